@@ -1,0 +1,90 @@
+#include "command_line.h"
+
+#include <array>
+
+#include "commands.h"
+
+namespace hoarvale::cli {
+
+namespace {
+
+constexpr std::array kCommands{
+    Command{"convert", "convert winter|fall N SOURCE TARGET",
+            "Writes SOURCE with its palette turned to the season into TARGET. N is the winter\n"
+            "      threshold (how light a colour must be to become snow) or the fall adjustment\n"
+            "      (how strongly colours are warmed); it may be negative.",
+            RunConvert},
+};
+
+void PrintUsage(std::ostream &out)
+{
+    out << "Usage: hoarvale COMMAND [ARGUMENTS]\n"
+           "       hoarvale --help | --version\n\n"
+           "Makes winter and fall variants of 8-bit palette ground textures by rewriting\n"
+           "only their colour tables.\n\nCommands:\n";
+    for (const Command &command : kCommands)
+        out << "  hoarvale " << command.synopsis << "\n      " << command.summary << "\n";
+    out << "\nExit status: 0 done, 1 failed, 2 wrong usage.\n";
+}
+
+void PrintCommandUsage(std::ostream &out, const Command &command)
+{
+    out << "Usage: hoarvale " << command.synopsis << "\n      " << command.summary << "\n";
+}
+
+}  // namespace
+
+const Command *FindCommand(std::string_view name)
+{
+    for (const Command &command : kCommands)
+        if (command.name == name)
+            return &command;
+    return nullptr;
+}
+
+bool IsOption(std::string_view word)
+{
+    return word.size() > 2 && word.starts_with("--");
+}
+
+int ReportFailure(std::ostream &err, std::string_view message)
+{
+    err << "hoarvale: " << message << "\n";
+    return kExitFailed;
+}
+
+int ReportUsageError(std::ostream &err, std::string_view message, const Command *command)
+{
+    err << "hoarvale: " << message << "\n";
+    if (command != nullptr)
+        PrintCommandUsage(err, *command);
+    else
+        err << "Try 'hoarvale --help'.\n";
+    return kExitUsage;
+}
+
+int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err)
+{
+    if (arguments.empty())
+        return ReportUsageError(err, "no command given");
+    const std::string_view first = arguments.front();
+    if (first == "--help" || first == "-h") {
+        PrintUsage(out);
+        return kExitDone;
+    }
+    if (first == "--version") {
+        out << "hoarvale " << HOARVALE_VERSION << "\n";
+        return kExitDone;
+    }
+    const Command *command = FindCommand(first);
+    if (command == nullptr)
+        return ReportUsageError(err, "unknown command '" + std::string(first) + "'");
+    const Arguments rest = arguments.subspan(1);
+    if (!rest.empty() && (rest.front() == "--help" || rest.front() == "-h")) {
+        PrintCommandUsage(out, *command);
+        return kExitDone;
+    }
+    return command->run(rest, out, err);
+}
+
+}  // namespace hoarvale::cli

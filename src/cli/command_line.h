@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace hoarvale::cli {
+
+enum ExitCode : int { kExitDone = 0, kExitFailed = 1, kExitUsage = 2 };
+
+using Arguments = std::span<const std::string_view>;
+
+// One subcommand: its name, the line that shows how to call it, what it does, and how it runs.
+struct Command {
+    std::string_view name;
+    std::string_view synopsis;
+    std::string_view summary;
+    int (*run)(Arguments arguments, std::ostream &out, std::ostream &err);
+};
+
+// Runs the words after the program's name and returns the exit code.
+int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err);
+
+// The subcommand of that name, or none.
+const Command *FindCommand(std::string_view name);
+
+// "hoarvale: message" on a line of its own; returns kExitFailed.
+int ReportFailure(std::ostream &err, std::string_view message);
+
+// The message, then how to call the command (or the program); returns kExitUsage.
+int ReportUsageError(std::ostream &err, std::string_view message, const Command *command = nullptr);
+
+// "--name" is an option; "-5" and a lone "-" are values.
+bool IsOption(std::string_view word);
+
+}  // namespace hoarvale::cli

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "command_line.h"
+
+namespace hoarvale::cli {
+
+int RunConvert(Arguments arguments, std::ostream &out, std::ostream &err);
+
+}  // namespace hoarvale::cli

@@ -1,0 +1,57 @@
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "season/texture_rewrite.h"
+
+namespace hoarvale::cli {
+
+namespace {
+
+std::optional<std::int32_t> ParseSeasonInteger(std::string_view text)
+{
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+int RunConvert(Arguments arguments, std::ostream &, std::ostream &err)
+{
+    const Command *const self = FindCommand("convert");
+    // "--" ends the options, so a file whose name starts with dashes can still be named.
+    std::vector<std::string_view> values;
+    bool optionsEnded = false;
+    for (std::string_view word : arguments) {
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && IsOption(word))
+            return ReportUsageError(err, "unknown option '" + std::string(word) + "'", self);
+        values.push_back(word);
+    }
+    if (values.size() != 4)
+        return ReportUsageError(err, "convert takes a season, a number, a source and a target", self);
+
+    const std::optional<Season> season = SeasonFromName(values[0]);
+    if (!season)
+        return ReportUsageError(err, "the season is 'winter' or 'fall', not '" + std::string(values[0]) + "'",
+                                self);
+    const std::optional<std::int32_t> number = ParseSeasonInteger(values[1]);
+    if (!number)
+        return ReportUsageError(err, "N must be a whole number, not '" + std::string(values[1]) + "'", self);
+
+    const std::filesystem::path source(values[2]);
+    const std::filesystem::path target(values[3]);
+    if (const auto error = RewriteTexture(source, target, *season, *number))
+        return ReportFailure(err, error->Describe());
+    return kExitDone;
+}
+
+}  // namespace hoarvale::cli

@@ -1,0 +1,17 @@
+#include "snow.h"
+
+namespace hoarvale {
+
+std::uint32_t SnowGenerator::Draw()
+{
+    state_ = state_ * 22695477u + 1u;  // Unsigned arithmetic wraps modulo 2^32 by definition.
+    return (state_ >> 16) & 0x7FFFu;
+}
+
+SnowGenerator &ProcessSnowGenerator()
+{
+    static SnowGenerator generator;
+    return generator;
+}
+
+}  // namespace hoarvale

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bitmap8.h"
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+using testing::Bytes;
+using testing::ReadBytes;
+using testing::RunProcess;
+using testing::TempDir;
+using testing::WriteBytes;
+
+Bytes SnowyTexture()
+{
+    tools::Bitmap8 bitmap;
+    bitmap.width = bitmap.height = 4;
+    bitmap.palette.fill(PaletteEntry{60, 100, 90, 0});  // Snow at threshold 105, black-ish neither.
+    bitmap.palette[1] = PaletteEntry{200, 10, 10, 0};   // Bluish: stays.
+    bitmap.pixels.assign(16, 0xFF);
+    return tools::EncodeBitmap8(bitmap);
+}
+
+class ConvertCommand : public ::testing::Test {
+protected:
+    testing::ProcessResult Run(std::vector<std::string> arguments) { return RunProcess(HOARVALE_CLI, arguments); }
+    std::string At(const char *name) const { return (dir_ / name).string(); }
+
+    TempDir dir_;
+};
+
+TEST_F(ConvertCommand, WritesTheWinterVariantWithAFreshSnowSequence)
+{
+    const Bytes source = SnowyTexture();
+    WriteBytes(dir_ / "010203s1.bmp", source);
+    const auto result = Run({"convert", "winter", "105", At("010203s1.bmp"), At("010203w1.bmp")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    Bytes expected = source;
+    const std::uint8_t greys[] = {249, 200, 245, 253, 245, 239};  // Entry 1 is bluish and draws nothing.
+    for (std::size_t i = 0; i < std::size(greys); ++i) {
+        if (i == 1)
+            continue;
+        std::fill_n(expected.begin() + 54 + i * 4, 3, greys[i]);
+    }
+    const Bytes out = ReadBytes(dir_ / "010203w1.bmp");
+    ASSERT_EQ(out.size(), expected.size());
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 54 + 6 * 4), Bytes(expected.begin(), expected.begin() + 54 + 6 * 4));
+    EXPECT_EQ(Bytes(out.begin() + 1078, out.end()), Bytes(16, 0xFF));
+}
+
+TEST_F(ConvertCommand, TakesANegativeNumberAsAValue)
+{
+    WriteBytes(dir_ / "in.bmp", Bytes(1078, 0));
+    const auto result = Run({"convert", "fall", "-10", At("in.bmp"), At("out.bmp")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Bytes out = ReadBytes(dir_ / "out.bmp");
+    // Black with fall -10: everything held at 0, then green and blue raised by 10.
+    EXPECT_EQ(Bytes(out.begin() + 54, out.begin() + 58), (Bytes{10, 10, 0, 0}));
+}
+
+TEST_F(ConvertCommand, ReportsFilesItCannotUse)
+{
+    WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"convert", "winter", "70", At("missing.bmp"), At("out.bmp")}, At("missing.bmp"), "No such file"},
+        {{"convert", "fall", "12", At("in.bmp"), At("nowhere/out.bmp")}, At("nowhere/out.bmp"), "No such file"},
+        {{"convert", "fall", "12", At("in.bmp"), At("in.bmp")}, At("in.bmp"), "source file"},
+    };
+    for (const Case &c : cases) {
+        const auto result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << c.named;
+        EXPECT_EQ(result.err.rfind("hoarvale: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << "one line: " << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.bmp"));
+    EXPECT_EQ(ReadBytes(dir_ / "in.bmp"), SnowyTexture());
+}
+
+TEST_F(ConvertCommand, RejectsWrongUsageWithExitTwo)
+{
+    WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"paint"},
+        {"convert"},
+        {"convert", "winter", "70", At("in.bmp")},
+        {"convert", "spring", "70", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "seventy", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "70.5", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "99999999999", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "70", At("in.bmp"), At("out.bmp"), "extra"},
+        {"convert", "--force", "winter", "70", At("in.bmp"), At("out.bmp")},
+    };
+    for (const auto &arguments : cases) {
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(arguments);
+        EXPECT_NE(result.err.find("hoarvale: "), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.bmp"));
+}
+
+TEST_F(ConvertCommand, DoubleDashLetsANameStartWithDashes)
+{
+    WriteBytes(dir_ / "--in.bmp", SnowyTexture());
+    const auto result = Run({"convert", "--", "fall", "12", At("--in.bmp"), At("--out.bmp")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "--out.bmp"));
+}
+
+TEST_F(ConvertCommand, HelpAndVersion)
+{
+    const auto help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("convert winter|fall N SOURCE TARGET"), std::string::npos) << help.out;
+
+    const auto commandHelp = Run({"convert", "--help"});
+    EXPECT_EQ(commandHelp.exitCode, 0);
+    EXPECT_NE(commandHelp.out.find("Usage: hoarvale convert"), std::string::npos) << commandHelp.out;
+
+    const auto version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("hoarvale ", 0), 0u) << version.out;
+}
+
+}  // namespace
+}  // namespace hoarvale

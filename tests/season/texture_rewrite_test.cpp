@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bitmap8.h"
+#include "season/texture_rewrite.h"
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+using testing::Bytes;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// A palette whose expected fall result (adjustment 10) is known by hand: every third entry is bluish and stays,
+// the others go from blue 40, green 100, red 120 to 50, 110, 150. The reserved byte carries the index.
+tools::Bitmap8 FallFixture(int width, int height)
+{
+    tools::Bitmap8 bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        bitmap.palette[i] = i % 3 == 0 ? PaletteEntry{200, 100, 50, index} : PaletteEntry{40, 100, 120, index};
+    }
+    bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < bitmap.pixels.size(); ++i)
+        bitmap.pixels[i] = static_cast<std::uint8_t>(i * 7 % 256);  // Every value, 0xFF included.
+    return bitmap;
+}
+
+Bytes ExpectedFall(Bytes bytes)
+{
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        std::uint8_t *entry = bytes.data() + kHeaderBytes + i * 4;
+        if (i % 3 != 0) {
+            entry[0] = 50;
+            entry[1] = 110;
+            entry[2] = 150;
+        }
+    }
+    return bytes;
+}
+
+struct LayoutCase {
+    const char *name;
+    int width;
+    int height;
+};
+
+class RewriteLayoutTest : public ::testing::TestWithParam<LayoutCase> {
+protected:
+    TempDir dir_;
+};
+
+TEST_P(RewriteLayoutTest, OnlyThePaletteChanges)
+{
+    const Bytes source = tools::EncodeBitmap8(FallFixture(GetParam().width, GetParam().height));
+    WriteBytes(dir_ / "010203s1.bmp", source);
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir_ / "010203s1.bmp", dir_ / "out.bmp", Season::Fall, 10, snow));
+    EXPECT_EQ(ReadBytes(dir_ / "out.bmp"), ExpectedFall(source));
+    EXPECT_EQ(ReadBytes(dir_ / "010203s1.bmp"), source) << "the source is never changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmaps, RewriteLayoutTest,
+    ::testing::Values(LayoutCase{"Texture256", 256, 256}, LayoutCase{"OddWidthPaddedRows", 3, 5},
+                      LayoutCase{"NoPixelsExactly1078Bytes", 0, 0},
+                      // Larger than one copy block, so the copy is seen to continue across blocks.
+                      LayoutCase{"SeveralCopyBlocks", 301, 299}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A source that ends before the colour table does reads as padded with zeros, whatever was converted before.
+TEST(RewriteTexture, ShortSourcesArePaddedWithZeros)
+{
+    TempDir dir;
+    // 500 bytes: a header, then bluish entries (blue 200, reserved 7) that the transform keeps.
+    Bytes shortSource(500, 0);
+    for (std::size_t i = 0; i < kHeaderBytes; ++i)
+        shortSource[i] = static_cast<std::uint8_t>(i + 1);
+    for (std::size_t i = kHeaderBytes; i < shortSource.size(); i += 4) {
+        shortSource[i] = 200;
+        shortSource[i + 3] = 7;
+    }
+    WriteBytes(dir / "short.bmp", shortSource);
+    WriteBytes(dir / "long.bmp", tools::EncodeBitmap8(FallFixture(16, 16)));
+
+    Bytes expected = shortSource;
+    expected.resize(kPixelOffset, 0);
+    for (std::size_t offset = kHeaderBytes + 112 * 4; offset < kPixelOffset; offset += 4) {
+        // Entries 112 to 255 were all zero: fall 10 makes them blue 10, green 10, red 30.
+        expected[offset] = 10;
+        expected[offset + 1] = 10;
+        expected[offset + 2] = 30;
+    }
+
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "short.bmp", dir / "fresh.bmp", Season::Fall, 10, snow));
+    EXPECT_EQ(ReadBytes(dir / "fresh.bmp"), expected);
+
+    ASSERT_FALSE(RewriteTexture(dir / "long.bmp", dir / "after.bmp", Season::Fall, 10, snow));
+    ASSERT_FALSE(RewriteTexture(dir / "short.bmp", dir / "after.bmp", Season::Fall, 10, snow));
+    EXPECT_EQ(ReadBytes(dir / "after.bmp"), expected) << "nothing of the earlier texture may leak in";
+}
+
+TEST(RewriteTexture, EmptySourceGivesZeroHeaderAndTransformedZeroPalette)
+{
+    TempDir dir;
+    WriteBytes(dir / "empty.bmp", {});
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "empty.bmp", dir / "winter.bmp", Season::Winter, 70, snow));
+    const Bytes out = ReadBytes(dir / "winter.bmp");
+    ASSERT_EQ(out.size(), kPixelOffset);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + kHeaderBytes), Bytes(kHeaderBytes, 0));
+    // Black raised to 30 stays below 70: no snow, 30, 30, 30 with the reserved byte still 0.
+    for (std::size_t offset = kHeaderBytes; offset < kPixelOffset; offset += 4)
+        ASSERT_EQ(Bytes(out.begin() + offset, out.begin() + offset + 4), (Bytes{30, 30, 30, 0})) << offset;
+    EXPECT_EQ(snow.State(), 1u);
+}
+
+TEST(RewriteTexture, TextFileIsRewrittenLikeABitmap)
+{
+    TempDir dir;
+    Bytes text;
+    while (text.size() < 2000)
+        text.insert(text.end(), {'a', 'b', 'c', 'd'});
+    WriteBytes(dir / "notes.txt", text);
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "notes.txt", dir / "out.bmp", Season::Fall, 1, snow));
+
+    Bytes expected = text;
+    for (std::size_t offset = kHeaderBytes; offset < kPixelOffset; offset += 4) {
+        // Entries read as blue 'c', green 'd', red 'a' after the 54-byte shift: 99, 100, 97.
+        expected[offset] = 'c' + 2 - 1;
+        expected[offset + 1] = 'd' + 2 - 1;
+        expected[offset + 2] = 'a' + 3;
+    }
+    EXPECT_EQ(ReadBytes(dir / "out.bmp"), expected);
+}
+
+TEST(RewriteTexture, WinterSnowFollowsTheGivenGenerator)
+{
+    TempDir dir;
+    tools::Bitmap8 bitmap = FallFixture(4, 4);
+    bitmap.palette.fill(PaletteEntry{60, 100, 90, 0});  // Mean 113 once raised: snow for threshold 105.
+    WriteBytes(dir / "in.bmp", tools::EncodeBitmap8(bitmap));
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "first.bmp", Season::Winter, 105, snow));
+    const Bytes first = ReadBytes(dir / "first.bmp");
+    const std::uint8_t greys[] = {249, 245, 253, 245, 239};
+    for (std::size_t i = 0; i < std::size(greys); ++i)
+        EXPECT_EQ(Bytes(first.begin() + kHeaderBytes + i * 4, first.begin() + kHeaderBytes + i * 4 + 4),
+                  (Bytes{greys[i], greys[i], greys[i], 0}));
+
+    ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "second.bmp", Season::Winter, 105, snow));
+    EXPECT_NE(ReadBytes(dir / "second.bmp"), first) << "the sequence runs on across conversions";
+}
+
+struct FailureCase {
+    const char *name;
+    std::string source;  // Relative to the test folder.
+    std::string target;
+    RewriteFailure failure;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
+class RewriteFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
+{
+    const FailureCase &c = GetParam();
+    TempDir dir;
+    const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
+    WriteBytes(dir / "summer.bmp", source);
+    WriteBytes(dir / "old.bmp", Bytes{'o', 'l', 'd'});
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_hard_link(dir / "summer.bmp", dir / "hardlink.bmp");
+    std::filesystem::create_symlink(dir / "summer.bmp", dir / "symlink.bmp");
+
+    SnowGenerator snow;
+    const auto error = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source, dir / c.target,
+                                      Season::Fall, 10, snow);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->failure, c.failure);
+    EXPECT_NE(error->Describe().find(error->file.string()), std::string::npos) << error->Describe();
+    EXPECT_EQ(ReadBytes(dir / "summer.bmp"), source);
+    EXPECT_EQ(ReadBytes(dir / "old.bmp"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RewriteFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingSource", "missing.bmp", "old.bmp", RewriteFailure::SourceUnreadable},
+        FailureCase{"EmptySourcePath", "", "new.bmp", RewriteFailure::SourceUnreadable},
+        FailureCase{"SourceIsAFolder", "folder", "old.bmp", RewriteFailure::SourceUnreadable},
+        FailureCase{"TargetInMissingFolder", "summer.bmp", "nowhere/new.bmp", RewriteFailure::TargetUnwritable},
+        FailureCase{"TargetIsAFolder", "summer.bmp", "folder", RewriteFailure::TargetUnwritable},
+        FailureCase{"TargetBelowAFile", "summer.bmp", "old.bmp/new.bmp", RewriteFailure::TargetUnwritable},
+        FailureCase{"TargetIsTheSource", "summer.bmp", "summer.bmp", RewriteFailure::TargetIsSource},
+        FailureCase{"TargetIsTheSourceSpelledOtherwise", "summer.bmp", "folder/../summer.bmp",
+                    RewriteFailure::TargetIsSource},
+        FailureCase{"TargetIsAHardLinkToTheSource", "summer.bmp", "hardlink.bmp", RewriteFailure::TargetIsSource},
+        FailureCase{"TargetIsASymlinkToTheSource", "summer.bmp", "symlink.bmp", RewriteFailure::TargetIsSource}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RewriteTexture, ReplacesAnExistingTarget)
+{
+    TempDir dir;
+    const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
+    WriteBytes(dir / "summer.bmp", source);
+    WriteBytes(dir / "target.bmp", Bytes(5000, 0xAB));
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "target.bmp", Season::Fall, 10, snow));
+    EXPECT_EQ(ReadBytes(dir / "target.bmp"), ExpectedFall(source));
+}
+
+TEST(RewriteTexture, FullDiskIsReported)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    TempDir dir;
+    WriteBytes(dir / "summer.bmp", tools::EncodeBitmap8(FallFixture(64, 64)));
+    SnowGenerator snow;
+    const auto error = RewriteTexture(dir / "summer.bmp", "/dev/full", Season::Fall, 10, snow);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->failure, RewriteFailure::WriteFailed);
+    EXPECT_EQ(error->reason, std::errc::no_space_on_device);
+}
+
+}  // namespace
+}  // namespace hoarvale
