@@ -1,6 +1,6 @@
 #include "texture_rewrite.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -18,13 +18,19 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+constexpr std::size_t kBlockBytes = 256 * 1024;
+
+// Unbuffered: the blocks are large already, and a second buffer would only add a copy.
 File Open(const std::filesystem::path &path, bool forWriting)
 {
 #ifdef _WIN32
-    return File(_wfopen(path.c_str(), forWriting ? L"wb" : L"rb"));
+    File file(_wfopen(path.c_str(), forWriting ? L"wb" : L"rb"));
 #else
-    return File(std::fopen(path.c_str(), forWriting ? "wb" : "rb"));
+    File file(std::fopen(path.c_str(), forWriting ? "wb" : "rb"));
 #endif
+    if (file)
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return file;
 }
 
 std::error_code LastError()
@@ -71,12 +77,18 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
     if (!in)
         return Failure(RewriteFailure::SourceUnreadable, source, LastError());
 
-    // Header and colour table are read before the target is touched, so a source that cannot be read at all
-    // (a folder, say) leaves the target as it was.
-    std::array<std::uint8_t, kPixelOffset> head{};
-    std::fread(head.data(), 1, head.size(), in.get());
+    // A whole texture fits in one block, so a conversion costs one read and one write, like a plain copy. The
+    // first block is read before the target is touched: a source that cannot be read at all (a folder, say)
+    // leaves the target as it was.
+    std::vector<std::uint8_t> block(kBlockBytes);
+    std::size_t count = std::fread(block.data(), 1, block.size(), in.get());
     if (std::ferror(in.get()))
         return Failure(RewriteFailure::SourceUnreadable, source, LastError());
+    // A short source reads as padded with zeros, so nothing of an earlier texture can leak into this one.
+    if (count < kPixelOffset) {
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(count), block.begin() + kPixelOffset, 0);
+        count = kPixelOffset;
+    }
 
     if (SameFile(source, target))
         return Failure(RewriteFailure::TargetIsSource, target);
@@ -85,24 +97,24 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
     if (!out)
         return Failure(RewriteFailure::TargetUnwritable, target, LastError());
 
-    TransformPalette(std::span<std::uint8_t, kPaletteBytes>(head.data() + kHeaderBytes, kPaletteBytes), season,
+    TransformPalette(std::span<std::uint8_t, kPaletteBytes>(block.data() + kHeaderBytes, kPaletteBytes), season,
                      number, snow);
 
     std::error_code writeError;
-    const auto put = [&](const void *data, std::size_t count) {
+    std::error_code readError;
+    do {
         errno = 0;
-        if (std::fwrite(data, 1, count, out.get()) != count)
+        if (std::fwrite(block.data(), 1, count, out.get()) != count) {
             writeError = LastError();
-        return !writeError;
-    };
-    put(head.data(), head.size());
-
-    std::vector<char> block(64 * 1024);
-    std::size_t count = 0;
-    errno = 0;
-    while (!writeError && (count = std::fread(block.data(), 1, block.size(), in.get())) > 0)
-        put(block.data(), count);
-    const std::error_code readError = std::ferror(in.get()) ? LastError() : std::error_code{};
+            break;
+        }
+        if (std::feof(in.get()))
+            break;
+        errno = 0;
+        count = std::fread(block.data(), 1, block.size(), in.get());
+        if (std::ferror(in.get()))
+            readError = LastError();
+    } while (count > 0);
 
     errno = 0;
     if (std::fclose(out.release()) != 0 && !writeError)
