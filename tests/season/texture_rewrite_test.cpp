@@ -84,7 +84,8 @@ TEST(RewriteTexture, ShortSourcesArePaddedWithZeros)
         shortSource[i] = static_cast<std::uint8_t>(i + 1);
     for (std::size_t i = kHeaderBytes; i < shortSource.size(); i += 4) {
         shortSource[i] = 200;
-        shortSource[i + 3] = 7;
+        if (i + 3 < shortSource.size())
+            shortSource[i + 3] = 7;
     }
     WriteBytes(dir / "short.bmp", shortSource);
     WriteBytes(dir / "long.bmp", tools::EncodeBitmap8(FallFixture(16, 16)));
