@@ -234,5 +234,60 @@ TEST(RewriteTexture, FullDiskIsReported)
     EXPECT_EQ(error->reason, std::errc::no_space_on_device);
 }
 
+// The rules written out again in the plainest way, whole file in memory, to compare with the block-wise rewrite
+// on arbitrary bytes and lengths around the header, the colour table and the copy blocks.
+Bytes Reference(Bytes bytes, Season season, int number, std::uint32_t &state)
+{
+    if (bytes.size() < kPixelOffset)
+        bytes.resize(kPixelOffset, 0);
+    for (std::size_t e = 0; e < 256; ++e) {
+        std::uint8_t *p = bytes.data() + 54 + e * 4;
+        const int b = p[0], g = p[1], r = p[2];
+        if (b > r && b > g)
+            continue;
+        if (season == Season::Fall) {  // Closed form, valid for adjustments from 0 to 255.
+            p[0] = static_cast<std::uint8_t>(std::min(b + 2 * number, 255) - number);
+            p[1] = static_cast<std::uint8_t>(std::min(g + 2 * number, 255) - number);
+            p[2] = static_cast<std::uint8_t>(std::min(r + 3 * number, 255));
+            continue;
+        }
+        const int b2 = std::min(b + 30, 255), g2 = std::min(g + 30, 255), r2 = std::min(r + 30, 255);
+        if ((b2 + g2 + r2) / 3 > number) {
+            state = state * 22695477u + 1u;
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(255 - ((state >> 16) & 0x7FFF) % 20);
+        } else {
+            p[0] = static_cast<std::uint8_t>(b2);
+            p[1] = static_cast<std::uint8_t>(g2);
+            p[2] = static_cast<std::uint8_t>(r2);
+        }
+    }
+    return bytes;
+}
+
+TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
+{
+    TempDir dir;
+    const std::size_t sizes[] = {0, 1, 53, 54, 55, 1077, 1078, 1079, 262143, 262144, 262145, 263222, 600001};
+    const std::pair<Season, int> numbers[] = {{Season::Winter, -5}, {Season::Winter, 70}, {Season::Winter, 200},
+                                              {Season::Fall, 0},    {Season::Fall, 12},   {Season::Fall, 255}};
+    std::uint32_t noise = 12345;
+    SnowGenerator snow;
+    std::uint32_t referenceState = 1;
+    for (const std::size_t size : sizes) {
+        Bytes source(size);
+        for (std::uint8_t &byte : source) {
+            noise = noise * 1103515245u + 12345u;
+            byte = static_cast<std::uint8_t>(noise >> 23);
+        }
+        WriteBytes(dir / "in.bmp", source);
+        for (const auto &[season, number] : numbers) {
+            ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "out.bmp", season, number, snow));
+            ASSERT_EQ(ReadBytes(dir / "out.bmp"), Reference(source, season, number, referenceState))
+                << size << " bytes, " << SeasonName(season) << " " << number;
+        }
+    }
+    EXPECT_EQ(snow.State(), referenceState);
+}
+
 }  // namespace
 }  // namespace hoarvale
