@@ -1,5 +1,6 @@
 #include "work_files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
