@@ -1,0 +1,98 @@
+// The registry of Windows itself. Built only there.
+#include "registry_backend.h"
+
+#include <windows.h>
+
+namespace hoarvale::platform::backend {
+
+namespace {
+
+HKEY Handle(RegistryRoot root)
+{
+    return root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+// An open key, closed again when the object goes.
+class OpenedKey {
+public:
+    OpenedKey(RegistryRoot root, const KeyPath &key, REGSAM access)
+    {
+        const std::string path = JoinKeyPath(key);
+        if (RegOpenKeyExA(Handle(root), path.c_str(), 0, access, &key_) != ERROR_SUCCESS)
+            key_ = nullptr;
+    }
+    ~OpenedKey()
+    {
+        if (key_ != nullptr)
+            RegCloseKey(key_);
+    }
+    OpenedKey(const OpenedKey &) = delete;
+    OpenedKey &operator=(const OpenedKey &) = delete;
+
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+REGSAM Rights(RegistryAccess access)
+{
+    return access == RegistryAccess::Read ? KEY_READ : KEY_ALL_ACCESS;
+}
+
+}  // namespace
+
+bool KeyExists(RegistryRoot root, const KeyPath &key, RegistryAccess access)
+{
+    return OpenedKey(root, key, Rights(access)).get() != nullptr;
+}
+
+std::optional<RegistryValue> ReadValue(RegistryRoot root, const KeyPath &key, std::string_view name)
+{
+    const OpenedKey opened(root, key, KEY_QUERY_VALUE);
+    if (opened.get() == nullptr)
+        return std::nullopt;
+    const std::string valueName(name);
+    RegistryValue value;
+    // The value may grow between asking for its size and reading it; ask again then.
+    for (;;) {
+        DWORD type = 0;
+        DWORD size = 0;
+        if (RegQueryValueExA(opened.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        value.data.resize(size);
+        const LSTATUS status = RegQueryValueExA(opened.get(), valueName.c_str(), nullptr, &type,
+                                                value.data.empty() ? nullptr : value.data.data(), &size);
+        if (status == ERROR_MORE_DATA)
+            continue;
+        if (status != ERROR_SUCCESS)
+            return std::nullopt;
+        value.type = type;
+        value.data.resize(size);
+        return value;
+    }
+}
+
+bool CreateKey(RegistryRoot root, const KeyPath &key)
+{
+    const std::string path = JoinKeyPath(key);
+    HKEY created = nullptr;
+    if (RegCreateKeyExA(Handle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &created, nullptr) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(created);
+    return true;
+}
+
+bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, const RegistryValue &value)
+{
+    const OpenedKey opened(root, key, KEY_SET_VALUE);
+    if (opened.get() == nullptr)
+        return false;
+    const std::string valueName(name);
+    return RegSetValueExA(opened.get(), valueName.c_str(), 0, value.type,
+                          value.data.empty() ? nullptr : value.data.data(),
+                          static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+}
+
+}  // namespace hoarvale::platform::backend

@@ -1,0 +1,52 @@
+#include "registry_types.h"
+
+#include <algorithm>
+
+namespace hoarvale::platform {
+
+namespace {
+
+char FoldCase(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+KeyPath SplitKeyPath(std::string_view path)
+{
+    KeyPath names;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        if (end > start)
+            names.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string JoinKeyPath(const KeyPath &path)
+{
+    std::string joined;
+    for (const std::string &name : path) {
+        if (!joined.empty())
+            joined += '\\';
+        joined += name;
+    }
+    return joined;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+}
+
+bool StartsWithPath(const KeyPath &path, const KeyPath &prefix)
+{
+    return prefix.size() <= path.size() &&
+           std::equal(prefix.begin(), prefix.end(), path.begin(),
+                      [](const std::string &x, const std::string &y) { return SameName(x, y); });
+}
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The vocabulary shared by the registry classes and their backends. Kept free of the names the Windows headers
+// define as macros, so a backend can include those headers beside this one.
+namespace hoarvale::platform {
+
+// The two areas of the registry the program uses.
+enum class RegistryRoot { CurrentUser, LocalMachine };
+
+// What a key is opened for. Read never creates or changes anything.
+enum class RegistryAccess { Read, ReadWrite };
+
+// The registry's numeric value types.
+using RegistryValueType = std::uint32_t;
+inline constexpr RegistryValueType kRegNone = 0;
+inline constexpr RegistryValueType kRegString = 1;
+inline constexpr RegistryValueType kRegExpandString = 2;
+inline constexpr RegistryValueType kRegBinary = 3;
+inline constexpr RegistryValueType kRegDword = 4;
+
+using RegistryBytes = std::vector<std::uint8_t>;
+
+// A value as the registry holds it: its type and its data bytes.
+struct RegistryValue {
+    RegistryValueType type = kRegString;
+    RegistryBytes data;
+
+    bool operator==(const RegistryValue &) const = default;
+};
+
+// A key's path below its root, one name a component.
+using KeyPath = std::vector<std::string>;
+
+// The names between backslashes; empty names (from a leading, trailing or doubled backslash) are dropped.
+KeyPath SplitKeyPath(std::string_view path);
+
+// The names joined with single backslashes.
+std::string JoinKeyPath(const KeyPath &path);
+
+// Key and value names compare without regard to letter case, as in the registry.
+bool SameName(std::string_view a, std::string_view b);
+
+// True when every name of prefix matches the path's name at the same place.
+bool StartsWithPath(const KeyPath &path, const KeyPath &prefix);
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hoarvale::platform {
+
+// The character that separates a folder from the name inside it.
+#ifdef _WIN32
+inline constexpr char PathDelim = '\\';
+#else
+inline constexpr char PathDelim = '/';
+#endif
+
+// The folder part of a path: everything up to and including the last path delimiter (on Windows also the drive's
+// colon); empty when there is none.
+std::string ExtractFilePath(std::string_view path);
+
+// The running executable's full path, links resolved; empty when the system does not tell.
+std::string ModuleFileName();
+
+// Decimal digits with '-' before a negative number and no grouping.
+std::string IntToStr(std::int64_t value);
+
+// The 32-bit integer a text spells, or the default when it spells none. Accepted: leading spaces, then either an
+// optional sign and decimal digits within the 32-bit range, or '$', 'x', 'X', "0x" or "0X" and hexadecimal digits
+// taken as the bits of a 32-bit integer; nothing may follow the digits.
+std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue);
+
+}  // namespace hoarvale::platform
