@@ -14,6 +14,10 @@ constexpr std::array kCommands{
             "      threshold (how light a colour must be to become snow) or the fall adjustment\n"
             "      (how strongly colours are warmed); it may be negative.",
             RunConvert},
+    Command{"settings", "settings",
+            "Prints where the tool looks and what it would start with, one name=value a line:\n"
+            "      program, list, host, texture, winter, fall, work-winter, work-fall. Only reads.",
+            RunSettings},
 };
 
 void PrintUsage(std::ostream &out)

@@ -5,5 +5,6 @@
 namespace hoarvale::cli {
 
 int RunConvert(Arguments arguments, std::ostream &out, std::ostream &err);
+int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err);
 
 }  // namespace hoarvale::cli

@@ -1,0 +1,33 @@
+#include "stored_settings.h"
+
+namespace hoarvale::app {
+
+using platform::TRegIniFile;
+
+std::unique_ptr<TRegIniFile> OpenSettingsStore(platform::RegistryAccess access)
+{
+    return std::make_unique<TRegIniFile>(kStoreKey, access);
+}
+
+std::string ReadTextureFolder(const TRegIniFile &store, std::string_view derivedFolder)
+{
+    return store.ReadString(SettingsSection, kTextureValue, derivedFolder);
+}
+
+SeasonNumbers ReadSeasonNumbers(const TRegIniFile &store)
+{
+    SeasonNumbers numbers;
+    numbers.winter = store.ReadInteger(SettingsSection, kWinterValue, kDefaultWinter);
+    numbers.fall = store.ReadInteger(SettingsSection, kFallValue, kDefaultFall);
+    return numbers;
+}
+
+void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers)
+{
+    store->WriteString(SettingsSection, kTextureValue, textureFolder);
+    store->WriteInteger(SettingsSection, kWinterValue, numbers.winter);
+    store->WriteInteger(SettingsSection, kFallValue, numbers.fall);
+    store.reset();
+}
+
+}  // namespace hoarvale::app

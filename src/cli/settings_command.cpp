@@ -1,0 +1,37 @@
+#include <string>
+
+#include "app/locations.h"
+#include "app/stored_settings.h"
+#include "commands.h"
+#include "platform/exceptions.h"
+#include "season/work_files.h"
+
+namespace hoarvale::cli {
+
+int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err)
+{
+    if (!arguments.empty())
+        return ReportUsageError(err, "settings takes no arguments", FindCommand("settings"));
+    try {
+        const app::ProgramLocations program = app::ResolveProgramLocations();
+        // The window beeps when the host is missing; a report says so with an empty line instead.
+        const std::string host = app::LookUpHostFolder();
+        // Read access: looking must not create the store's key or write the hive.
+        const auto store = app::OpenSettingsStore(platform::RegistryAccess::Read);
+        const std::string texture = app::ReadTextureFolder(*store, app::TextureFolderOf(host));
+        const app::SeasonNumbers numbers = app::ReadSeasonNumbers(*store);
+        out << "program=" << program.programFolder << "\n"
+            << "list=" << program.listFilePath << "\n"
+            << "host=" << host << "\n"
+            << "texture=" << texture << "\n"
+            << "winter=" << numbers.winter << "\n"
+            << "fall=" << numbers.fall << "\n"
+            << "work-winter=" << WorkFilePath(Season::Winter).string() << "\n"
+            << "work-fall=" << WorkFilePath(Season::Fall).string() << "\n";
+    } catch (const platform::Exception &error) {
+        return ReportFailure(err, error.Message());
+    }
+    return kExitDone;
+}
+
+}  // namespace hoarvale::cli
