@@ -262,18 +262,19 @@ HiveKey *Hive::FindKey(const KeyPath &path)
 
 bool Hive::AddKey(const KeyPath &path)
 {
-    bool added = false;
-    // The root itself is never listed.
-    for (std::size_t length = 2; length <= path.size(); ++length) {
-        const KeyPath prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length));
-        if (FindKey(prefix) != nullptr)
-            continue;
-        // A new key goes before the first listed key below it, so parents stay ahead of their children.
-        const auto below = std::ranges::find_if(keys, [&](const HiveKey &key) { return StartsWithPath(key.path, prefix); });
-        keys.insert(below, HiveKey{prefix, {}});
-        added = true;
-    }
-    return added;
+    if (KeyExists(path))
+        return false;
+    keys.push_back(HiveKey{path, {}});
+    return true;
+}
+
+HiveKey &Hive::ListedKey(const KeyPath &path)
+{
+    if (HiveKey *listed = FindKey(path))
+        return *listed;
+    // An implied key goes before the first listed key below it, so parents stay ahead of their children.
+    const auto below = std::ranges::find_if(keys, [&](const HiveKey &key) { return StartsWithPath(key.path, path); });
+    return *keys.insert(below, HiveKey{path, {}});
 }
 
 bool Hive::SetValue(const KeyPath &path, std::string_view name, const RegistryValue &value)
@@ -281,8 +282,7 @@ bool Hive::SetValue(const KeyPath &path, std::string_view name, const RegistryVa
     // A line break or NUL in a name has no spelling in the text.
     if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos || !KeyExists(path))
         return false;
-    AddKey(path);
-    PutValue(*FindKey(path), name, value);
+    PutValue(ListedKey(path), name, value);
     return true;
 }
 

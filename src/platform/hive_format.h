@@ -26,12 +26,15 @@ struct Hive {
     bool KeyExists(const KeyPath &path) const;
     const HiveKey *FindKey(const KeyPath &path) const;
     HiveKey *FindKey(const KeyPath &path);
-    // Lists the key and each missing parent; false when it was listed already.
+    // Lists the key when it does not exist yet; false when it exists already. Its parents are implied by it.
     bool AddKey(const KeyPath &path);
     // Sets the value of a listed or implied key; false when no such key exists.
     bool SetValue(const KeyPath &path, std::string_view name, const RegistryValue &value);
 
     std::vector<HiveKey> keys;
+
+private:
+    HiveKey &ListedKey(const KeyPath &path);
 };
 
 const RegistryValue *FindValue(const HiveKey &key, std::string_view name);

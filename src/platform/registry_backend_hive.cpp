@@ -193,6 +193,9 @@ bool KeepAside(const fs::path &hive)
 bool EditUserHive(const std::function<Edit(Hive &)> &edit)
 {
     const fs::path path = HivePath(RegistryRoot::CurrentUser);
+    // A hive that cannot be read is left exactly as it is, without even a lock file beside it.
+    if (LoadHive(path).state == HiveState::Unreadable)
+        return false;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     if (error)
@@ -233,8 +236,11 @@ std::optional<RegistryValue> ReadValue(RegistryRoot root, const KeyPath &key, st
 
 bool CreateKey(RegistryRoot root, const KeyPath &key)
 {
+    // An existing key needs no write, so it is found even where nothing can be written.
+    if (KeyExists(root, key, RegistryAccess::Read))
+        return true;
     if (root != RegistryRoot::CurrentUser)
-        return KeyExists(root, key, RegistryAccess::Read);
+        return false;
     const KeyPath path = FullPath(root, key);
     return EditUserHive([&](Hive &hive) { return hive.AddKey(path) ? Edit::Changed : Edit::Unchanged; });
 }
