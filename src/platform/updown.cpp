@@ -43,7 +43,7 @@ TUpDown::TUpDown(QWidget *owner)
 
 TCustomEdit *TUpDown::Associate() const
 {
-    return associate_;
+    return Field();
 }
 
 void TUpDown::setAssociate(TCustomEdit *field)
@@ -106,7 +106,7 @@ void TUpDown::setWrap(bool wrap)
 
 bool TUpDown::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != associate_)
+    if (watched != associate_.data())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Move:
@@ -142,17 +142,18 @@ void TUpDown::Step(int direction)
 
 int TUpDown::StartOfStep() const
 {
-    if (associate_ == nullptr)
+    TCustomEdit *field = Field();
+    if (field == nullptr)
         return position_;
     bool whole = false;
-    const int shown = associate_->text().toInt(&whole);
+    const int shown = field->text().toInt(&whole);
     return whole && shown >= min_ && shown <= max_ ? shown : position_;
 }
 
 void TUpDown::WritePosition()
 {
-    if (associate_ != nullptr)
-        associate_->setText(QString::number(position_));
+    if (TCustomEdit *field = Field())
+        field->setText(QString::number(position_));
 }
 
 void TUpDown::AttachToField()
@@ -162,6 +163,11 @@ void TUpDown::AttachToField()
         setVisible(!associate_->isHidden());
     }
     setGeometry(associate_->x() + associate_->width(), associate_->y(), width(), associate_->height());
+}
+
+TCustomEdit *TUpDown::Field() const
+{
+    return qobject_cast<TCustomEdit *>(associate_.data());
 }
 
 }  // namespace hoarvale::platform

@@ -50,8 +50,11 @@ private:
     int StartOfStep() const;
     void WritePosition();
     void AttachToField();
+    TCustomEdit *Field() const;
 
-    QPointer<TCustomEdit> associate_;
+    // Held as a plain widget: the field's own events still arrive here while it is being destroyed, when it is no
+    // longer an edit control.
+    QPointer<QWidget> associate_;
     QToolButton *up_ = nullptr;
     QToolButton *down_ = nullptr;
     int min_ = 0;

@@ -142,6 +142,15 @@ TEST_F(UpDownTest, NothingFlowsFromTheFieldToTheSpinner)
     EXPECT_EQ(spinner_->Position(), 105);
 }
 
+TEST_F(UpDownTest, OutlivesItsField)
+{
+    delete field_;
+    Click("up");
+
+    EXPECT_EQ(spinner_->Associate(), nullptr);
+    EXPECT_EQ(spinner_->Position(), 106);
+}
+
 TEST_F(UpDownTest, PropertiesCanBeSetByName)
 {
     auto *second = new TUpDown(window_.widget());
