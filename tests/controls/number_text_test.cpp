@@ -1,8 +1,11 @@
 #include "controls/number_text.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -68,12 +71,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"too_small_despite_digits", "123456e-500", 0.0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Makes a locale with a decimal comma available, from the system's locale sources when it is not installed.
+bool UseDecimalCommaLocale(const hoarvale::testing::TempDir &dir)
+{
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
+        return true;
+    const auto built = hoarvale::testing::RunProcess(
+        "/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()});
+    if (built.exitCode != 0)
+        return false;
+    ::setenv("LOCPATH", dir.path().c_str(), 1);
+    const bool found = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    ::unsetenv("LOCPATH");
+    return found;
+}
+
 // A user's locale with a decimal comma must not change the field's numbers, in either direction.
 TEST(NumberTextLocale, IgnoresTheUsersNumericLocale)
 {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const hoarvale::testing::TempDir dir;
+    if (!UseDecimalCommaLocale(dir))
+        GTEST_SKIP() << "no locale with a decimal comma can be had";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
 
     const double parsed = TextToNumber("1.5");
     const std::string written = NumberToText(0.25);
