@@ -1,0 +1,32 @@
+// The field's parser must read every text as the C library's strtod does in the "C" locale, for the decimal forms
+// it accepts, and the text form of any number it reads must read back as the same number to 15 digits.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "controls/number_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace hoarvale::controls;
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    const double number = TextToNumber(text);
+
+    // strtod also reads hexadecimal, infinity and NaN forms, which the field does not; those texts are left out.
+    const bool decimalOnly = text.find_first_of("xXiInN") == std::string::npos && text.find('\0') == std::string::npos;
+    if (decimalOnly) {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        if (!(number == expected || (std::isnan(number) && std::isnan(expected))))
+            std::abort();
+    }
+
+    if (std::isfinite(number)) {
+        const double back = TextToNumber(NumberToText(number));
+        if (std::fabs(back - number) > std::fabs(number) * 1e-14)
+            std::abort();
+    }
+    return 0;
+}
