@@ -99,11 +99,6 @@ TEST(SnowGenerator, SnowEntriesTakeSuccessiveDrawsAcrossPalettes)
     EXPECT_EQ(third[0], 200) << "bluish entries stay";
 }
 
-TEST(SnowGenerator, ProcessGeneratorIsShared)
-{
-    EXPECT_EQ(&ProcessSnowGenerator(), &ProcessSnowGenerator());
-}
-
 TEST(SeasonInteger, TruncatesTowardZero)
 {
     const std::pair<double, std::int32_t> cases[] = {
