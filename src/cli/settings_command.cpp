@@ -1,10 +1,10 @@
 #include <string>
 
-#include "app/locations.h"
-#include "app/stored_settings.h"
+#include "app/settings/locations.h"
+#include "app/settings/stored_settings.h"
 #include "commands.h"
-#include "platform/exceptions.h"
-#include "season/work_files.h"
+#include "platform/core/exceptions.h"
+#include "app/settings/work_files.h"
 
 namespace hoarvale::cli {
 

@@ -1,5 +1,5 @@
 #include "controls/numedit.h"
-#include "platform/updown.h"
+#include "platform/gui/updown.h"
 
 #include "focus_window.h"
 #include "key_input.h"

@@ -1,6 +1,6 @@
-#include "platform/application.h"
-#include "platform/custom_edit.h"
-#include "platform/exceptions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/custom_edit.h"
+#include "platform/core/exceptions.h"
 
 #include "focus_window.h"
 #include "key_input.h"

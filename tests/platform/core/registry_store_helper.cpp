@@ -3,8 +3,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/exceptions.h"
-#include "platform/registry.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/registry.h"
 
 int main(int argc, char **argv)
 {

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "platform/beep.h"
-#include "platform/registry.h"
-#include "platform/sysutils.h"
+#include "platform/core/beep.h"
+#include "platform/core/registry.h"
+#include "platform/core/sysutils.h"
 
 namespace hoarvale::app {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "season/work_files.h"
+#include "app/settings/work_files.h"
 #include "test_support.h"
 
 namespace hoarvale {

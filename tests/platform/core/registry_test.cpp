@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "hive_test_files.h"
-#include "platform/exceptions.h"
-#include "platform/registry.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/registry.h"
 
 namespace hoarvale::platform {
 namespace {

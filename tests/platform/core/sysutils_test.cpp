@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sysutils.h"
+#include "platform/core/sysutils.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dispatch.h"
+#include "platform/gui/dispatch.h"
 
 #include <QLineEdit>
 

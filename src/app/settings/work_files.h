@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "season.h"
+#include "season/season.h"
 
 namespace hoarvale {
 

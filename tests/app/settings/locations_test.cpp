@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/locations.h"
+#include "app/settings/locations.h"
 #include "hive_test_files.h"
-#include "platform/beep.h"
+#include "platform/core/beep.h"
 
 namespace hoarvale::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/hive_format.h"
+#include "platform/core/hive_format.h"
 
 namespace hoarvale::platform {
 namespace {

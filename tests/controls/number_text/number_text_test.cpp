@@ -1,4 +1,4 @@
-#include "controls/number_text.h"
+#include "controls/number_text/number_text.h"
 
 #include "test_support.h"
 

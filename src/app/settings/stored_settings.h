@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 // The three values remembered per user between runs, kept in the settings section of the maker's key.
 namespace hoarvale::app {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/beep.h"
+#include "platform/core/beep.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/application.h"
-#include "platform/dispatch.h"
-#include "platform/exceptions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/dispatch.h"
+#include "platform/core/exceptions.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/stored_settings.h"
+#include "app/settings/stored_settings.h"
 #include "hive_test_files.h"
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 namespace hoarvale::app {
 namespace {

@@ -1,6 +1,6 @@
 #include "custom_edit.h"
 
-#include "platform/key_codes.h"
+#include "platform/gui/key_codes.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "updown.h"
 
-#include "platform/dispatch.h"
+#include "platform/gui/dispatch.h"
 
 #include <QEvent>
 #include <QKeyEvent>
