@@ -26,8 +26,8 @@ int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err)
             << "texture=" << texture << "\n"
             << "winter=" << numbers.winter << "\n"
             << "fall=" << numbers.fall << "\n"
-            << "work-winter=" << WorkFilePath(Season::Winter).string() << "\n"
-            << "work-fall=" << WorkFilePath(Season::Fall).string() << "\n";
+            << "work-winter=" << app::WorkFilePath(Season::Winter).string() << "\n"
+            << "work-fall=" << app::WorkFilePath(Season::Fall).string() << "\n";
     } catch (const platform::Exception &error) {
         return ReportFailure(err, error.Message());
     }

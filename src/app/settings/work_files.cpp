@@ -1,16 +1,16 @@
 #include "work_files.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #ifndef _WIN32
-#include <pwd.h>
+#include "platform/core/user_folders.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-namespace hoarvale {
+namespace hoarvale::app {
 
 #ifdef _WIN32
 
@@ -28,33 +28,12 @@ bool PrepareWorkFolder()
 
 namespace {
 
-// Only absolute locations count, as the base-directory convention asks; a relative one would move with the
-// working directory.
-std::filesystem::path AbsoluteFromEnvironment(const char *name)
-{
-    const char *value = std::getenv(name);
-    if (value == nullptr || value[0] != '/')
-        return {};
-    return value;
-}
-
-std::filesystem::path HomeFolder()
-{
-    if (auto home = AbsoluteFromEnvironment("HOME"); !home.empty())
-        return home;
-    if (const passwd *entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return "/";
-}
-
 // Never a fixed name in a shared temporary folder, where another user could plant a link under that name.
 std::filesystem::path WorkFolder()
 {
-    if (auto runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR"); !runtime.empty())
+    if (auto runtime = platform::UserRuntimeFolder(); !runtime.empty())
         return runtime / "hoarvale";
-    if (auto cache = AbsoluteFromEnvironment("XDG_CACHE_HOME"); !cache.empty())
-        return cache / "hoarvale";
-    return HomeFolder() / ".cache" / "hoarvale";
+    return platform::UserCacheFolder() / "hoarvale";
 }
 
 }  // namespace
@@ -79,4 +58,4 @@ bool PrepareWorkFolder()
 
 #endif
 
-}  // namespace hoarvale
+}  // namespace hoarvale::app

@@ -1,20 +1,19 @@
 // The registry kept in text hive files: HKEY_CURRENT_USER in the user's configuration folder, HKEY_LOCAL_MACHINE,
 // which is only ever read, in the first system configuration folder.
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "hive_format.h"
 #include "registry_backend.h"
+#include "user_folders.h"
 
 namespace hoarvale::platform::backend {
 
@@ -31,37 +30,6 @@ struct LoadedHive {
 
 // What an edit did to the hive it was given.
 enum class Edit { Failed, Unchanged, Changed };
-
-// Only absolute locations count, as the base-directory convention asks; a relative one would move with the
-// working directory.
-fs::path AbsoluteFolder(std::string_view folder)
-{
-    return folder.starts_with('/') ? fs::path(folder) : fs::path();
-}
-
-fs::path FromEnvironment(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value == nullptr ? fs::path() : AbsoluteFolder(value);
-}
-
-fs::path UserConfigFolder()
-{
-    if (fs::path config = FromEnvironment("XDG_CONFIG_HOME"); !config.empty())
-        return config;
-    fs::path home = FromEnvironment("HOME");
-    if (const passwd *entry = getpwuid(getuid()); home.empty() && entry != nullptr && entry->pw_dir != nullptr)
-        home = entry->pw_dir;
-    return (home.empty() ? fs::path("/") : home) / ".config";
-}
-
-fs::path MachineConfigFolder()
-{
-    const char *list = std::getenv("XDG_CONFIG_DIRS");
-    const std::string_view folders = list == nullptr ? "" : list;
-    const fs::path first = AbsoluteFolder(folders.substr(0, folders.find(':')));
-    return first.empty() ? fs::path("/etc/xdg") : first;
-}
 
 fs::path HivePath(RegistryRoot root)
 {

@@ -6,7 +6,7 @@
 #include "app/settings/work_files.h"
 #include "test_support.h"
 
-namespace hoarvale {
+namespace hoarvale::app {
 namespace {
 
 TEST(WorkFiles, LiveInThePrivateRuntimeFolder)
@@ -43,4 +43,4 @@ TEST(WorkFiles, RefuseALinkPlantedInPlaceOfTheFolder)
 }
 
 }  // namespace
-}  // namespace hoarvale
+}  // namespace hoarvale::app
