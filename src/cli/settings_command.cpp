@@ -8,7 +8,7 @@
 
 namespace hoarvale::cli {
 
-int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err)
+int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &)
 {
     if (!arguments.empty())
         return ReportUsageError(err, "settings takes no arguments", FindCommand("settings"));

@@ -35,9 +35,8 @@ struct RewriteError {
 
 // Writes the season's variant of one texture: the header copied, the colour table rewritten entry by entry, the
 // rest copied to the end of the source. A source shorter than the colour table's end reads as padded with zeros.
-// Returns nothing when the target was written.
+// Winter draws its snow greys from the given generator, which runs on. Returns nothing when the target was written.
 std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
-                                           Season season, std::int32_t number,
-                                           SnowGenerator &snow = ProcessSnowGenerator());
+                                           Season season, std::int32_t number, SnowGenerator &snow);
 
 }  // namespace hoarvale

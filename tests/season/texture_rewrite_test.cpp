@@ -161,25 +161,6 @@ TEST(RewriteTexture, WinterSnowFollowsTheGivenGenerator)
     EXPECT_NE(ReadBytes(dir / "second.bmp"), first) << "the sequence runs on across conversions";
 }
 
-// Without a generator of its own, every conversion continues the one sequence of the process.
-TEST(RewriteTexture, ConversionsShareTheProcessSnowSequence)
-{
-    TempDir dir;
-    tools::Bitmap8 bitmap = FallFixture(2, 2);
-    bitmap.palette.fill(PaletteEntry{60, 100, 90, 0});
-    bitmap.palette[0] = PaletteEntry{200, 0, 0, 0};  // Bluish: no draw.
-    WriteBytes(dir / "in.bmp", tools::EncodeBitmap8(bitmap));
-
-    SnowGenerator expected = ProcessSnowGenerator();
-    for (int conversion = 0; conversion < 2; ++conversion) {
-        ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "out.bmp", Season::Winter, 105));
-        const Bytes out = ReadBytes(dir / "out.bmp");
-        for (std::size_t i = 1; i < kPaletteEntries; ++i)
-            ASSERT_EQ(out[kHeaderBytes + i * 4], 255 - expected.Draw() % 20) << "conversion " << conversion;
-    }
-    EXPECT_EQ(ProcessSnowGenerator().State(), expected.State());
-}
-
 struct FailureCase {
     const char *name;
     std::string source;  // Relative to the test folder.
