@@ -9,12 +9,9 @@
 
 #include "season.h"
 #include "snow.h"
+#include "texture_layout.h"
 
 namespace hoarvale {
-
-// File layout of a texture as the rewrite sees it: header, colour table, then everything else.
-inline constexpr std::size_t kHeaderBytes = 54;
-inline constexpr std::size_t kPixelOffset = 1078;
 
 enum class RewriteFailure {
     SourceUnreadable,  // Nothing was written.

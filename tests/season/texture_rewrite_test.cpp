@@ -241,7 +241,7 @@ Bytes Reference(Bytes bytes, Season season, int number, std::uint32_t &state)
     if (bytes.size() < kPixelOffset)
         bytes.resize(kPixelOffset, 0);
     for (std::size_t e = 0; e < 256; ++e) {
-        std::uint8_t *p = bytes.data() + 54 + e * 4;
+        std::uint8_t *p = bytes.data() + kHeaderBytes + e * 4;
         const int b = p[0], g = p[1], r = p[2];
         if (b > r && b > g)
             continue;
@@ -267,7 +267,9 @@ Bytes Reference(Bytes bytes, Season season, int number, std::uint32_t &state)
 TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
 {
     TempDir dir;
-    const std::size_t sizes[] = {0, 1, 53, 54, 55, 1077, 1078, 1079, 262143, 262144, 262145, 263222, 600001};
+    const std::size_t sizes[] = {0, 1, kHeaderBytes - 1, kHeaderBytes, kHeaderBytes + 1, kPixelOffset - 1,
+                                 kPixelOffset, kPixelOffset + 1, 262143, 262144, 262145, 262144 + kPixelOffset,
+                                 600001};
     const std::pair<Season, int> numbers[] = {{Season::Winter, -5}, {Season::Winter, 70}, {Season::Winter, 200},
                                               {Season::Fall, 0},    {Season::Fall, 12},   {Season::Fall, 255}};
     std::uint32_t noise = 12345;
