@@ -30,6 +30,8 @@ struct SeasonField {
     int position;
 };
 
+void PrintTo(const SeasonField &c, std::ostream *out) { *out << c.name; }
+
 // Builds the pair as the window's stored layout does: the field's properties by name in the order Number, Max, Min,
 // then the spinner associated with it.
 class SeasonFieldTest : public ::testing::TestWithParam<SeasonField> {

@@ -51,6 +51,8 @@ struct LayoutCase {
     int height;
 };
 
+void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.name; }
+
 class RewriteLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
     TempDir dir_;

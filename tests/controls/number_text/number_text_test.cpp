@@ -18,6 +18,8 @@ struct FormatCase {
     const char *text;
 };
 
+void PrintTo(const FormatCase &c, std::ostream *out) { *out << c.name; }
+
 class NumberToTextTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(NumberToTextTest, WritesGeneralFormWithFifteenSignificantDigits)
@@ -42,6 +44,8 @@ struct ParseCase {
     const char *text;
     double value;
 };
+
+void PrintTo(const ParseCase &c, std::ostream *out) { *out << c.name; }
 
 class TextToNumberTest : public ::testing::TestWithParam<ParseCase> {};
 

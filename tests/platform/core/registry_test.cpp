@@ -66,7 +66,7 @@ TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
     EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick", false));
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     EXPECT_FALSE(registry.OpenKey("\\Software", false));
-    EXPECT_TRUE(testing::FolderSnapshot(folders_.root()).size() == 4) << "only the four empty folders";
+    EXPECT_EQ(testing::FolderSnapshot(folders_.root()).size(), 4u) << "only the four empty folders";
 }
 
 struct StoredForm {

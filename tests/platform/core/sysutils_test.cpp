@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Decimal, StrToIntDefTest,
                                            Conversion{"-2147483649", kDefault},
                                            Conversion{"99999999999999999999", kDefault}));
 
+// Deliberate: a bare 'x' or 'X' prefix reads as hexadecimal like '$' does, so stored values written that way keep
+// reading as they always have.
 INSTANTIATE_TEST_SUITE_P(Hexadecimal, StrToIntDefTest,
                          ::testing::Values(Conversion{"0x50", 80}, Conversion{"0X50", 80}, Conversion{"$50", 80},
                                            Conversion{"x1f", 31}, Conversion{"X1F", 31}, Conversion{"$aBc", 2748},

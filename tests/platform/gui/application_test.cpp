@@ -19,6 +19,8 @@ struct TitleCase {
     const char *title;
 };
 
+void PrintTo(const TitleCase &c, std::ostream *out) { *out << c.name; }
+
 class TitleFromExecutableTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleFromExecutableTest, DerivesTitleFromFileName)

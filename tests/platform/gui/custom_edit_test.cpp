@@ -48,6 +48,8 @@ struct KeyPressCase {
     std::vector<int> offered;
 };
 
+void PrintTo(const KeyPressCase &c, std::ostream *out) { *out << c.name; }
+
 class KeyPressTest : public ::testing::TestWithParam<KeyPressCase> {};
 
 TEST_P(KeyPressTest, OffersEachCharacterBeforeTheFieldReceivesIt)
@@ -85,6 +87,8 @@ struct SelectionCase {
     int selStart;
     int selLength;
 };
+
+void PrintTo(const SelectionCase &c, std::ostream *out) { *out << c.name; }
 
 class SelectionTest : public ::testing::TestWithParam<SelectionCase> {};
 

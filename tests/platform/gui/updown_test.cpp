@@ -84,6 +84,8 @@ struct BoundCase {
     int position;
 };
 
+void PrintTo(const BoundCase &c, std::ostream *out) { *out << c.name; }
+
 class UpDownBoundTest : public UpDownTest, public ::testing::WithParamInterface<BoundCase> {};
 
 TEST_P(UpDownBoundTest, StopsOrWrapsAtTheLimits)
@@ -111,6 +113,8 @@ struct StartCase {
     std::string shown;
     int position;
 };
+
+void PrintTo(const StartCase &c, std::ostream *out) { *out << c.name; }
 
 class UpDownStartTest : public UpDownTest, public ::testing::WithParamInterface<StartCase> {};
 
