@@ -72,8 +72,9 @@ void PlainCopy(benchmark::State &state)
 void Convert(benchmark::State &state, Season season, int number)
 {
     const Files &files = BenchFiles();
+    hoarvale::SnowGenerator snow;
     for (auto _ : state) {
-        if (hoarvale::RewriteTexture(files.source, files.target, season, number))
+        if (hoarvale::RewriteTexture(files.source, files.target, season, number, snow))
             state.SkipWithError("conversion failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(files.source)));

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "controls/number_text.h"
+#include "controls/number_text/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

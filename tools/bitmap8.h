@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "season/palette.h"
+#include "season/texture_layout.h"
 
 namespace hoarvale::tools {
 

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <array>
+#include <exception>
 
 #include "commands.h"
 
@@ -67,7 +68,7 @@ int ReportUsageError(std::ostream &err, std::string_view message, const Command 
     return kExitUsage;
 }
 
-int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err)
+int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow)
 {
     if (arguments.empty())
         return ReportUsageError(err, "no command given");
@@ -88,7 +89,18 @@ int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err)
         PrintCommandUsage(out, *command);
         return kExitDone;
     }
-    return command->run(rest, out, err);
+    return command->run(rest, out, err, snow);
+}
+
+int RunWithLastResort(const std::function<int()> &body, std::ostream &err)
+{
+    try {
+        return body();
+    } catch (const std::exception &error) {
+        return ReportFailure(err, error.what());
+    } catch (...) {
+        return ReportFailure(err, "unexpected error");
+    }
 }
 
 }  // namespace hoarvale::cli

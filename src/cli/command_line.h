@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string_view>
+
+#include "season/snow.h"
 
 namespace hoarvale::cli {
 
@@ -15,11 +18,16 @@ struct Command {
     std::string_view name;
     std::string_view synopsis;
     std::string_view summary;
-    int (*run)(Arguments arguments, std::ostream &out, std::ostream &err);
+    int (*run)(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
 };
 
-// Runs the words after the program's name and returns the exit code.
-int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err);
+// Runs the words after the program's name and returns the exit code. Winter conversions draw from the given
+// generator, which the program owns: one for the whole process.
+int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
+
+// Runs the body and returns its exit code; an exception that escapes it becomes "hoarvale: message" on err and
+// kExitFailed, so no error ends the program without its documented exit code.
+int RunWithLastResort(const std::function<int()> &body, std::ostream &err);
 
 // The subcommand of that name, or none.
 const Command *FindCommand(std::string_view name);

@@ -4,7 +4,7 @@
 
 namespace hoarvale::cli {
 
-int RunConvert(Arguments arguments, std::ostream &out, std::ostream &err);
-int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err);
+int RunConvert(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
+int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
 
 }  // namespace hoarvale::cli

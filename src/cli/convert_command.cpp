@@ -21,7 +21,7 @@ std::optional<std::int32_t> ParseSeasonInteger(std::string_view text)
 
 }  // namespace
 
-int RunConvert(Arguments arguments, std::ostream &, std::ostream &err)
+int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, SnowGenerator &snow)
 {
     const Command *const self = FindCommand("convert");
     // "--" ends the options, so a file whose name starts with dashes can still be named.
@@ -49,7 +49,7 @@ int RunConvert(Arguments arguments, std::ostream &, std::ostream &err)
 
     const std::filesystem::path source(values[2]);
     const std::filesystem::path target(values[3]);
-    if (const auto error = RewriteTexture(source, target, *season, *number))
+    if (const auto error = RewriteTexture(source, target, *season, *number, snow))
         return ReportFailure(err, error->Describe());
     return kExitDone;
 }

@@ -2,10 +2,17 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
+#include "cli/command_line.h"
 
 int main(int argc, char **argv)
 {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return hoarvale::cli::RunCommandLine(arguments, std::cout, std::cerr);
+    using namespace hoarvale;
+    // The program owns the process's one snow generator and hands it to the command it runs.
+    SnowGenerator snow;
+    return cli::RunWithLastResort(
+        [&] {
+            const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+            return cli::RunCommandLine(arguments, std::cout, std::cerr, snow);
+        },
+        std::cerr);
 }

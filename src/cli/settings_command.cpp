@@ -1,14 +1,14 @@
 #include <string>
 
-#include "app/locations.h"
-#include "app/stored_settings.h"
+#include "app/settings/locations.h"
+#include "app/settings/stored_settings.h"
 #include "commands.h"
-#include "platform/exceptions.h"
-#include "season/work_files.h"
+#include "platform/core/exceptions.h"
+#include "app/settings/work_files.h"
 
 namespace hoarvale::cli {
 
-int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err)
+int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &)
 {
     if (!arguments.empty())
         return ReportUsageError(err, "settings takes no arguments", FindCommand("settings"));
@@ -26,8 +26,8 @@ int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err)
             << "texture=" << texture << "\n"
             << "winter=" << numbers.winter << "\n"
             << "fall=" << numbers.fall << "\n"
-            << "work-winter=" << WorkFilePath(Season::Winter).string() << "\n"
-            << "work-fall=" << WorkFilePath(Season::Fall).string() << "\n";
+            << "work-winter=" << app::WorkFilePath(Season::Winter).string() << "\n"
+            << "work-fall=" << app::WorkFilePath(Season::Fall).string() << "\n";
     } catch (const platform::Exception &error) {
         return ReportFailure(err, error.Message());
     }

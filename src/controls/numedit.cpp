@@ -1,7 +1,7 @@
 #include "numedit.h"
 
-#include "controls/number_text.h"
-#include "platform/key_codes.h"
+#include "controls/number_text/number_text.h"
+#include "platform/gui/key_codes.h"
 
 #include <cmath>
 #include <cstdint>

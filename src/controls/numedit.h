@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/custom_edit.h"
+#include "platform/gui/custom_edit.h"
 
 namespace hoarvale::controls {
 

@@ -11,4 +11,13 @@ std::optional<Season> SeasonFromName(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<std::string> SeasonTextureName(std::string_view name, Season season)
+{
+    if (name.size() <= kSeasonLetterIndex)
+        return std::nullopt;
+    std::string seasonName(name);
+    seasonName[kSeasonLetterIndex] = SeasonLetter(season);
+    return seasonName;
+}
+
 }  // namespace hoarvale

@@ -8,10 +8,4 @@ std::uint32_t SnowGenerator::Draw()
     return (state_ >> 16) & 0x7FFFu;
 }
 
-SnowGenerator &ProcessSnowGenerator()
-{
-    static SnowGenerator generator;
-    return generator;
-}
-
 }  // namespace hoarvale

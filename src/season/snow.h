@@ -5,7 +5,8 @@
 namespace hoarvale {
 
 // The generator behind the slightly varied snow greys. Every winter result of a run depends on how many snow
-// entries came before it, so the state is kept for the whole process rather than per conversion.
+// entries came before it, so the program keeps one generator for the whole process, starting at 1 and never
+// reseeded, and passes it to every conversion.
 class SnowGenerator {
 public:
     // Advances the state and returns a value from 0 to 32767.
@@ -16,8 +17,5 @@ public:
 private:
     std::uint32_t state_ = 1;
 };
-
-// The one generator of this process; it starts at 1 and is never reseeded.
-SnowGenerator &ProcessSnowGenerator();
 
 }  // namespace hoarvale

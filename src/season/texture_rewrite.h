@@ -9,12 +9,9 @@
 
 #include "season.h"
 #include "snow.h"
+#include "texture_layout.h"
 
 namespace hoarvale {
-
-// File layout of a texture as the rewrite sees it: header, colour table, then everything else.
-inline constexpr std::size_t kHeaderBytes = 54;
-inline constexpr std::size_t kPixelOffset = 1078;
 
 enum class RewriteFailure {
     SourceUnreadable,  // Nothing was written.
@@ -35,9 +32,8 @@ struct RewriteError {
 
 // Writes the season's variant of one texture: the header copied, the colour table rewritten entry by entry, the
 // rest copied to the end of the source. A source shorter than the colour table's end reads as padded with zeros.
-// Returns nothing when the target was written.
+// Winter draws its snow greys from the given generator, which runs on. Returns nothing when the target was written.
 std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
-                                           Season season, std::int32_t number,
-                                           SnowGenerator &snow = ProcessSnowGenerator());
+                                           Season season, std::int32_t number, SnowGenerator &snow);
 
 }  // namespace hoarvale

@@ -3,31 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "bitmap8.h"
-#include "test_support.h"
+#include "cli_test_support.h"
+#include "season/texture_rewrite.h"
 
 namespace hoarvale {
 namespace {
 
 using testing::Bytes;
 using testing::ReadBytes;
-using testing::RunProcess;
+using testing::SnowyTexture;
 using testing::TempDir;
 using testing::WriteBytes;
 
-Bytes SnowyTexture()
-{
-    tools::Bitmap8 bitmap;
-    bitmap.width = bitmap.height = 4;
-    bitmap.palette.fill(PaletteEntry{60, 100, 90, 0});  // Snow at threshold 105, black-ish neither.
-    bitmap.palette[1] = PaletteEntry{200, 10, 10, 0};   // Bluish: stays.
-    bitmap.pixels.assign(16, 0xFF);
-    return tools::EncodeBitmap8(bitmap);
-}
-
 class ConvertCommand : public ::testing::Test {
 protected:
-    testing::ProcessResult Run(std::vector<std::string> arguments) { return RunProcess(HOARVALE_CLI, arguments); }
+    testing::ProcessResult Run(const std::vector<std::string> &arguments) { return testing::RunInProcess(arguments); }
     std::string At(const char *name) const { return (dir_ / name).string(); }
 
     TempDir dir_;
@@ -41,27 +31,21 @@ TEST_F(ConvertCommand, WritesTheWinterVariantWithAFreshSnowSequence)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
-    Bytes expected = source;
-    const std::uint8_t greys[] = {249, 200, 245, 253, 245, 239};  // Entry 1 is bluish and draws nothing.
-    for (std::size_t i = 0; i < std::size(greys); ++i) {
-        if (i == 1)
-            continue;
-        std::fill_n(expected.begin() + 54 + i * 4, 3, greys[i]);
-    }
+    const Bytes expected = testing::FreshWinterEntries();
     const Bytes out = ReadBytes(dir_ / "010203w1.bmp");
-    ASSERT_EQ(out.size(), expected.size());
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + 54 + 6 * 4), Bytes(expected.begin(), expected.begin() + 54 + 6 * 4));
-    EXPECT_EQ(Bytes(out.begin() + 1078, out.end()), Bytes(16, 0xFF));
+    ASSERT_EQ(out.size(), source.size());
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    EXPECT_EQ(Bytes(out.begin() + kPixelOffset, out.end()), Bytes(16, 0xFF));
 }
 
 TEST_F(ConvertCommand, TakesANegativeNumberAsAValue)
 {
-    WriteBytes(dir_ / "in.bmp", Bytes(1078, 0));
+    WriteBytes(dir_ / "in.bmp", Bytes(kPixelOffset, 0));
     const auto result = Run({"convert", "fall", "-10", At("in.bmp"), At("out.bmp")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Bytes out = ReadBytes(dir_ / "out.bmp");
     // Black with fall -10: everything held at 0, then green and blue raised by 10.
-    EXPECT_EQ(Bytes(out.begin() + 54, out.begin() + 58), (Bytes{10, 10, 0, 0}));
+    EXPECT_EQ(Bytes(out.begin() + kHeaderBytes, out.begin() + kHeaderBytes + 4), (Bytes{10, 10, 0, 0}));
 }
 
 TEST_F(ConvertCommand, ReportsFilesItCannotUse)

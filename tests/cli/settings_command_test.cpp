@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "cli_test_support.h"
 #include "hive_test_files.h"
 
 namespace hoarvale {
 namespace {
 
-using testing::RunProcess;
+using testing::RunInProcess;
 
 constexpr char kHostSection[] =
     "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
@@ -42,10 +43,10 @@ TEST_P(SettingsCommand, ReportsWhatTheHivesHoldAndWritesNothing)
         testing::WriteHive(testing::UserHivePath(folders_), hives.userHive);
     const auto before = testing::FolderSnapshot(folders_.root());
 
-    const auto result = RunProcess(HOARVALE_CLI, {"settings"});
+    const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::string programFolder = std::filesystem::path(HOARVALE_CLI).parent_path().string() + "/";
+    const std::string programFolder = TEST_PROGRAM_FOLDER;
     const std::string workFolder = (folders_.RuntimeDir() / "hoarvale").string();
     EXPECT_EQ(result.out, "program=" + programFolder + "\n" +
                               "list=" + programFolder + "Kestrune.txt\n" +
@@ -100,7 +101,7 @@ TEST(SettingsCommandFailure, NamesAValueOfAnotherTypeAndWritesNothing)
         testing::IsolatedUserFolders folders;
         testing::WriteHive(testing::UserHivePath(folders), std::string(kSection) + values);
         const auto before = testing::FolderSnapshot(folders.root());
-        const auto result = RunProcess(HOARVALE_CLI, {"settings"});
+        const auto result = RunInProcess({"settings"});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, message);
         EXPECT_EQ(result.out, "");
@@ -111,7 +112,7 @@ TEST(SettingsCommandFailure, NamesAValueOfAnotherTypeAndWritesNothing)
 TEST(SettingsCommandFailure, TakesNoArguments)
 {
     testing::IsolatedUserFolders folders;
-    const auto result = RunProcess(HOARVALE_CLI, {"settings", "extra"});
+    const auto result = RunInProcess({"settings", "extra"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("settings takes no arguments"), std::string::npos) << result.err;
 }

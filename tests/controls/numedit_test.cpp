@@ -41,6 +41,8 @@ struct WriteCase {
     double min = -1000.0;
 };
 
+void PrintTo(const WriteCase &c, std::ostream *out) { *out << c.name; }
+
 class NumEditWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(NumEditWriteTest, ClampsRoundsAndRewritesTheText)
@@ -69,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WriteCase{"half_rounds_up", Winter(254.5), "255", 255},
         WriteCase{"above_max_clamped", Winter(300), "255", 255},
+        // Deliberate: made whole by adding 0.5 and truncating toward zero, so a whole negative number moves up by
+        // one. Stored numbers pass through this, so it stays as it is.
         WriteCase{"whole_negative_moves_up_by_one", Winter(-5), "-4", 255},
         WriteCase{"fraction_below_half_down", Winter(2.4), "2", 255},
         WriteCase{"negative_half_toward_zero", Winter(-2.5), "-2", 255},
@@ -111,6 +115,8 @@ struct ValidateCase {
     std::string validated;
 };
 
+void PrintTo(const ValidateCase &c, std::ostream *out) { *out << c.name; }
+
 class NumEditValidateTest : public ::testing::TestWithParam<ValidateCase> {};
 
 TEST_P(NumEditValidateTest, ReadLeavesTheTextValidationClampsIt)
@@ -150,6 +156,8 @@ struct KeyCase {
     int selStart = -1;  // -1: the caret at the end.
     int selLength = 0;
 };
+
+void PrintTo(const KeyCase &c, std::ostream *out) { *out << c.name; }
 
 class NumEditKeyTest : public ::testing::TestWithParam<KeyCase> {};
 

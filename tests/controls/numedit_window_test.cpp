@@ -1,5 +1,5 @@
 #include "controls/numedit.h"
-#include "platform/updown.h"
+#include "platform/gui/updown.h"
 
 #include "focus_window.h"
 #include "key_input.h"
@@ -29,6 +29,8 @@ struct SeasonField {
     int spinnerMax;
     int position;
 };
+
+void PrintTo(const SeasonField &c, std::ostream *out) { *out << c.name; }
 
 // Builds the pair as the window's stored layout does: the field's properties by name in the order Number, Max, Min,
 // then the spinner associated with it.

@@ -40,6 +40,8 @@ TEST_P(TransformTest, ChangesEntryAsTheSeasonRulesSay)
     EXPECT_EQ(snow.State(), expected.State()) << "snow draws made";
 }
 
+// Deliberate constants: winter adds 30 and makes snow 255 minus a draw modulo 20; fall adds 2A to every channel,
+// then A to red and -A to green and blue, each step held to 0..255. Every result depends on them; keep them.
 INSTANTIATE_TEST_SUITE_P(
     SeasonRules, TransformTest,
     ::testing::Values(
@@ -66,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, 2, 3, 0}, {255, 255, 0, 0}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Deliberate constants: the state starts at 1, steps as state * 22695477 + 1 modulo 2^32, and a draw is bits 16 to
+// 30. The snow of every winter texture follows from them; keep them.
 TEST(SnowGenerator, FirstDrawsOfARun)
 {
     SnowGenerator snow;

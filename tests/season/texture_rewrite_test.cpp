@@ -51,6 +51,8 @@ struct LayoutCase {
     int height;
 };
 
+void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.name; }
+
 class RewriteLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
     TempDir dir_;
@@ -161,25 +163,6 @@ TEST(RewriteTexture, WinterSnowFollowsTheGivenGenerator)
     EXPECT_NE(ReadBytes(dir / "second.bmp"), first) << "the sequence runs on across conversions";
 }
 
-// Without a generator of its own, every conversion continues the one sequence of the process.
-TEST(RewriteTexture, ConversionsShareTheProcessSnowSequence)
-{
-    TempDir dir;
-    tools::Bitmap8 bitmap = FallFixture(2, 2);
-    bitmap.palette.fill(PaletteEntry{60, 100, 90, 0});
-    bitmap.palette[0] = PaletteEntry{200, 0, 0, 0};  // Bluish: no draw.
-    WriteBytes(dir / "in.bmp", tools::EncodeBitmap8(bitmap));
-
-    SnowGenerator expected = ProcessSnowGenerator();
-    for (int conversion = 0; conversion < 2; ++conversion) {
-        ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "out.bmp", Season::Winter, 105));
-        const Bytes out = ReadBytes(dir / "out.bmp");
-        for (std::size_t i = 1; i < kPaletteEntries; ++i)
-            ASSERT_EQ(out[kHeaderBytes + i * 4], 255 - expected.Draw() % 20) << "conversion " << conversion;
-    }
-    EXPECT_EQ(ProcessSnowGenerator().State(), expected.State());
-}
-
 struct FailureCase {
     const char *name;
     std::string source;  // Relative to the test folder.
@@ -260,7 +243,7 @@ Bytes Reference(Bytes bytes, Season season, int number, std::uint32_t &state)
     if (bytes.size() < kPixelOffset)
         bytes.resize(kPixelOffset, 0);
     for (std::size_t e = 0; e < 256; ++e) {
-        std::uint8_t *p = bytes.data() + 54 + e * 4;
+        std::uint8_t *p = bytes.data() + kHeaderBytes + e * 4;
         const int b = p[0], g = p[1], r = p[2];
         if (b > r && b > g)
             continue;
@@ -286,7 +269,9 @@ Bytes Reference(Bytes bytes, Season season, int number, std::uint32_t &state)
 TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
 {
     TempDir dir;
-    const std::size_t sizes[] = {0, 1, 53, 54, 55, 1077, 1078, 1079, 262143, 262144, 262145, 263222, 600001};
+    const std::size_t sizes[] = {0, 1, kHeaderBytes - 1, kHeaderBytes, kHeaderBytes + 1, kPixelOffset - 1,
+                                 kPixelOffset, kPixelOffset + 1, 262143, 262144, 262145, 262144 + kPixelOffset,
+                                 600001};
     const std::pair<Season, int> numbers[] = {{Season::Winter, -5}, {Season::Winter, 70}, {Season::Winter, 200},
                                               {Season::Fall, 0},    {Season::Fall, 12},   {Season::Fall, 255}};
     std::uint32_t noise = 12345;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "season/palette.h"
+#include "season/texture_layout.h"
 #include "test_support.h"
 
 namespace hoarvale {
@@ -36,11 +36,11 @@ TEST(MakeSamples, WritesA256ColourTexturePerListedName)
     for (const char *name : {"010101s1.bmp", "020304s1.bmp"}) {
         SCOPED_TRACE(name);
         const Bytes bytes = ReadBytes(dir / "out" / name);
-        ASSERT_EQ(bytes.size(), 1078u + 256 * 256);
+        ASSERT_EQ(bytes.size(), kPixelOffset + 256 * 256);
         EXPECT_EQ(bytes[0], 'B');
         EXPECT_EQ(bytes[1], 'M');
         EXPECT_EQ(Le32(bytes, 2), bytes.size());
-        EXPECT_EQ(Le32(bytes, 10), 1078u);
+        EXPECT_EQ(Le32(bytes, 10), kPixelOffset);
         EXPECT_EQ(Le32(bytes, 14), 40u);
         EXPECT_EQ(Le32(bytes, 18), 256u);
         EXPECT_EQ(Le32(bytes, 22), 256u);
@@ -49,12 +49,13 @@ TEST(MakeSamples, WritesA256ColourTexturePerListedName)
 
         int bluish = 0;
         for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-            const PaletteEntry entry{bytes[54 + i * 4], bytes[55 + i * 4], bytes[56 + i * 4], bytes[57 + i * 4]};
+            const std::uint8_t *at = bytes.data() + kHeaderBytes + i * 4;
+            const PaletteEntry entry{at[0], at[1], at[2], at[3]};
             bluish += IsBluish(entry) ? 1 : 0;
         }
         EXPECT_GT(bluish, 0) << "water keeps its colour in every season";
         EXPECT_LT(bluish, 256) << "land has something to change";
-        EXPECT_NE(std::find(bytes.begin() + 1078, bytes.end(), 0xFF), bytes.end()) << "0xFF in the pixel data";
+        EXPECT_NE(std::find(bytes.begin() + kPixelOffset, bytes.end(), 0xFF), bytes.end()) << "0xFF in the pixel data";
     }
     EXPECT_NE(ReadBytes(dir / "out" / "010101s1.bmp"), ReadBytes(dir / "out" / "020304s1.bmp"));
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/registry.h"
+
+// The three values remembered per user between runs, kept in the settings section of the maker's key.
+namespace hoarvale::app {
+
+inline constexpr std::string_view SettingsSection = "Rimefold";
+inline constexpr std::string_view kStoreKey = "\\Software\\Brannick";
+inline constexpr std::string_view kTextureValue = "Texture";
+inline constexpr std::string_view kWinterValue = "Winter";
+inline constexpr std::string_view kFallValue = "Fall";
+inline constexpr std::int32_t kDefaultWinter = 70;
+inline constexpr std::int32_t kDefaultFall = 12;
+
+struct SeasonNumbers {
+    std::int32_t winter = kDefaultWinter;  // The winter threshold.
+    std::int32_t fall = kDefaultFall;      // The fall adjustment.
+};
+
+// The settings store on the maker's key. ReadWrite creates the key when it is missing, so the store exists from
+// the first start on; Read creates and writes nothing.
+std::unique_ptr<platform::TRegIniFile> OpenSettingsStore(
+    platform::RegistryAccess access = platform::RegistryAccess::ReadWrite);
+
+// The stored texture folder, or the derived one when none is stored. A stored empty text stays empty.
+std::string ReadTextureFolder(const platform::TRegIniFile &store, std::string_view derivedFolder);
+
+// The stored winter threshold and fall adjustment, each with its default when missing or not a number.
+SeasonNumbers ReadSeasonNumbers(const platform::TRegIniFile &store);
+
+// Writes "Texture", "Winter" and "Fall" in this order, then closes the store. The first failure raises and leaves
+// the later values unwritten and the store open, so a later attempt can try again. The store must be open.
+void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, std::string_view textureFolder,
+                   SeasonNumbers numbers);
+
+}  // namespace hoarvale::app

@@ -1,0 +1,61 @@
+#include "work_files.h"
+
+#include <cerrno>
+#include <string>
+
+#ifndef _WIN32
+#include "platform/core/user_folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace hoarvale::app {
+
+#ifdef _WIN32
+
+std::filesystem::path WorkFilePath(Season season)
+{
+    return season == Season::Winter ? "C:\\tempw.bmp" : "c:\\tempf.bmp";
+}
+
+bool PrepareWorkFolder()
+{
+    return true;
+}
+
+#else
+
+namespace {
+
+// Never a fixed name in a shared temporary folder, where another user could plant a link under that name.
+std::filesystem::path WorkFolder()
+{
+    if (auto runtime = platform::UserRuntimeFolder(); !runtime.empty())
+        return runtime / "hoarvale";
+    return platform::UserCacheFolder() / "hoarvale";
+}
+
+}  // namespace
+
+std::filesystem::path WorkFilePath(Season season)
+{
+    return WorkFolder() / (season == Season::Winter ? "tempw.bmp" : "tempf.bmp");
+}
+
+bool PrepareWorkFolder()
+{
+    const std::filesystem::path folder = WorkFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder.parent_path(), error);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
+        return false;
+    return (status.st_mode & 0777) == 0700 || chmod(folder.c_str(), 0700) == 0;
+}
+
+#endif
+
+}  // namespace hoarvale::app

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+#include "season/season.h"
+
+namespace hoarvale::app {
+
+// The fixed file that always holds the latest conversion of a season while the tool runs.
+std::filesystem::path WorkFilePath(Season season);
+
+// Makes sure the folder of the work files exists and is private to this user; false when it cannot be made.
+bool PrepareWorkFolder();
+
+}  // namespace hoarvale::app

@@ -1,0 +1,64 @@
+#include "user_folders.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace hoarvale::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path AbsoluteFolder(std::string_view folder)
+{
+    return folder.starts_with('/') ? fs::path(folder) : fs::path();
+}
+
+fs::path FromEnvironment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value == nullptr ? fs::path() : AbsoluteFolder(value);
+}
+
+}  // namespace
+
+fs::path HomeFolder()
+{
+    if (fs::path home = FromEnvironment("HOME"); !home.empty())
+        return home;
+    if (const passwd *entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] != 0)
+        return entry->pw_dir;
+    return "/";
+}
+
+fs::path UserConfigFolder()
+{
+    if (fs::path config = FromEnvironment("XDG_CONFIG_HOME"); !config.empty())
+        return config;
+    return HomeFolder() / ".config";
+}
+
+fs::path MachineConfigFolder()
+{
+    const char *list = std::getenv("XDG_CONFIG_DIRS");
+    const std::string_view folders = list == nullptr ? "" : list;
+    const fs::path first = AbsoluteFolder(folders.substr(0, folders.find(':')));
+    return first.empty() ? fs::path("/etc/xdg") : first;
+}
+
+fs::path UserCacheFolder()
+{
+    if (fs::path cache = FromEnvironment("XDG_CACHE_HOME"); !cache.empty())
+        return cache;
+    return HomeFolder() / ".cache";
+}
+
+fs::path UserRuntimeFolder()
+{
+    return FromEnvironment("XDG_RUNTIME_DIR");
+}
+
+}  // namespace hoarvale::platform

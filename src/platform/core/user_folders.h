@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+// The folders of the base-directory convention, where per-user and machine-wide files live outside Windows. Only
+// absolute locations count, as the convention asks; a relative one would move with the working directory.
+namespace hoarvale::platform {
+
+// $HOME, else the user's entry in the password database, else the filesystem root.
+std::filesystem::path HomeFolder();
+
+// $XDG_CONFIG_HOME, else ~/.config.
+std::filesystem::path UserConfigFolder();
+
+// The first folder of $XDG_CONFIG_DIRS, else /etc/xdg.
+std::filesystem::path MachineConfigFolder();
+
+// $XDG_CACHE_HOME, else ~/.cache.
+std::filesystem::path UserCacheFolder();
+
+// $XDG_RUNTIME_DIR; empty when it is not set, since the convention names no default.
+std::filesystem::path UserRuntimeFolder();
+
+}  // namespace hoarvale::platform

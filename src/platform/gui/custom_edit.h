@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/gui/dispatch.h"
+
+#include <QLineEdit>
+
+#include <string>
+
+namespace hoarvale::platform {
+
+// The platform's single-line edit control. Its text is a counted 8-bit string (Latin-1); its events fire through the
+// platform's dispatch point; every character the keyboard offers passes KeyPress before the field receives it.
+class TCustomEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TCustomEdit(QWidget *owner);
+
+    std::string Text() const;
+    void SetText(const std::string &text);
+
+    // The caret position when nothing is selected.
+    int SelStart() const;
+    int SelLength() const;
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TNotifyEvent OnChange;
+    TNotifyEvent OnClick;
+
+protected:
+    // Sees each offered character as an 8-bit code before the field does. Setting the key to 0 discards the
+    // character; any other value is what the field receives instead. The platform's own filter passes everything.
+    virtual void KeyPress(char &key);
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // What the field does with a character that the filter changed.
+    void Receive(char key);
+};
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,86 @@
+// The program as scripts meet it: its exit codes, its messages on standard error, and one snow sequence per process.
+// Everything else about the commands is tested in process.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "season/texture_rewrite.h"
+
+namespace hoarvale {
+namespace {
+
+using testing::Bytes;
+using testing::RunProcess;
+
+struct ProcessCase {
+    const char *name;
+    std::vector<std::string> arguments;  // "@" stands for the test folder.
+    int exitCode;
+    std::string errStart;  // Standard error starts with this; empty: nothing is written there.
+};
+
+void PrintTo(const ProcessCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HoarvaleProcess : public ::testing::TestWithParam<ProcessCase> {};
+
+TEST_P(HoarvaleProcess, ExitsWithTheDocumentedCodeAndMessage)
+{
+    testing::TempDir dir;
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string &word : arguments)
+        if (word.starts_with('@'))
+            word = dir.path().string() + word.substr(1);
+    const auto result = RunProcess(HOARVALE_CLI, arguments);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    if (GetParam().errStart.empty()) {
+        EXPECT_EQ(result.err, "");
+        EXPECT_NE(result.out, "");
+    } else {
+        EXPECT_EQ(result.err.rfind(GetParam().errStart, 0), 0u) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExitCodes, HoarvaleProcess,
+    ::testing::Values(ProcessCase{"Version", {"--version"}, 0, ""},
+                      ProcessCase{"Help", {"--help"}, 0, ""},
+                      ProcessCase{"MissingSource", {"convert", "fall", "12", "@/missing.bmp", "@/out.bmp"}, 1,
+                                  "hoarvale: cannot read '"},
+                      ProcessCase{"NoCommand", {}, 2, "hoarvale: no command given\n"},
+                      ProcessCase{"UnknownCommand", {"paint"}, 2, "hoarvale: unknown command 'paint'\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HoarvaleProcessSnow, EveryRunStartsTheSequenceAfresh)
+{
+    testing::TempDir dir;
+    testing::WriteBytes(dir / "in.bmp", testing::SnowyTexture());
+    for (const char *target : {"first.bmp", "second.bmp"}) {
+        const auto result =
+            RunProcess(HOARVALE_CLI, {"convert", "winter", "105", (dir / "in.bmp").string(), (dir / target).string()});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const Bytes out = testing::ReadBytes(dir / target);
+        const Bytes expected = testing::FreshWinterEntries();
+        ASSERT_GE(out.size(), expected.size());
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected) << target;
+    }
+}
+
+TEST(HoarvaleProcessSettings, NameTheExecutablesFolder)
+{
+    testing::IsolatedUserFolders folders;
+    const auto result = RunProcess(HOARVALE_CLI, {"settings"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string folder = std::filesystem::path(HOARVALE_CLI).parent_path().string() + "/";
+    EXPECT_EQ(result.out.rfind("program=" + folder + "\nlist=" + folder + "Kestrune.txt\n", 0), 0u) << result.out;
+}
+
+}  // namespace
+}  // namespace hoarvale

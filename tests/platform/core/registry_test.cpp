@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "hive_test_files.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/registry.h"
+
+namespace hoarvale::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::WriteHive;
+
+constexpr std::string_view kSectionKey = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+
+class Registry : public ::testing::Test {
+protected:
+    fs::path UserHive() const { return testing::UserHivePath(folders_); }
+    fs::path MachineHive() const { return testing::MachineHivePath(folders_); }
+    void WriteSection(std::string_view values) { WriteHive(UserHive(), std::string(kSectionKey) + std::string(values)); }
+    // Every later write fails: the lock beside the hive cannot be opened, even by root.
+    void BlockWrites() { fs::create_directories(UserHive().string() + ".lock"); }
+
+    testing::IsolatedUserFolders folders_;
+};
+
+TEST_F(Registry, OpenKeyFindsExistingKeysInAnyLetterCaseAndNeverCreatesOne)
+{
+    WriteHive(UserHive(), "[HKEY_CURRENT_USER\\Software\\Brannick]\n");
+    const std::string before = ReadText(UserHive());
+    const std::pair<std::string_view, bool> cases[] = {
+        {"\\Software\\Brannick", true},
+        {"\\SOFTWARE\\brannick", true},
+        {"Software\\Brannick", true},  // Nothing is open yet, so the root is where it starts.
+        {"\\Software", true},          // A parent exists while something below it does.
+        {"\\Software\\Brannick\\Rimefold", false},
+        {"\\Software\\Other", false},
+    };
+    for (const auto &[path, exists] : cases) {
+        TRegistry registry;
+        EXPECT_EQ(registry.OpenKey(path, false), exists) << path;
+        EXPECT_EQ(registry.HasCurrentKey(), exists) << path;
+    }
+    EXPECT_EQ(ReadText(UserHive()), before);
+}
+
+TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
+{
+    WriteHive(UserHive(), "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n[HKEY_CURRENT_USER\\Rimefold]\n");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software", false));
+    ASSERT_TRUE(registry.OpenKey("Brannick", false));
+    EXPECT_EQ(registry.CurrentPath(), "Software\\Brannick");
+    ASSERT_TRUE(registry.OpenKey("\\Rimefold", false));
+    EXPECT_EQ(registry.CurrentPath(), "Rimefold");
+    EXPECT_FALSE(registry.OpenKey("Missing", false));
+    EXPECT_EQ(registry.CurrentPath(), "Rimefold") << "a failed open leaves the open key as it was";
+}
+
+TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
+{
+    TRegistry registry;
+    EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick", false));
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(registry.OpenKey("\\Software", false));
+    EXPECT_EQ(testing::FolderSnapshot(folders_.root()).size(), 4u) << "only the four empty folders";
+}
+
+struct StoredForm {
+    std::string description;
+    std::string line;
+    std::string expected;  // The text read, or the exception's message.
+    bool raises = false;
+};
+
+void PrintTo(const StoredForm &form, std::ostream *out)
+{
+    *out << form.line;
+}
+
+class RegistryReadString : public Registry, public ::testing::WithParamInterface<StoredForm> {};
+
+TEST_P(RegistryReadString, ReadsTextUpToItsFirstNulAndRefusesOtherTypes)
+{
+    WriteSection(GetParam().line + "\n");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Brannick\\Rimefold", false));
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    if (GetParam().raises) {
+        try {
+            registry.ReadString("Winter");
+            FAIL() << "no exception";
+        } catch (const ERegistryException &error) {
+            EXPECT_EQ(error.Message(), GetParam().expected);
+        }
+        EXPECT_THROW(store.ReadString("Rimefold", "Winter", "default"), ERegistryException);
+        EXPECT_THROW(store.ReadInteger("Rimefold", "Winter", 70), ERegistryException);
+    } else {
+        EXPECT_EQ(registry.ReadString("Winter"), GetParam().expected);
+        EXPECT_EQ(store.ReadString("Rimefold", "Winter", "default"), GetParam().expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryForm, RegistryReadString,
+    ::testing::Values(StoredForm{"Text", R"("Winter"="70")", "70"},
+                      StoredForm{"TextInOtherLetterCase", R"("WINTER"="70")", "70"},
+                      StoredForm{"Escapes", R"("Winter"="a\\b\"c")", "a\\b\"c"},
+                      StoredForm{"EmptyText", R"("Winter"="")", ""},
+                      StoredForm{"HexTextUpToNul", "\"Winter\"=hex(1):37,30,00,39", "70"},
+                      StoredForm{"HexTextWithoutNul", "\"Winter\"=hex(1):37,30", "70"},
+                      StoredForm{"HexTextNoBytes", "\"Winter\"=hex(1):", ""},
+                      StoredForm{"HexTextOnlyNul", "\"Winter\"=hex(1):00", ""},
+                      StoredForm{"ExpandTextLiterally", "\"Winter\"=hex(2):25,57,25", "%W%"},
+                      StoredForm{"Dword", "\"Winter\"=dword:00000046", "Invalid data type for 'Winter'", true},
+                      StoredForm{"Binary", "\"Winter\"=hex:37,30", "Invalid data type for 'Winter'", true},
+                      StoredForm{"MultiText", "\"Winter\"=hex(7):37,00,00", "Invalid data type for 'Winter'", true},
+                      StoredForm{"NoneType", "\"Winter\"=hex(0):", "Invalid data type for 'Winter'", true}),
+    [](const auto &info) { return info.param.description; });
+
+TEST_F(Registry, MissingValuesReadAsEmptyOrTheDefault)
+{
+    WriteSection("\"Fall\"=\"12\"\n");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Brannick\\Rimefold", false));
+    EXPECT_EQ(registry.ReadString("Winter"), "");
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadString("Rimefold", "Winter", "def"), "def");
+    EXPECT_EQ(store.ReadString("Missing", "Fall", "def"), "def");
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 70);
+    EXPECT_EQ(store.ReadInteger("RIMEFOLD", "fall", 5), 12);
+}
+
+TEST_F(Registry, TheMachineRootReadsTheMachineHiveOnly)
+{
+    WriteHive(MachineHive(), "[HKEY_LOCAL_MACHINE\\Software\\Host]\n\"path\"=\"/opt/host\"\n");
+    WriteHive(UserHive(), "[HKEY_CURRENT_USER\\Software\\Host]\n\"path\"=\"/home/host\"\n");
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Host", false));
+    EXPECT_EQ(registry.ReadString("path"), "/opt/host");
+
+    const std::string before = ReadText(MachineHive());
+    EXPECT_THROW(registry.WriteString("path", "/elsewhere"), ERegistryException);
+    EXPECT_FALSE(registry.OpenKey("\\Software\\New", true)) << "the machine hive is never written";
+    EXPECT_EQ(ReadText(MachineHive()), before);
+}
+
+TEST_F(Registry, TheStoreCreatesItsKeyOnceAndOnlyWhenItMayWrite)
+{
+    { TRegIniFile readOnly("\\Software\\Brannick", RegistryAccess::Read); }
+    EXPECT_FALSE(fs::exists(UserHive().parent_path())) << "reading creates nothing";
+
+    { TRegIniFile store("\\Software\\Brannick"); }
+    const std::string created = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n";
+    EXPECT_EQ(ReadText(UserHive()), created);
+    const auto written = fs::last_write_time(UserHive());
+    { TRegIniFile again("\\SOFTWARE\\BRANNICK"); }
+    EXPECT_EQ(ReadText(UserHive()), created);
+    EXPECT_EQ(fs::last_write_time(UserHive()), written) << "an existing key is not written again";
+}
+
+TEST_F(Registry, WritesTextAsExactlyItsBytesAndReadsItBack)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"70", "\"Winter\"=\"70\""},
+        {"-5", "\"Winter\"=\"-5\""},
+        {"", "\"Winter\"=\"\""},
+        {"C:\\CFS \"1\"", "\"Winter\"=\"C:\\\\CFS \\\"1\\\"\""},
+        {"/home/v\xC3\xA5r", "\"Winter\"=\"/home/v\xC3\xA5r\""},
+        {"two\nlines", "\"Winter\"=hex(1):74,77,6f,0a,6c,69,6e,65,73"},
+    };
+    TRegIniFile store("\\Software\\Brannick");
+    for (const auto &[text, line] : cases) {
+        store.WriteString("Rimefold", "Winter", text);
+        EXPECT_EQ(ReadText(UserHive()),
+                  "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n\n" + std::string(kSectionKey) + line + "\n");
+        EXPECT_EQ(store.ReadString("Rimefold", "Winter", "default"), text);
+    }
+    store.WriteInteger("rimefold", "WINTER", -2147483647 - 1);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), -2147483647 - 1);
+    EXPECT_NE(ReadText(UserHive()).find("\"Winter\"=\"-2147483648\"\n"), std::string::npos)
+        << "a name in another letter case replaces the value, which keeps its name";
+}
+
+TEST_F(Registry, WritesKeepEverythingElseInTheHive)
+{
+    WriteHive(UserHive(), "; kept values\n[HKEY_CURRENT_USER\\Software\\Other]\n\"Bin\"=hex:01,02\n\n" +
+                              std::string(kSectionKey) + "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n");
+    TRegIniFile store("\\Software\\Brannick");
+    store.WriteString("Rimefold", "Winter", "70");
+    EXPECT_EQ(ReadText(UserHive()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"Bin\"=hex:01,02\n\n" +
+                                        std::string(kSectionKey) +
+                                        "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n\"Winter\"=\"70\"\n");
+}
+
+struct WriteFailure {
+    std::string description;
+    std::string hive;  // The hive's body, or nothing for no hive.
+    enum Cause { LockBlocked, HiveIsAFolder, ReadOnlyStore } cause;
+    std::string message;
+};
+
+void PrintTo(const WriteFailure &failure, std::ostream *out)
+{
+    *out << failure.description;
+}
+
+class RegistryWriteFailure : public Registry, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(RegistryWriteFailure, RaisesWithTheNameAndChangesNothing)
+{
+    const WriteFailure &failure = GetParam();
+    if (failure.cause == WriteFailure::HiveIsAFolder)
+        fs::create_directories(UserHive());
+    else
+        WriteHive(UserHive(), failure.hive);
+    if (failure.cause == WriteFailure::LockBlocked)
+        BlockWrites();
+    const auto before = testing::FolderSnapshot(folders_.root());
+
+    TRegIniFile store("\\Software\\Brannick", failure.cause == WriteFailure::ReadOnlyStore
+                                                  ? RegistryAccess::Read
+                                                  : RegistryAccess::ReadWrite);
+    try {
+        store.WriteInteger("Rimefold", "Winter", 80);
+        FAIL() << "no exception";
+    } catch (const ERegistryException &error) {
+        EXPECT_EQ(error.Message(), failure.message);
+    }
+    EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RegistryWriteFailure,
+    ::testing::Values(
+        WriteFailure{"SectionCannotBeCreated", "", WriteFailure::LockBlocked, "Failed to create key Rimefold"},
+        WriteFailure{"ValueCannotBeSet", std::string(kSectionKey) + "\"Winter\"=\"70\"\n", WriteFailure::LockBlocked,
+                     "Failed to set data for 'Winter'"},
+        WriteFailure{"HiveCannotBeRead", "", WriteFailure::HiveIsAFolder, "Failed to create key Rimefold"},
+        WriteFailure{"ReadOnlyStoreWithoutSection", "[HKEY_CURRENT_USER\\Software\\Brannick]\n",
+                     WriteFailure::ReadOnlyStore, "Failed to create key Rimefold"},
+        WriteFailure{"ReadOnlyStoreWithSection", std::string(kSectionKey), WriteFailure::ReadOnlyStore,
+                     "Failed to set data for 'Winter'"}),
+    [](const auto &info) { return info.param.description; });
+
+TEST_F(Registry, ADamagedHiveReadsAsEmptyAndIsKeptAsideBeforeTheFirstWrite)
+{
+    const std::string damaged = "REGEDIT4\n\n" + std::string(kSectionKey) + "\"Winter\"=\"70\n";
+    fs::create_directories(UserHive().parent_path());
+    testing::WriteText(UserHive(), damaged);
+
+    TRegIniFile readOnly("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(readOnly.ReadInteger("Rimefold", "Winter", 55), 55);
+    EXPECT_EQ(ReadText(UserHive()), damaged) << "reading changes nothing";
+
+    TRegIniFile store("\\Software\\Brannick");
+    store.WriteInteger("Rimefold", "Fall", 12);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Fall", 0), 12);
+
+    std::vector<fs::path> aside;
+    for (const auto &entry : fs::directory_iterator(UserHive().parent_path()))
+        if (entry.path().filename().string().starts_with("user.reg.damaged-"))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(aside[0]), damaged);
+}
+
+TEST_F(Registry, TwoProcessesStoringAtOnceLoseNothing)
+{
+    constexpr int kValuesEach = 40;
+    testing::ProcessResult first, second;
+    {
+        std::jthread a([&] { first = testing::RunProcess(STORE_HELPER, {"A", std::to_string(kValuesEach)}); });
+        std::jthread b([&] { second = testing::RunProcess(STORE_HELPER, {"B", std::to_string(kValuesEach)}); });
+    }
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    for (int i = 0; i < kValuesEach; ++i) {
+        EXPECT_EQ(store.ReadInteger("Rimefold", "A" + std::to_string(i), -1), i);
+        EXPECT_EQ(store.ReadInteger("Rimefold", "B" + std::to_string(i), -1), i);
+    }
+    std::set<std::string> files;
+    for (const auto &entry : fs::directory_iterator(UserHive().parent_path()))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"user.reg", "user.reg.lock"})) << "no temporary file is left behind";
+}
+
+}  // namespace
+}  // namespace hoarvale::platform

@@ -1,0 +1,219 @@
+#include "platform/gui/application.h"
+#include "platform/gui/custom_edit.h"
+#include "platform/core/exceptions.h"
+
+#include "focus_window.h"
+#include "key_input.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hoarvale::platform {
+namespace {
+
+using hoarvale::testing::FocusWindow;
+using hoarvale::testing::Type;
+
+// A filter that records every code it is offered, discards 'x', turns 'a' into 'A' and '!' into a Tab.
+class RecordingEdit : public TCustomEdit {
+public:
+    using TCustomEdit::TCustomEdit;
+
+    std::vector<int> offered;
+
+protected:
+    void KeyPress(char &key) override
+    {
+        offered.push_back(static_cast<signed char>(key));
+        if (key == 'x')
+            key = 0;
+        else if (key == 'a')
+            key = 'A';
+        else if (key == '!')
+            key = '\t';
+    }
+};
+
+struct KeyPressCase {
+    const char *name;
+    std::string initial;
+    std::string keys;
+    std::string text;
+    std::vector<int> offered;
+};
+
+void PrintTo(const KeyPressCase &c, std::ostream *out) { *out << c.name; }
+
+class KeyPressTest : public ::testing::TestWithParam<KeyPressCase> {};
+
+TEST_P(KeyPressTest, OffersEachCharacterBeforeTheFieldReceivesIt)
+{
+    const KeyPressCase &c = GetParam();
+    QApplication::clipboard()->setText("77");
+    QWidget window;
+    auto *edit = new RecordingEdit(&window);
+    edit->SetText(c.initial);
+
+    Type(edit, c.keys);
+
+    EXPECT_EQ(edit->Text(), c.text);
+    EXPECT_EQ(edit->offered, c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyPressTest,
+    ::testing::Values(KeyPressCase{"unchanged_characters_arrive", "", "bc", "bc", {'b', 'c'}},
+                      KeyPressCase{"zero_discards", "", "bxc", "bc", {'b', 'x', 'c'}},
+                      KeyPressCase{"a_changed_character_arrives_instead", "", "abc", "Abc", {'a', 'b', 'c'}},
+                      KeyPressCase{"a_tab_in_its_place_inserts_nothing", "", "1!2", "12", {'1', '!', '2'}},
+                      KeyPressCase{"backspace_is_offered_and_deletes", "ab", "\b", "a", {8}},
+                      KeyPressCase{"return_is_offered_and_inserts_nothing", "5", "\r", "5", {13}},
+                      KeyPressCase{"line_feed_is_offered", "5", "\n", "5", {10}},
+                      KeyPressCase{"home_moves_the_caret_unoffered", "bc", "\x01" "d", "dbc", {'d'}},
+                      KeyPressCase{"latin1_character_as_signed_code", "", "\xE9", "\xE9", {-23}},
+                      KeyPressCase{"control_v_is_offered_then_pastes", "", "\x16", "77", {22}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct SelectionCase {
+    const char *name;
+    int start;
+    int length;  // 0: the caret stands at start.
+    int selStart;
+    int selLength;
+};
+
+void PrintTo(const SelectionCase &c, std::ostream *out) { *out << c.name; }
+
+class SelectionTest : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(SelectionTest, ReportsCaretOrSelection)
+{
+    const SelectionCase &c = GetParam();
+    QWidget window;
+    auto *edit = new TCustomEdit(&window);
+    edit->SetText("12345");
+    if (c.length == 0)
+        edit->setCursorPosition(c.start);
+    else
+        edit->setSelection(c.start, c.length);
+
+    EXPECT_EQ(edit->SelStart(), c.selStart);
+    EXPECT_EQ(edit->SelLength(), c.selLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, SelectionTest,
+                         ::testing::Values(SelectionCase{"caret_at_start", 0, 0, 0, 0},
+                                           SelectionCase{"caret_inside", 3, 0, 3, 0},
+                                           SelectionCase{"forward_selection", 1, 2, 1, 2},
+                                           SelectionCase{"backward_selection", 4, -3, 1, 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CustomEditText, IsLatin1BothWays)
+{
+    QWidget window;
+    auto *edit = new TCustomEdit(&window);
+    edit->SetText("\xE9t\xE9");
+
+    EXPECT_EQ(edit->text(), QString::fromUtf8("été"));
+    EXPECT_EQ(edit->Text(), "\xE9t\xE9");
+}
+
+class CustomEditEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        edit_ = new TCustomEdit(window_.widget());
+        edit_->OnEnter = [this](QObject *sender) { Record("enter", sender); };
+        edit_->OnExit = [this](QObject *sender) { Record("exit", sender); };
+        edit_->OnChange = [this](QObject *sender) { Record("change", sender); };
+        edit_->OnClick = [this](QObject *sender) { Record("click", sender); };
+        Application->OnException = [this](const std::exception &error) { errors_.emplace_back(error.what()); };
+        window_.Show();
+    }
+    void TearDown() override { Application->OnException = nullptr; }
+
+    void Record(const std::string &event, QObject *sender)
+    {
+        events_.push_back(event);
+        EXPECT_EQ(sender, edit_);
+    }
+
+    FocusWindow window_;
+    TCustomEdit *edit_ = nullptr;
+    std::vector<std::string> events_;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(CustomEditEventsTest, FocusMovesWithinTheWindowFireEnterAndExit)
+{
+    ASSERT_TRUE(window_.Focus(edit_));
+    Type(edit_, "\t");
+    ASSERT_TRUE(window_.other()->hasFocus());
+    ASSERT_TRUE(window_.Focus(edit_));
+    ASSERT_TRUE(window_.Focus(window_.other()));
+
+    EXPECT_EQ(events_, (std::vector<std::string>{"enter", "exit", "enter", "exit"}));
+}
+
+TEST_F(CustomEditEventsTest, SwitchingWindowsKeepsTheFieldCurrent)
+{
+    ASSERT_TRUE(window_.Focus(edit_));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(edit_->hasFocus());
+    QApplication::setActiveWindow(window_.widget());
+
+    EXPECT_TRUE(edit_->hasFocus());
+    EXPECT_EQ(events_, (std::vector<std::string>{"enter"}));
+}
+
+TEST_F(CustomEditEventsTest, ChangeFiresForTypingAndWrittenTextAndAClickEntersThenClicks)
+{
+    Type(edit_, "1");
+    edit_->SetText("25");
+    QTest::mouseClick(edit_, Qt::LeftButton);
+
+    EXPECT_EQ(events_, (std::vector<std::string>{"change", "change", "enter", "click"}));
+}
+
+TEST_F(CustomEditEventsTest, ErrorsInHandlersReachTheApplicationNotTheEventLoop)
+{
+    const auto fail = [](QObject *) { throw EFOpenError("Cannot open file tempw.bmp"); };
+    edit_->OnChange = fail;
+    edit_->OnExit = fail;
+    edit_->OnClick = fail;
+
+    Type(edit_, "7");
+    QTest::mouseClick(edit_, Qt::LeftButton);
+    ASSERT_TRUE(window_.Focus(edit_));
+    ASSERT_TRUE(window_.Focus(window_.other()));
+
+    EXPECT_EQ(errors_, std::vector<std::string>(3, "Cannot open file tempw.bmp"));
+    EXPECT_EQ(edit_->Text(), "7");
+}
+
+TEST_F(CustomEditEventsTest, AnErrorInTheKeyFilterDropsTheKey)
+{
+    class FailingEdit : public TCustomEdit {
+    public:
+        using TCustomEdit::TCustomEdit;
+
+    protected:
+        void KeyPress(char &) override { throw std::runtime_error("filter failed"); }
+    };
+    auto *failing = new FailingEdit(window_.widget());
+    failing->show();
+
+    Type(failing, "4");
+
+    EXPECT_EQ(errors_, std::vector<std::string>{"filter failed"});
+    EXPECT_EQ(failing->Text(), "");
+}
+
+}  // namespace
+}  // namespace hoarvale::platform

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "season/season.h"
+
+namespace hoarvale {
+namespace {
+
+struct NameCase {
+    const char *name;
+    std::string texture;
+    std::optional<std::string> winter;
+    std::optional<std::string> fall;
+};
+
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SeasonTextureNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SeasonTextureNameTest, ReplacesTheLetterAtIndexSix)
+{
+    EXPECT_EQ(SeasonTextureName(GetParam().texture, Season::Winter), GetParam().winter);
+    EXPECT_EQ(SeasonTextureName(GetParam().texture, Season::Fall), GetParam().fall);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SeasonTextureNameTest,
+    ::testing::Values(NameCase{"SummerTexture", "010203s1.bmp", "010203w1.bmp", "010203f1.bmp"},
+                      NameCase{"UpperCase", "010203S1.BMP", "010203w1.BMP", "010203f1.BMP"},
+                      NameCase{"AnyLetterIsReplaced", "010203x1.bmp", "010203w1.bmp", "010203f1.bmp"},
+                      NameCase{"SevenCharactersAreEnough", "abcdefg", "abcdefw", "abcdeff"},
+                      NameCase{"SixCharactersAreTooShort", "abcdef", std::nullopt, std::nullopt},
+                      NameCase{"Empty", "", std::nullopt, std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hoarvale
