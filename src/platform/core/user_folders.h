@@ -2,9 +2,17 @@
 
 #include <filesystem>
 
-// The folders of the base-directory convention, where per-user and machine-wide files live outside Windows. Only
-// absolute locations count, as the convention asks; a relative one would move with the working directory.
+// Where per-user and machine-wide files live: on Windows the profile's folders, elsewhere the folders of the
+// base-directory convention. Only absolute locations count, as the convention asks; a relative one would move with
+// the working directory.
 namespace hoarvale::platform {
+
+#ifdef _WIN32
+
+// The user's local (not roaming) application data folder; empty when the system does not tell.
+std::filesystem::path LocalAppDataFolder();
+
+#else
 
 // $HOME, else the user's entry in the password database, else the filesystem root.
 std::filesystem::path HomeFolder();
@@ -20,5 +28,7 @@ std::filesystem::path UserCacheFolder();
 
 // $XDG_RUNTIME_DIR; empty when it is not set, since the convention names no default.
 std::filesystem::path UserRuntimeFolder();
+
+#endif
 
 }  // namespace hoarvale::platform
