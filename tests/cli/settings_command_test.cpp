@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "cli_test_support.h"
@@ -13,6 +14,24 @@ using testing::RunInProcess;
 constexpr char kHostSection[] =
     "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
 constexpr char kSection[] = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+// What the host's install folder is followed by to name its texture folder.
+#ifdef _WIN32
+constexpr char kTexture[] = "\\Texture";
+#else
+constexpr char kTexture[] = "/Texture";
+#endif
+
+// The folder the work files are kept in, found independently of the program.
+std::string WorkFolder(const testing::IsolatedUserFolders &folders)
+{
+#ifdef _WIN32
+    (void)folders;
+    const char *local = std::getenv("LOCALAPPDATA");
+    return local == nullptr ? "(no LOCALAPPDATA)" : std::string(local) + "\\Hoarvale\\";
+#else
+    return (folders.RuntimeDir() / "hoarvale").string() + "/";
+#endif
+}
 
 struct HandWritten {
     std::string description;
@@ -46,16 +65,16 @@ TEST_P(SettingsCommand, ReportsWhatTheHivesHoldAndWritesNothing)
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::string programFolder = TEST_PROGRAM_FOLDER;
-    const std::string workFolder = (folders_.RuntimeDir() / "hoarvale").string();
+    const std::string programFolder = testing::BuildPath(TEST_PROGRAM_FOLDER).string();
+    const std::string workFolder = WorkFolder(folders_);
     EXPECT_EQ(result.out, "program=" + programFolder + "\n" +
                               "list=" + programFolder + "Kestrune.txt\n" +
                               "host=" + hives.host + "\n" +
                               "texture=" + hives.texture + "\n" +
                               "winter=" + hives.winter + "\n" +
                               "fall=" + hives.fall + "\n" +
-                              "work-winter=" + workFolder + "/tempw.bmp\n" +
-                              "work-fall=" + workFolder + "/tempf.bmp\n");
+                              "work-winter=" + workFolder + "tempw.bmp\n" +
+                              "work-fall=" + workFolder + "tempf.bmp\n");
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
@@ -64,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HandWritten{"NoHives", "", "", "", "", "70", "12"},
         HandWritten{"HostOnly", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n", "", "/opt/CFS",
-                    "/opt/CFS/Texture", "70", "12"},
+                    "/opt/CFS" + std::string(kTexture), "70", "12"},
         HandWritten{"HostWithTrailingDelimiter", std::string(kHostSection) + "\"path\"=\"/opt/CFS/\"\n", "",
-                    "/opt/CFS/", "/opt/CFS//Texture", "70", "12"},
+                    "/opt/CFS/", "/opt/CFS/" + std::string(kTexture), "70", "12"},
         HandWritten{"HostAsNumber", std::string(kHostSection) + "\"path\"=dword:00000001\n", "", "", "", "70", "12"},
         HandWritten{"StoreKeyWithoutSection", "", "[HKEY_CURRENT_USER\\Software\\Brannick]\n", "", "", "70", "12"},
         HandWritten{"PlainTexts", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
@@ -80,14 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(kSection) + "\"Texture\"=hex(2):25,54,25\n\"Winter\"=hex(1):30,78,35,30\n"
                                             "\"Fall\"=hex(1):\\\n  24,31,30,00,39\n",
                     "/opt", "%T%", "80", "16"},
+#ifndef _WIN32
+        HandWritten{"DamagedUserHive", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
+                    std::string(kSection) + "\"Winter\"=\"90\n", "/opt/CFS", "/opt/CFS/Texture", "70", "12"},
+#endif
         HandWritten{"NumbersThatDoNotConvert", "",
                     std::string(kSection) + "\"Winter\"=\"80 \"\n\"Fall\"=\"eighty\"\n", "", "", "70", "12"},
         HandWritten{"OtherLetterCaseAndOtherKeys", "",
                     "[HKEY_CURRENT_USER\\Software\\Other]\n\"Winter\"=\"1\"\n\n"
                     "[hkey_current_user\\SOFTWARE\\BRANNICK\\rimefold]\n\"wInTeR\"=\"  $ff\"\n\"FALL\"=\"300\"\n",
-                    "", "", "255", "300"},
-        HandWritten{"DamagedUserHive", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
-                    std::string(kSection) + "\"Winter\"=\"90\n", "/opt/CFS", "/opt/CFS/Texture", "70", "12"}),
+                    "", "", "255", "300"}),
     [](const auto &info) { return info.param.description; });
 
 TEST(SettingsCommandFailure, NamesAValueOfAnotherTypeAndWritesNothing)

@@ -182,8 +182,14 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     WriteBytes(dir / "summer.bmp", source);
     WriteBytes(dir / "old.bmp", Bytes{'o', 'l', 'd'});
     std::filesystem::create_directory(dir / "folder");
-    std::filesystem::create_hard_link(dir / "summer.bmp", dir / "hardlink.bmp");
-    std::filesystem::create_symlink(dir / "summer.bmp", dir / "symlink.bmp");
+    // Windows makes symbolic links only with a privilege, and Wine not at all; the other cases need no link.
+    std::error_code noLink;
+    std::filesystem::create_hard_link(dir / "summer.bmp", dir / "hardlink.bmp", noLink);
+    if (noLink && c.target == "hardlink.bmp")
+        GTEST_SKIP() << "no hard link can be made here: " << noLink.message();
+    std::filesystem::create_symlink(dir / "summer.bmp", dir / "symlink.bmp", noLink);
+    if (noLink && c.target == "symlink.bmp")
+        GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
 
     SnowGenerator snow;
     const auto error = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source, dir / c.target,

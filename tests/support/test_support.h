@@ -11,6 +11,10 @@ namespace hoarvale::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A path the build names, as this program names that file: under Wine the build's Unix paths become the Windows
+// paths Wine shows them at. Folders keep their trailing delimiter.
+std::filesystem::path BuildPath(const std::string &path);
+
 // A fresh folder removed with everything in it when the object goes.
 class TempDir {
 public:
@@ -27,7 +31,8 @@ private:
 };
 
 // Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR and XDG_CACHE_HOME into a fresh folder for the
-// object's life, so no test touches the real user's files; the previous values come back afterwards.
+// object's life, so no test touches the real user's files; the previous values come back afterwards. On Windows,
+// where the registry is real, it also clears the keys the tests use when it starts and when it ends.
 class IsolatedUserFolders {
 public:
     IsolatedUserFolders();
@@ -46,6 +51,14 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+#ifdef _WIN32
+enum class TestRoot { CurrentUser, LocalMachine, Both };
+// Deletes the keys the tests write below the root.
+void ClearTestKeys(TestRoot root);
+// True when the program runs under Wine rather than on Windows itself.
+bool UnderWine();
+#endif
+
 Bytes ReadBytes(const std::filesystem::path &path);
 void WriteBytes(const std::filesystem::path &path, const Bytes &bytes);
 void WriteText(const std::filesystem::path &path, std::string_view text);
@@ -56,7 +69,8 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program with the given arguments (no shell) and collects what it printed and its exit code.
+// Runs a program with the given arguments (no shell) and collects what it printed and its exit code. On Windows the
+// CR LF line ends of its text streams come back as plain line ends.
 ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments);
 
 }  // namespace hoarvale::testing

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "test_support.h"
 
@@ -13,12 +14,24 @@ namespace hoarvale::testing {
 std::filesystem::path UserHivePath(const IsolatedUserFolders &folders);
 std::filesystem::path MachineHivePath(const IsolatedUserFolders &folders);
 
-// Writes "REGEDIT4", a blank line and the body, making the file's folder first.
+// Writes "REGEDIT4", a blank line and the body, making the file's folder first. On Windows the body's keys and
+// values go into the real registry instead, and a body that does not parse raises: the tests that need a damaged
+// hive file are for the hive files only.
 void WriteHive(const std::filesystem::path &path, std::string_view body);
 
 std::string ReadText(const std::filesystem::path &path);
 
-// Every file and folder below the root, with each file's content, so a test can show nothing was written.
+// Makes a key of HKEY_CURRENT_USER that lives only in memory. Nothing that lasts can be made below it, so creating
+// a subkey there fails as a full or locked registry would. Windows only; elsewhere it does nothing.
+void MakeVolatileUserKey(const std::string &path);
+
+#ifdef _WIN32
+// The names of a key's values in the order the registry lists them.
+std::vector<std::string> UserValueNames(const std::string &path);
+#endif
+
+// Every file and folder below the root, with each file's content, so a test can show nothing was written; on
+// Windows also every key and value below the keys the tests use.
 std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path &root);
 
 }  // namespace hoarvale::testing
