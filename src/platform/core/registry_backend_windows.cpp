@@ -107,13 +107,13 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
     const OpenedKey opened(root, key, KEY_SET_VALUE);
     if (opened.get() == nullptr)
         return false;
-    // The wide call, converting text ourselves: the narrow one adds a NUL it finds just past text that has none,
-    // and text is stored with exactly its own characters.
+    // Both the narrow and the wide call add a NUL to text they find one just past, as NT does; a character other
+    // than NUL behind the text keeps its data exactly the text's own characters.
     const std::wstring valueName = Widened(name.data(), name.size());
     const auto *bytes = reinterpret_cast<const char *>(value.data.data());
-    const std::wstring text = IsText(value.type) ? Widened(bytes, value.data.size()) : std::wstring();
+    const std::wstring text = IsText(value.type) ? Widened(bytes, value.data.size()) + L'|' : std::wstring();
     const auto *data = IsText(value.type) ? reinterpret_cast<const BYTE *>(text.data()) : value.data.data();
-    const std::size_t size = IsText(value.type) ? text.size() * sizeof(wchar_t) : value.data.size();
+    const std::size_t size = IsText(value.type) ? (text.size() - 1) * sizeof(wchar_t) : value.data.size();
     return RegSetValueExW(opened.get(), valueName.c_str(), 0, value.type, size == 0 ? nullptr : data,
                           static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
