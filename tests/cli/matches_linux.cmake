@@ -8,9 +8,13 @@ file(MAKE_DIRECTORY ${WORK}/config ${WORK}/xdg ${WORK}/runtime ${WORK}/cache)
 set(linux_environment ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK}/config XDG_CONFIG_DIRS=${WORK}/xdg
     XDG_RUNTIME_DIR=${WORK}/runtime XDG_CACHE_HOME=${WORK}/cache)
 
+# Output goes to files, not pipes: Wine's background services, when the first program starts them, inherit that
+# program's handles and would hold a pipe open long after the program ended.
 function(run)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_FILE ${WORK}/out.txt
+                  ERROR_FILE ${WORK}/err.txt)
+  file(READ ${WORK}/out.txt out)
+  file(READ ${WORK}/err.txt err)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${ARGN}\nexited with ${code}: ${err}")
   endif()
