@@ -1,0 +1,76 @@
+#include "image.h"
+
+#include "platform/core/bitmap_file.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <limits>
+
+namespace hoarvale::platform {
+
+void TBitmap::LoadFromFile(const std::string &fileName)
+{
+    const BitmapFile file = ReadBitmapFile(fileName);
+    if (file.fault)
+        RaiseBitmapFault(*file.fault, fileName);
+    QImage decoded;
+    if (file.bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        RaiseBitmapFault(BitmapFault::NotValid, fileName);
+    if (!file.bytes.empty()) {
+        decoded = QImage::fromData(file.bytes.data(), static_cast<int>(file.bytes.size()), "BMP");
+        if (decoded.isNull())
+            RaiseBitmapFault(BitmapFault::NotValid, fileName);
+    }
+    image_ = std::move(decoded);
+    if (OnChange)
+        OnChange();
+}
+
+TPicture::TPicture(std::function<void()> changed) : changed_(std::move(changed))
+{
+}
+
+TBitmap *TPicture::Bitmap()
+{
+    if (!bitmap_) {
+        bitmap_ = std::make_unique<TBitmap>();
+        bitmap_->OnChange = changed_;
+        if (changed_)
+            changed_();
+    }
+    return bitmap_.get();
+}
+
+TImage::TImage(QWidget *owner) : QWidget(owner), picture_([this] { update(); })
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TImage::Repaint()
+{
+    repaint();
+}
+
+TNotifyEvent *TImage::Event(std::string_view name)
+{
+    return name == "OnDblClick" ? &OnDblClick : nullptr;
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    const TBitmap *bitmap = picture_.Graphic();
+    if (bitmap == nullptr || bitmap->Empty())
+        return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), bitmap->Image());
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Fire(OnDblClick, this);
+}
+
+}  // namespace hoarvale::platform
