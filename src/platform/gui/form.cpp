@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMetaMethod>
 #include <QScreen>
 
@@ -52,6 +53,11 @@ void TForm::Loaded()
     for (QObject *control : controls) {
         if (auto *component = dynamic_cast<TComponent *>(control))
             component->Loaded();
+    }
+    for (QObject *control : controls) {
+        // A label sized to its text, as the layout asks, takes the extent of its text in the window's font.
+        if (auto *label = qobject_cast<QLabel *>(control); label != nullptr && label->property("AutoSize").toBool())
+            label->resize(label->fontMetrics().horizontalAdvance(label->text()), label->fontMetrics().height());
     }
     controls.prepend(this);
     for (QObject *control : controls) {
