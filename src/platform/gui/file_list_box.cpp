@@ -13,6 +13,24 @@
 
 namespace hoarvale::platform {
 
+namespace {
+
+// Whether the path names a file, its name compared without regard to case as the lists compare names.
+bool NamesAFile(const std::string &path)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        return true;
+    const std::string name = ExtractFileName(path);
+    for (const std::string &file : ListFiles(ExtractFileDir(path), "*")) {
+        if (SameFileName(file, name))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TFileListBox::TFileListBox(QWidget *owner) : QListWidget(owner), directory_(GetCurrentDir())
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -59,8 +77,7 @@ void TFileListBox::SetFileName(const std::string &path)
 {
     if (path.empty() || SameFileName(path, FileName()))
         return;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!NamesAFile(path))
         throw EFOpenError(FormatMessage("Cannot open file %s", path));
 
     const std::string folder = ExtractFileDir(path);
