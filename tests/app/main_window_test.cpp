@@ -1,14 +1,14 @@
 #include "app/main_window.h"
 #include "controls/numedit.h"
 #include "hive_test_files.h"
-#include "platform/application.h"
-#include "platform/beep.h"
+#include "platform/gui/application.h"
+#include "platform/core/beep.h"
 #include "platform/core/folders.h"
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/save_dialog.h"
-#include "season/work_files.h"
+#include "app/settings/work_files.h"
 #include "test_support.h"
 
 #include <QApplication>
