@@ -133,7 +133,7 @@ void TForm1::ConvertSelected(Season season, controls::TNumEdit *field, platform:
     const std::int32_t number = SeasonInteger(field->Number());
     const std::string workFile = WorkFilePath(season).string();
     if (PrepareWorkFolder())
-        (void)RewriteTexture(SourceFile, workFile, season, number, ProcessSnowGenerator());
+        (void)RewriteTexture(SourceFile, workFile, season, number, snow_);
     preview->Picture()->Bitmap()->LoadFromFile(workFile);
 }
 

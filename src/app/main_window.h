@@ -3,6 +3,7 @@
 #include "platform/gui/form.h"
 #include "platform/core/registry.h"
 #include "season/season.h"
+#include "season/snow.h"
 
 #include <memory>
 #include <string>
@@ -85,6 +86,9 @@ private:
     // Converts SourceFile into the season's work file with the field's number and shows the work file in the
     // preview. A source that cannot be converted leaves the work file as it was; the preview is reloaded anyway.
     void ConvertSelected(Season season, controls::TNumEdit *field, platform::TImage *preview);
+
+    // The one snow sequence of the program: every winter conversion of the process continues it.
+    SnowGenerator snow_;
 };
 
 // The window the application created, or null.
