@@ -3,8 +3,11 @@
 #include "app/app_icon.h"
 #include "app/settings/locations.h"
 #include "app/settings/stored_settings.h"
+#include "app/settings/work_files.h"
 #include "controls/numedit.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/file_copy.h"
+#include "platform/core/folders.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
@@ -14,10 +17,10 @@
 #include "season/season_number.h"
 #include "season/snow.h"
 #include "season/texture_rewrite.h"
-#include "app/settings/work_files.h"
 #include "ui_main_window.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace hoarvale::app {
 
@@ -117,10 +120,29 @@ void TForm1::FileListBox1Change(QObject *)
 
 void TForm1::ViewClick(QObject *)
 {
+    const std::string selected = FileListBox1->FileName();
+    if (selected.empty())
+        return;
+    // A file that is no bitmap raises here, before either conversion touches a work file.
+    Image1->Picture()->Bitmap()->LoadFromFile(selected);
+    Button2Click(nullptr);
+    Button6Click(nullptr);
 }
 
-void TForm1::Image2DblClick(QObject *)
+void TForm1::Image2DblClick(QObject *Sender)
 {
+    if (!save->Execute())
+        return;
+    save->SetInitialDir(platform::ExtractFileDir(save->FileName()));
+    std::optional<Season> season;
+    if (Sender == Image2)
+        season = Season::Winter;
+    else if (Sender == Image3)
+        season = Season::Fall;
+    if (!season)
+        return;
+    // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always has.
+    (void)platform::CopyFile(WorkFilePath(*season).string(), save->FileName(), false);
 }
 
 void TForm1::DirectoryListBox2Change(QObject *)

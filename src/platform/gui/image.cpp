@@ -6,23 +6,30 @@
 #include <QPainter>
 
 #include <limits>
+#include <optional>
 
 namespace hoarvale::platform {
+
+QImage DecodeBitmap(const std::vector<std::uint8_t> &bytes)
+{
+    if (const std::optional<BitmapFault> fault = CheckBitmapHeaders(bytes))
+        RaiseBitmapFault(*fault, {});
+    if (bytes.empty())
+        return {};
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        RaiseBitmapFault(BitmapFault::NotValid, {});
+    QImage decoded = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
+    if (decoded.isNull())
+        RaiseBitmapFault(BitmapFault::NotValid, {});
+    return decoded;
+}
 
 void TBitmap::LoadFromFile(const std::string &fileName)
 {
     const BitmapFile file = ReadBitmapFile(fileName);
     if (file.fault)
         RaiseBitmapFault(*file.fault, fileName);
-    QImage decoded;
-    if (file.bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        RaiseBitmapFault(BitmapFault::NotValid, fileName);
-    if (!file.bytes.empty()) {
-        decoded = QImage::fromData(file.bytes.data(), static_cast<int>(file.bytes.size()), "BMP");
-        if (decoded.isNull())
-            RaiseBitmapFault(BitmapFault::NotValid, fileName);
-    }
-    image_ = std::move(decoded);
+    image_ = DecodeBitmap(file.bytes);
     if (OnChange)
         OnChange();
 }

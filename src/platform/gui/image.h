@@ -5,11 +5,17 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hoarvale::platform {
+
+// Decodes a whole bitmap file's bytes after the platform's own header checks; an empty file is an empty image.
+// Raises EReadError or EInvalidGraphic with the platform's fixed messages.
+QImage DecodeBitmap(const std::vector<std::uint8_t> &bytes);
 
 // A bitmap held in memory. Loading checks the file's headers with the platform's own rules, so the errors are the
 // platform's, and only then lets Qt decode the pixels.
