@@ -3,6 +3,7 @@
 // silently empty image) is a finding.
 
 #include <QImage>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,14 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/gui/image.h"
+
+// Qt warns on the console about much of what the fuzzer makes (colour indices out of range, short data); millions of
+// such lines would only slow the run down.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
