@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -92,9 +91,8 @@ std::vector<std::string> NumberedNames(int count)
 {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%06ds1.bmp", i);
-        names.emplace_back(name);
+        const std::string digits = std::to_string(i);
+        names.push_back(std::string(6 - digits.size(), '0') + digits + "s1.bmp");
     }
     return names;
 }
