@@ -132,8 +132,12 @@ std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
     if (const auto found = cache.find(path.string()); found != cache.end() && found->second.version == version)
         return found->second.hive;
     auto loaded = std::make_shared<const LoadedHive>(ReadAndParse(file, path));
-    if (loaded->state != HiveState::Unreadable)
+    // File times move in steps of a few milliseconds, so a file changed twice within one step keeps its time. Only
+    // a file that has not changed for a while is known to be the one that was read.
+    if (loaded->state != HiveState::Unreadable && std::time(nullptr) - status.st_mtim.tv_sec > 2)
         cache[path.string()] = Cached{version, loaded};
+    else
+        cache.erase(path.string());
     return loaded;
 }
 
@@ -258,7 +262,11 @@ bool CreateKey(RegistryRoot root, const KeyPath &key)
     if (root != RegistryRoot::CurrentUser)
         return false;
     const KeyPath path = FullPath(root, key);
-    return EditUserHive([&](Hive &hive) { return hive.AddKey(path) ? Edit::Changed : Edit::Unchanged; });
+    return EditUserHive([&](Hive &hive) {
+        if (hive.KeyExists(path))
+            return Edit::Unchanged;
+        return hive.AddKey(path) ? Edit::Changed : Edit::Failed;
+    });
 }
 
 bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, const RegistryValue &value)
