@@ -5,7 +5,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +97,21 @@ std::string Slurp(int descriptor)
 }
 
 }  // namespace
+
+int RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        const rlimit limit{maxBytes, maxBytes};
+        signal(SIGXFSZ, SIG_IGN);
+        _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : 125);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments)
 {

@@ -137,6 +137,20 @@ void SyncFolder(const fs::path &folder)
 
 ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : destination_(std::move(destination))
 {
+    std::error_code ignored;
+    if (fs::is_directory(destination_, ignored)) {
+        Fail(EISDIR);
+        return;
+    }
+#ifndef _WIN32
+    if (struct stat existing {}; stat(destination_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        // Not waiting for a reader: a pipe nobody reads fails at once instead of hanging.
+        file_ = open(destination_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (file_ < 0 || fcntl(file_, F_SETFL, 0) != 0)
+            Fail(errno);
+        return;
+    }
+#endif
     const std::string prefix = TemporaryPrefix(destination_);
     for (int attempt = 0; attempt < 100 && file_ < 0; ++attempt) {
         temporary_ = destination_.parent_path() / (prefix + RandomLetters());
@@ -178,11 +192,11 @@ bool ReplacementFile::Commit(Durability durability)
     const bool synced = durability == Durability::Synced;
     if (error_)
         return false;
-    if (!KeepPermissions(file_, destination_) || (synced && !SyncFile(file_)))
+    if ((!temporary_.empty() && !KeepPermissions(file_, destination_)) || (synced && !temporary_.empty() && !SyncFile(file_)))
         return Fail(errno);
     const int file = file_;
     file_ = -1;
-    if (!CloseFile(file) || !MoveInPlace(temporary_, destination_, synced))
+    if (!CloseFile(file) || (!temporary_.empty() && !MoveInPlace(temporary_, destination_, synced)))
         return Fail(errno);
     temporary_.clear();
     if (synced)

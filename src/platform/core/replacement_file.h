@@ -12,14 +12,15 @@ namespace hoarvale::platform {
 // A new file that takes the place of its destination only once it is complete. The bytes go to a temporary file
 // in the destination's folder, which Commit renames over the destination. When anything fails, or the object goes
 // without Commit, the temporary file is removed and the destination stays exactly as it was. A link at the
-// destination is replaced, never written through.
+// destination is replaced, never written through. A destination that is a device or a pipe (such as /dev/null or
+// a terminal) cannot be replaced and is written straight into.
 class ReplacementFile {
 public:
     // Whether Commit waits until the data and the rename are on the disk.
     enum class Durability { Buffered, Synced };
 
-    // Creates the temporary file. A new destination gets newFileMode less the process's umask; one that exists
-    // keeps its permissions.
+    // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
+    // less the process's umask; one that exists keeps its permissions.
     explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile &) = delete;
@@ -39,7 +40,7 @@ private:
     void Discard();
 
     std::filesystem::path destination_;
-    std::filesystem::path temporary_;
+    std::filesystem::path temporary_;  // Empty when writing straight into the destination.
     int file_ = -1;
     std::error_code error_;
 };
