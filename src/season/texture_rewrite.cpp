@@ -7,59 +7,27 @@
 #include <span>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "palette.h"
 #include "platform/core/replacement_file.h"
+#include "source_file.h"
 
 namespace hoarvale {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 constexpr std::size_t kBlockBytes = 256 * 1024;
 
-// A regular file opened for reading. Opening does not wait for a writer, so a pipe cannot hang it.
-struct Source {
-    File file;
-    std::optional<RewriteFailure> failure;
-};
-
-Source OpenSource(const std::filesystem::path &path)
+RewriteFailure FailureOf(SourceProblem problem)
 {
-#ifdef _WIN32
-    File file(_wfopen(path.c_str(), L"rb"));
-    struct _stat64 status {};
-    if (!file)
-        return {nullptr, RewriteFailure::SourceUnreadable};
-    if (_fstat64(_fileno(file.get()), &status) != 0)
-        return {nullptr, RewriteFailure::SourceUnreadable};
-    const bool regular = (status.st_mode & _S_IFMT) == _S_IFREG;
-#else
-    const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    File file(handle < 0 ? nullptr : fdopen(handle, "rb"));
-    if (handle >= 0 && !file)
-        close(handle);
-    struct stat status {};
-    if (!file || fstat(handle, &status) != 0)
-        return {nullptr, RewriteFailure::SourceUnreadable};
-    const bool regular = S_ISREG(status.st_mode);
-#endif
-    if (!regular)
-        return {nullptr, RewriteFailure::SourceNotAFile};
-    if (static_cast<std::uintmax_t>(status.st_size) > kMostTextureBytes)
-        return {nullptr, RewriteFailure::SourceTooLarge};
-    // Unbuffered: the blocks are large already, and a second buffer would only add a copy.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return {std::move(file), std::nullopt};
+    switch (problem) {
+    case SourceProblem::NotAFile:
+        return RewriteFailure::SourceNotAFile;
+    case SourceProblem::TooLarge:
+        return RewriteFailure::SourceTooLarge;
+    case SourceProblem::Unreadable:
+        break;
+    }
+    return RewriteFailure::SourceUnreadable;
 }
 
 std::error_code LastError()
@@ -107,8 +75,8 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
 {
     errno = 0;
     Source in = OpenSource(source);
-    if (in.failure)
-        return Failure(*in.failure, source, LastError());
+    if (in.problem)
+        return Failure(FailureOf(*in.problem), source, LastError());
 
     // A whole texture fits in one block, so a conversion costs one read and one write, like a plain copy. The
     // first block is read before the target is touched: a source that cannot be read at all leaves the target
