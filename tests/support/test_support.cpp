@@ -113,7 +113,8 @@ int RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &bod
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments)
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput)
 {
     // Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
     TempDir capture;
@@ -121,7 +122,8 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, standardOutput.empty() ? outPath.c_str() : standardOutput.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     std::vector<std::string> words{program.string()};
@@ -141,7 +143,8 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
     waitpid(child, &status, 0);
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = Slurp(open(outPath.c_str(), O_RDONLY));
+    if (standardOutput.empty())
+        result.out = Slurp(open(outPath.c_str(), O_RDONLY));
     result.err = Slurp(open(errPath.c_str(), O_RDONLY));
     return result;
 }

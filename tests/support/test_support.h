@@ -62,7 +62,9 @@ struct ProcessResult {
 // signal that ended the child.
 int RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body);
 
-// Runs a program with the given arguments (no shell) and collects what it printed and its exit code.
-ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments);
+// Runs a program with the given arguments (no shell) and collects what it printed and its exit code. With
+// standardOutput, what it prints goes to that file instead (/dev/full, say).
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput = {});
 
 }  // namespace hoarvale::testing

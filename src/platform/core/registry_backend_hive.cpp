@@ -66,10 +66,14 @@ struct FileVersion {
     bool operator==(const FileVersion &) const = default;
 };
 
+std::int64_t Nanoseconds(const timespec &time)
+{
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
 FileVersion VersionOf(const struct stat &status)
 {
-    const auto nanoseconds = [](const timespec &time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; };
-    return {status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+    return {status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
 }
 
 LoadedHive Unreadable(const fs::path &path, std::string_view reason)
@@ -134,7 +138,10 @@ std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
     auto loaded = std::make_shared<const LoadedHive>(ReadAndParse(file, path));
     // File times move in steps of a few milliseconds, so a file changed twice within one step keeps its time. Only
     // a file that has not changed for a while is known to be the one that was read.
-    if (loaded->state != HiveState::Unreadable && std::time(nullptr) - status.st_mtim.tv_sec > 2)
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = version.modified < Nanoseconds(now) - 1'000'000'000;
+    if (loaded->state != HiveState::Unreadable && settled)
         cache[path.string()] = Cached{version, loaded};
     else
         cache.erase(path.string());
