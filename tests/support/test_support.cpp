@@ -50,6 +50,8 @@ IsolatedUserFolders::IsolatedUserFolders()
         std::filesystem::create_directories(folder);
         setenv(name, folder.c_str(), 1);
     }
+    // A real runtime folder is the user's own and private.
+    std::filesystem::permissions(RuntimeDir(), std::filesystem::perms::owner_all);
 }
 
 IsolatedUserFolders::~IsolatedUserFolders()

@@ -219,9 +219,7 @@ bool EditUserHive(const std::function<Edit(Hive &)> &edit)
     // A hive that cannot be read is left exactly as it is, without even a lock file beside it.
     if (LoadHive(path)->state == HiveState::Unreadable)
         return false;
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    if (error)
+    if (!CreatePrivateFolders(path.parent_path()))
         return false;
     const HiveLock lock(path);
     const std::optional<fs::path> target = WriteTarget(path);
