@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/hive_format.h"
+#include "platform/core/hive_format.h"
 
 namespace {
 

@@ -121,7 +121,7 @@ TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscap
                                                "5c,c2,9b,c3,a5\n\"Winter\"=\"80\"\n");
     testing::WriteHive(testing::MachineHivePath(folders),
                        std::string(kHostSection) + "\"path\"=hex(1):2f,6f,70,74,0d,09,7f,ff\n");
-    const auto result = RunProcess(HOARVALE_CLI, {"settings"});
+    const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\nhost=/opt\\r\\t\\x7f\\xff\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m\\\\\\xc2\\x9b\xC3\xA5\nwinter=80\n"),
@@ -164,7 +164,7 @@ TEST_P(SettingsCommandStores, SayWhyAStoreReadsAsEmpty)
         testing::WriteText(hive, GetParam().file);
     const auto before = testing::FolderSnapshot(folders_.root());
 
-    const auto result = RunProcess(HOARVALE_CLI, {"settings"});
+    const auto result = RunInProcess({"settings"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, GetParam().warning.empty() ? ""
                                                      : "hoarvale: warning: cannot read '" + hive.string() + "': " +
@@ -201,16 +201,28 @@ TEST(SettingsCommandFailure, OutputThatCannotBeWrittenFails)
         GTEST_SKIP() << "no /dev/full here";
     testing::IsolatedUserFolders folders;
     for (const std::vector<std::string> &words : {std::vector<std::string>{"settings"}, {"--help"}, {"--version"}}) {
-        const auto result = RunProcess(HOARVALE_CLI, words, "/dev/full");
+        const auto result = testing::RunProcess(HOARVALE_CLI, words, "/dev/full");
         EXPECT_EQ(result.exitCode, 1) << words[0];
         EXPECT_EQ(result.err, "hoarvale: cannot write the output: No space left on device\n") << words[0];
     }
 }
 
+TEST(SettingsCommandFailure, OutputThatCannotBeWrittenFailsInProcessToo)
+{
+    testing::IsolatedUserFolders folders;
+    std::ostringstream out;
+    std::ostringstream err;
+    out.setstate(std::ios::badbit);
+    SnowGenerator snow;
+    const std::vector<std::string_view> words{"settings"};
+    EXPECT_EQ(cli::RunCommandLine(words, out, err, snow), cli::kExitFailed);
+    EXPECT_EQ(err.str(), "hoarvale: cannot write the output\n");
+}
+
 TEST(CommandLine, HelpAndVersionTakeNoArguments)
 {
     for (const std::string word : {"--version", "--help"}) {
-        const auto result = RunProcess(HOARVALE_CLI, {word, "extra"});
+        const auto result = RunInProcess({word, "extra"});
         EXPECT_EQ(result.exitCode, 2) << word;
         EXPECT_EQ(result.out, "") << word;
         EXPECT_EQ(result.err, "hoarvale: " + word + " takes no arguments\nTry 'hoarvale --help'.\n");
