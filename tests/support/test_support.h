@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,14 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program with the given arguments (no shell) and collects what it printed and its exit code.
-ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments);
+// Runs the body in a child process whose files may grow to at most maxBytes; going beyond makes the write fail
+// (the signal that would end the process is ignored), as on a full disk. Returns the body's result, or 128 plus the
+// signal that ended the child.
+int RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body);
+
+// Runs a program with the given arguments (no shell) and collects what it printed and its exit code. With
+// standardOutput, what it prints goes to that file instead (/dev/full, say).
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput = {});
 
 }  // namespace hoarvale::testing

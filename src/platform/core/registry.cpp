@@ -125,4 +125,14 @@ KeyPath TRegIniFile::SectionPath(std::string_view section) const
     return path;
 }
 
+std::string RegistryStoreLocation(HKEY root)
+{
+    return backend::StoreLocation(root);
+}
+
+std::optional<std::string> RegistryReadProblem(HKEY root)
+{
+    return backend::ReadProblem(root);
+}
+
 }  // namespace hoarvale::platform

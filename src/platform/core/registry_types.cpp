@@ -42,6 +42,13 @@ bool SameName(std::string_view a, std::string_view b)
     return std::ranges::equal(a, b, [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
+std::string FoldName(std::string_view name)
+{
+    std::string folded(name);
+    std::ranges::transform(folded, folded.begin(), FoldCase);
+    return folded;
+}
+
 bool StartsWithPath(const KeyPath &path, const KeyPath &prefix)
 {
     return prefix.size() <= path.size() &&

@@ -22,6 +22,7 @@ inline constexpr RegistryValueType kRegString = 1;
 inline constexpr RegistryValueType kRegExpandString = 2;
 inline constexpr RegistryValueType kRegBinary = 3;
 inline constexpr RegistryValueType kRegDword = 4;
+inline constexpr RegistryValueType kRegMultiString = 7;
 
 using RegistryBytes = std::vector<std::uint8_t>;
 
@@ -44,6 +45,8 @@ std::string JoinKeyPath(const KeyPath &path);
 
 // Key and value names compare without regard to letter case, as in the registry.
 bool SameName(std::string_view a, std::string_view b);
+// The name in one letter case: two names are the same exactly when their folded forms are equal.
+std::string FoldName(std::string_view name);
 
 // True when every name of prefix matches the path's name at the same place.
 bool StartsWithPath(const KeyPath &path, const KeyPath &prefix);
