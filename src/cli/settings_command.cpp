@@ -15,14 +15,14 @@ int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowG
     try {
         const app::ProgramLocations program = app::ResolveProgramLocations();
         // The window beeps when the host is missing; a report says so with an empty line instead.
-        const std::string host = app::LookUpHostFolder();
+        const app::HostLocations host = app::LookUpHost();
         // Read access: looking must not create the store's key or write the hive.
         const auto store = app::OpenSettingsStore(platform::RegistryAccess::Read);
-        const std::string texture = app::ReadTextureFolder(*store, app::TextureFolderOf(host));
+        const std::string texture = app::ReadTextureFolder(*store, host.textureFolder);
         const app::SeasonNumbers numbers = app::ReadSeasonNumbers(*store);
         out << "program=" << program.programFolder << "\n"
             << "list=" << program.listFilePath << "\n"
-            << "host=" << host << "\n"
+            << "host=" << host.hostFolder << "\n"
             << "texture=" << texture << "\n"
             << "winter=" << numbers.winter << "\n"
             << "fall=" << numbers.fall << "\n"

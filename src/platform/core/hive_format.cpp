@@ -4,21 +4,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "text_scan.h"
+
 namespace hoarvale::platform {
 
 namespace {
 
 constexpr std::string_view kHeaders[] = {"REGEDIT4", "Windows Registry Editor Version 5.00"};
-constexpr std::string_view kBlanks = " \t";
 constexpr std::size_t kHexLineWidth = 77;
-
-std::string_view Trim(std::string_view text)
-{
-    const std::size_t start = text.find_first_not_of(kBlanks);
-    if (start == std::string_view::npos)
-        return {};
-    return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
-}
 
 // The file's lines without their line ends; a line that ends in a backslash goes on in the next one.
 std::vector<std::string> LogicalLines(std::string_view text)
@@ -42,17 +35,6 @@ std::vector<std::string> LogicalLines(std::string_view text)
             lines.back().resize(lines.back().find_last_of('\\'));
     }
     return lines;
-}
-
-std::optional<unsigned> HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<unsigned>(c - 'A' + 10);
-    return std::nullopt;
 }
 
 // One to maxDigits hexadecimal digits making up the whole text.
