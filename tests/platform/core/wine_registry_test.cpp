@@ -55,7 +55,8 @@ TEST_P(WineValueForms, ReadAsTheRegistryHoldsThem)
 INSTANTIATE_TEST_SUITE_P(
     Lines, WineValueForms,
     ::testing::Values(
-        WineValueForm{"Text", R"("path"="C:\\Program Files\\CFS")", "path", Value(kRegString, "C:\\Program Files\\CFS")},
+        WineValueForm{"Text", R"("path"="C:\\Program Files\\CFS")", "path",
+                      Value(kRegString, "C:\\Program Files\\CFS")},
         WineValueForm{"EscapedQuotes", R"("v"="say \"hi\"")", "v", Value(kRegString, "say \"hi\"")},
         WineValueForm{"CEscapes", R"("v"="a\nb\tc\rd\ae\bf\eg\fh\vi")", "v",
                       Value(kRegString, "a\nb\tc\rd\ae\bf\x1bg\fh\vi")},
