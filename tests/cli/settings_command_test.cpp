@@ -99,7 +99,7 @@ TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
     std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / "Program Files" / "CFS" / "TEXTURE");
     const auto before = testing::FolderSnapshot(folders.root());
 
-    const auto result = RunProcess(HOARVALE_CLI, {"settings"});
+    const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto host = std::filesystem::canonical(folders.WinePrefix() / "drive_c") / "Program Files" / "CFS";
     EXPECT_NE(result.out.find("\nhost=" + host.string() + "\n"), std::string::npos) << result.out;
