@@ -28,13 +28,13 @@ int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowG
         return ReportUsageError(err, "settings takes no arguments", FindCommand("settings"));
     const app::ProgramLocations program = app::ResolveProgramLocations();
     // The window beeps when the host is missing; a report says so with an empty line instead.
-    const std::string host = app::LookUpHostFolder();
+    const app::HostLocations host = app::LookUpHost();
     std::string texture;
     app::SeasonNumbers numbers;
     try {
         // Read access: looking must not create the store's key or write the hive.
         const auto store = app::OpenSettingsStore(platform::RegistryAccess::Read);
-        texture = app::ReadTextureFolder(*store, app::TextureFolderOf(host));
+        texture = app::ReadTextureFolder(*store, host.textureFolder);
         numbers = app::ReadSeasonNumbers(*store);
     } catch (const platform::Exception &error) {
         // Only the per-user store raises here; the host's look-up swallows its errors.
@@ -45,7 +45,7 @@ int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowG
     // One setting a line, whatever the values hold.
     out << "program=" << Printable(program.programFolder) << "\n"
         << "list=" << Printable(program.listFilePath) << "\n"
-        << "host=" << Printable(host) << "\n"
+        << "host=" << Printable(host.hostFolder) << "\n"
         << "texture=" << Printable(texture) << "\n"
         << "winter=" << numbers.winter << "\n"
         << "fall=" << numbers.fall << "\n"

@@ -8,6 +8,7 @@
 
 #include "cli_test_support.h"
 #include "hive_test_files.h"
+#include "wine_test_prefix.h"
 
 namespace hoarvale {
 namespace {
@@ -91,6 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "[hkey_current_user\\SOFTWARE\\BRANNICK\\rimefold]\n\"wInTeR\"=\"  $ff\"\n\"FALL\"=\"300\"\n",
                     "", "", "255", "300"}),
     [](const auto &info) { return info.param.description; });
+
+TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
+{
+    testing::IsolatedUserFolders folders;
+    testing::MakeWinePrefix(folders.WinePrefix(), std::string(testing::kWineHostKey64) +
+                                                      "\"path\"=\"c:\\\\program files\\\\cfs\"\n");
+    std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / "Program Files" / "CFS" / "TEXTURE");
+    const auto before = testing::FolderSnapshot(folders.root());
+
+    const auto result = RunInProcess({"settings"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto host = std::filesystem::canonical(folders.WinePrefix() / "drive_c") / "Program Files" / "CFS";
+    EXPECT_NE(result.out.find("\nhost=" + host.string() + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\ntexture=" + (host / "TEXTURE").string() + "\n"), std::string::npos) << result.out;
+    EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
+}
 
 TEST(SettingsCommandFailure, NamesAValueOfAnotherTypeAndWritesNothing)
 {

@@ -43,6 +43,8 @@ IsolatedUserFolders::IsolatedUserFolders()
         {"XDG_CONFIG_DIRS", ConfigDir()},
         {"XDG_RUNTIME_DIR", RuntimeDir()},
         {"XDG_CACHE_HOME", CacheHome()},
+        {"HOME", Home()},
+        {"WINEPREFIX", WinePrefix()},
     };
     for (const auto &[name, folder] : folders) {
         const char *old = std::getenv(name);

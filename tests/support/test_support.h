@@ -27,8 +27,8 @@ private:
     std::filesystem::path path_;
 };
 
-// Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR and XDG_CACHE_HOME into a fresh folder for the
-// object's life, so no test touches the real user's files; the previous values come back afterwards.
+// Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR, XDG_CACHE_HOME, HOME and WINEPREFIX into a fresh
+// folder for the object's life, so no test touches the real user's files; the previous values come back afterwards.
 class IsolatedUserFolders {
 public:
     IsolatedUserFolders();
@@ -41,6 +41,9 @@ public:
     std::filesystem::path ConfigDir() const { return root_ / "xdg"; }
     std::filesystem::path RuntimeDir() const { return root_ / "runtime"; }
     std::filesystem::path CacheHome() const { return root_ / "cache"; }
+    std::filesystem::path Home() const { return root_ / "home"; }
+    // An empty folder until a test makes a prefix in it.
+    std::filesystem::path WinePrefix() const { return root_ / "wine"; }
 
 private:
     TempDir root_;

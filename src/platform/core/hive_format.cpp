@@ -6,21 +6,14 @@
 #include <span>
 #include <utility>
 
+#include "text_scan.h"
+
 namespace hoarvale::platform {
 
 namespace {
 
 constexpr std::string_view kHeaders[] = {"REGEDIT4", "Windows Registry Editor Version 5.00"};
-constexpr std::string_view kBlanks = " \t";
 constexpr std::size_t kHexLineWidth = 77;
-
-std::string_view Trim(std::string_view text)
-{
-    const std::size_t start = text.find_first_not_of(kBlanks);
-    if (start == std::string_view::npos)
-        return {};
-    return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
-}
 
 struct Line {
     std::size_t number = 0;  // Where it starts in the file, counted from 1.
@@ -52,58 +45,9 @@ std::vector<Line> LogicalLines(std::string_view text)
     return lines;
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-16LE as UTF-8; a lone surrogate becomes the replacement character and an odd last byte is dropped.
-std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    const auto unit = [&](std::size_t i) { return static_cast<char32_t>(bytes[i] | bytes[i + 1] << 8); };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
-}
-
 std::span<const std::uint8_t> Bytes(std::string_view text)
 {
     return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
-}
-
-std::optional<unsigned> HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<unsigned>(c - 'A' + 10);
-    return std::nullopt;
 }
 
 // One to maxDigits hexadecimal digits making up the whole text.
@@ -210,7 +154,7 @@ std::optional<RegistryValue> ValueData(std::string_view data, bool wideStrings)
     if (!bytes)
         return std::nullopt;
     if (wideStrings && IsTextType(type) && bytes->size() % 2 == 0) {
-        const std::string text = Utf16ToUtf8(*bytes);
+        const std::string text = Utf16LeToUtf8(*bytes);
         bytes->assign(text.begin(), text.end());
     }
     return RegistryValue{type, std::move(*bytes)};
@@ -516,7 +460,7 @@ ParsedHive ParseHive(std::string_view text)
     // A registry editor's own export is UTF-16LE with a byte-order mark; UTF-8 may carry a mark too.
     std::string wide;
     if (text.starts_with("\xFF\xFE")) {
-        wide = Utf16ToUtf8(Bytes(text.substr(2)));
+        wide = Utf16LeToUtf8(Bytes(text.substr(2)));
         text = wide;
     } else if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);

@@ -13,6 +13,13 @@ char FoldCase(char c)
 
 }  // namespace
 
+std::optional<std::string> TextOfValue(const RegistryValue &value)
+{
+    if (value.type != kRegString && value.type != kRegExpandString)
+        return std::nullopt;
+    return std::string(value.data.begin(), std::ranges::find(value.data, std::uint8_t{0}));
+}
+
 KeyPath SplitKeyPath(std::string_view path)
 {
     KeyPath names;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ struct RegistryValue {
 
     bool operator==(const RegistryValue &) const = default;
 };
+
+// The text of a REG_SZ or REG_EXPAND_SZ value (the latter taken literally): its data up to the first NUL byte or
+// to the end. None for any other type.
+std::optional<std::string> TextOfValue(const RegistryValue &value);
 
 // A key's path below its root, one name a component.
 using KeyPath = std::vector<std::string>;

@@ -64,11 +64,12 @@ TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
 
 TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
 {
+    const auto before = testing::FolderSnapshot(folders_.root());
     TRegistry registry;
     EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick", false));
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     EXPECT_FALSE(registry.OpenKey("\\Software", false));
-    EXPECT_EQ(testing::FolderSnapshot(folders_.root()).size(), 4u) << "only the four empty folders";
+    EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
 struct StoredForm {
