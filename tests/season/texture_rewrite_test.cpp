@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "bitmap8.h"
 #include "season/texture_rewrite.h"
@@ -184,6 +188,10 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     std::filesystem::create_directory(dir / "folder");
     std::filesystem::create_hard_link(dir / "summer.bmp", dir / "hardlink.bmp");
     std::filesystem::create_symlink(dir / "summer.bmp", dir / "symlink.bmp");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp");
+    ASSERT_EQ(mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    WriteBytes(dir / "huge.bmp", source);
+    std::filesystem::resize_file(dir / "huge.bmp", kMostTextureBytes + 1);
 
     SnowGenerator snow;
     const auto error = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source, dir / c.target,
@@ -201,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"MissingSource", "missing.bmp", "old.bmp", RewriteFailure::SourceUnreadable},
         FailureCase{"EmptySourcePath", "", "new.bmp", RewriteFailure::SourceUnreadable},
-        FailureCase{"SourceIsAFolder", "folder", "old.bmp", RewriteFailure::SourceUnreadable},
+        FailureCase{"SourceIsAFolder", "folder", "old.bmp", RewriteFailure::SourceNotAFile},
+        FailureCase{"SourceIsAPipe", "pipe.bmp", "old.bmp", RewriteFailure::SourceNotAFile},
+        FailureCase{"SourceLinksToADevice", "zero.bmp", "old.bmp", RewriteFailure::SourceNotAFile},
+        FailureCase{"SourceBeyondTheLimit", "huge.bmp", "old.bmp", RewriteFailure::SourceTooLarge},
         FailureCase{"TargetInMissingFolder", "summer.bmp", "nowhere/new.bmp", RewriteFailure::TargetUnwritable},
         FailureCase{"TargetIsAFolder", "summer.bmp", "folder", RewriteFailure::TargetUnwritable},
         FailureCase{"TargetBelowAFile", "summer.bmp", "old.bmp/new.bmp", RewriteFailure::TargetUnwritable},
@@ -221,6 +232,49 @@ TEST(RewriteTexture, ReplacesAnExistingTarget)
     SnowGenerator snow;
     ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "target.bmp", Season::Fall, 10, snow));
     EXPECT_EQ(ReadBytes(dir / "target.bmp"), ExpectedFall(source));
+}
+
+// Every file in the folder, so a test can show no temporary file was left.
+std::vector<std::string> FileNames(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST(RewriteTexture, AWriteThatFailsPartWayLeavesTheEarlierTargetWhole)
+{
+    TempDir dir;
+    WriteBytes(dir / "summer.bmp", tools::EncodeBitmap8(FallFixture(512, 512)));
+    const Bytes good = tools::EncodeBitmap8(FallFixture(8, 8));
+    WriteBytes(dir / "fall.bmp", good);
+
+    const int result = testing::RunWithFileSizeLimit(100 * 1024, [&] {
+        SnowGenerator snow;
+        const auto error = RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow);
+        return error && error->failure == RewriteFailure::WriteFailed && error->reason == std::errc::file_too_large
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(result, 0) << "the write fails and says so";
+    EXPECT_EQ(ReadBytes(dir / "fall.bmp"), good);
+    EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{"fall.bmp", "summer.bmp"}));
+}
+
+TEST(RewriteTexture, ALinkAtTheTargetIsReplacedNotWrittenThrough)
+{
+    TempDir dir;
+    const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
+    WriteBytes(dir / "summer.bmp", source);
+    WriteBytes(dir / "elsewhere.bmp", Bytes{'m', 'i', 'n', 'e'});
+    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "fall.bmp");
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "fall.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "fall.bmp"), ExpectedFall(source));
+    EXPECT_EQ(ReadBytes(dir / "elsewhere.bmp"), (Bytes{'m', 'i', 'n', 'e'}));
 }
 
 TEST(RewriteTexture, FullDiskIsReported)

@@ -5,7 +5,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +43,8 @@ IsolatedUserFolders::IsolatedUserFolders()
         {"XDG_CONFIG_DIRS", ConfigDir()},
         {"XDG_RUNTIME_DIR", RuntimeDir()},
         {"XDG_CACHE_HOME", CacheHome()},
+        {"HOME", Home()},
+        {"WINEPREFIX", WinePrefix()},
     };
     for (const auto &[name, folder] : folders) {
         const char *old = std::getenv(name);
@@ -47,6 +52,8 @@ IsolatedUserFolders::IsolatedUserFolders()
         std::filesystem::create_directories(folder);
         setenv(name, folder.c_str(), 1);
     }
+    // A real runtime folder is the user's own and private.
+    std::filesystem::permissions(RuntimeDir(), std::filesystem::perms::owner_all);
 }
 
 IsolatedUserFolders::~IsolatedUserFolders()
@@ -95,7 +102,23 @@ std::string Slurp(int descriptor)
 
 }  // namespace
 
-ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments)
+int RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        const rlimit limit{maxBytes, maxBytes};
+        signal(SIGXFSZ, SIG_IGN);
+        _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : 125);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput)
 {
     // Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
     TempDir capture;
@@ -103,7 +126,8 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, standardOutput.empty() ? outPath.c_str() : standardOutput.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     std::vector<std::string> words{program.string()};
@@ -123,7 +147,8 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
     waitpid(child, &status, 0);
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = Slurp(open(outPath.c_str(), O_RDONLY));
+    if (standardOutput.empty())
+        result.out = Slurp(open(outPath.c_str(), O_RDONLY));
     result.err = Slurp(open(errPath.c_str(), O_RDONLY));
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,8 @@ private:
     std::filesystem::path path_;
 };
 
-// Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR and XDG_CACHE_HOME into a fresh folder for the
-// object's life, so no test touches the real user's files; the previous values come back afterwards.
+// Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR, XDG_CACHE_HOME, HOME and WINEPREFIX into a fresh
+// folder for the object's life, so no test touches the real user's files; the previous values come back afterwards.
 class IsolatedUserFolders {
 public:
     IsolatedUserFolders();
@@ -40,6 +41,9 @@ public:
     std::filesystem::path ConfigDir() const { return root_ / "xdg"; }
     std::filesystem::path RuntimeDir() const { return root_ / "runtime"; }
     std::filesystem::path CacheHome() const { return root_ / "cache"; }
+    std::filesystem::path Home() const { return root_ / "home"; }
+    // An empty folder until a test makes a prefix in it.
+    std::filesystem::path WinePrefix() const { return root_ / "wine"; }
 
 private:
     TempDir root_;
@@ -56,7 +60,14 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program with the given arguments (no shell) and collects what it printed and its exit code.
-ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments);
+// Runs the body in a child process whose files may grow to at most maxBytes; going beyond makes the write fail
+// (the signal that would end the process is ignored), as on a full disk. Returns the body's result, or 128 plus the
+// signal that ended the child.
+int RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body);
+
+// Runs a program with the given arguments (no shell) and collects what it printed and its exit code. With
+// standardOutput, what it prints goes to that file instead (/dev/full, say).
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput = {});
 
 }  // namespace hoarvale::testing

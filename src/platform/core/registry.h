@@ -89,4 +89,12 @@ private:
     KeyPath key_;
 };
 
+// Where the root's keys and values are kept, for messages: the hive file's path, or the root's name where the
+// system's registry holds them.
+std::string RegistryStoreLocation(HKEY root);
+
+// Why the root's store reads as empty although it exists (it cannot be read, or cannot be parsed), naming its file
+// and, for a file that cannot be parsed, the line; none when it reads as it is or does not exist.
+std::optional<std::string> RegistryReadProblem(HKEY root);
+
 }  // namespace hoarvale::platform

@@ -29,7 +29,13 @@ std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path &r
     std::map<std::string, std::string> snapshot;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string name = std::filesystem::relative(entry.path(), root).string();
-        snapshot[name] = entry.is_regular_file() ? ReadText(entry.path()) : "(folder)";
+        const std::filesystem::file_status status = entry.symlink_status();
+        if (std::filesystem::is_symlink(status))
+            snapshot[name] = "(link to " + std::filesystem::read_symlink(entry.path()).string() + ")";
+        else if (std::filesystem::is_regular_file(status))
+            snapshot[name] = ReadText(entry.path());
+        else
+            snapshot[name] = std::filesystem::is_directory(status) ? "(folder)" : "(special file)";
     }
     return snapshot;
 }

@@ -18,7 +18,8 @@ void WriteHive(const std::filesystem::path &path, std::string_view body);
 
 std::string ReadText(const std::filesystem::path &path);
 
-// Every file and folder below the root, with each file's content, so a test can show nothing was written.
+// Every file and folder below the root, with each file's content (or what it is, for links and special files), so
+// a test can show nothing was written.
 std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path &root);
 
 }  // namespace hoarvale::testing
