@@ -318,15 +318,6 @@ std::optional<KeyPath> KeyLine(std::string_view line)
     return path;
 }
 
-// The path in one letter case, so keys that differ only in case meet in one entry.
-std::string FoldedPath(const KeyPath &path)
-{
-    std::string folded = JoinKeyPath(path);
-    std::ranges::transform(folded, folded.begin(),
-                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return folded;
-}
-
 }  // namespace
 
 const HiveKey *WineRegistry::FindKey(const KeyPath &path) const
@@ -353,7 +344,7 @@ std::optional<WineRegistry> ParseWineRegistry(std::string_view text, const WineK
             std::optional<KeyPath> path = KeyLine(line);
             if (!path || (keep && !keep(*path)))
                 continue;
-            // A key listed twice is one key, as in Wine.
+            // A key listed twice is one key, as in Wine; the folded path makes keys that differ in case meet.
             const auto [entry, added] = index.try_emplace(FoldedPath(*path), registry.keys.size());
             if (added)
                 registry.keys.push_back(HiveKey{std::move(*path), {}});
