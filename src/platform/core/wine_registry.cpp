@@ -318,15 +318,6 @@ std::optional<KeyPath> KeyLine(std::string_view line)
     return path;
 }
 
-// The path in one letter case, so keys that differ only in case meet in one entry.
-std::string FoldedPath(const KeyPath &path)
-{
-    std::string folded = JoinKeyPath(path);
-    std::ranges::transform(folded, folded.begin(),
-                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return folded;
-}
-
 }  // namespace
 
 const HiveKey *WineRegistry::FindKey(const KeyPath &path) const
