@@ -10,12 +10,15 @@ namespace hoarvale::platform {
 
 namespace {
 
-// The value's text, none when it does not exist; raises for a value that is not text.
+// The value's text, none when it does not exist; raises for a value that is not text. A value without data is empty
+// text whatever its type.
 std::optional<std::string> ReadText(RegistryRoot root, const KeyPath &key, std::string_view name)
 {
     const std::optional<RegistryValue> value = backend::ReadValue(root, key, name);
     if (!value)
         return std::nullopt;
+    if (value->data.empty())
+        return std::string();
     if (value->type != kRegString && value->type != kRegExpandString)
         throw ERegistryException(FormatMessage("Invalid data type for '%s'", std::string(name)));
     const auto end = std::find(value->data.begin(), value->data.end(), std::uint8_t{0});
