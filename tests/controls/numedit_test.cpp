@@ -225,6 +225,8 @@ struct ChordCase {
     bool allowMinus = false;
 };
 
+void PrintTo(const ChordCase &c, std::ostream *out) { *out << c.name; }
+
 class NumEditChordTest : public ::testing::TestWithParam<ChordCase> {};
 
 // A letter typed with Alt, Meta or AltGr held would make the field read 0, and a winter threshold of 0 turns every
@@ -280,6 +282,8 @@ struct CommitCase {
     int keyPressed;
     int caret = -1;  // -1: at the end.
 };
+
+void PrintTo(const CommitCase &c, std::ostream *out) { *out << c.name; }
 
 class NumEditCommitTest : public ::testing::TestWithParam<CommitCase> {};
 

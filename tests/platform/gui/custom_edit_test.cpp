@@ -92,6 +92,8 @@ struct ChordCase {
     std::vector<int> offered;
 };
 
+void PrintTo(const ChordCase &c, std::ostream *out) { *out << c.name; }
+
 class ChordTest : public ::testing::TestWithParam<ChordCase> {};
 
 // Whatever keys are held, a key that types text offers it to the filter, and erasing keys either offer the
@@ -140,6 +142,8 @@ struct CommitCase {
     std::string text;
     std::vector<int> offered;
 };
+
+void PrintTo(const CommitCase &c, std::ostream *out) { *out << c.name; }
 
 class CommitTest : public ::testing::TestWithParam<CommitCase> {};
 
