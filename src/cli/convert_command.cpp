@@ -11,8 +11,11 @@ namespace hoarvale::cli {
 
 namespace {
 
+// A whole number in decimal, with '-' or '+' before it: users write "+5" as readily as "5".
 std::optional<std::int32_t> ParseSeasonInteger(std::string_view text)
 {
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size())

@@ -48,6 +48,17 @@ TEST_F(ConvertCommand, TakesANegativeNumberAsAValue)
     EXPECT_EQ(Bytes(out.begin() + kHeaderBytes, out.begin() + kHeaderBytes + 4), (Bytes{10, 10, 0, 0}));
 }
 
+TEST_F(ConvertCommand, APlusSignLeavesTheNumberAsItIs)
+{
+    WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    const auto plain = Run({"convert", "winter", "105", At("in.bmp"), At("plain.bmp")});
+    const auto withPlus = Run({"convert", "winter", "+105", At("in.bmp"), At("plus.bmp")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(withPlus.exitCode, 0) << withPlus.err;
+    // Each run starts the same snow sequence, so the same threshold writes the same bytes.
+    EXPECT_EQ(ReadBytes(dir_ / "plus.bmp"), ReadBytes(dir_ / "plain.bmp"));
+}
+
 TEST_F(ConvertCommand, ReportsFilesItCannotUse)
 {
     WriteBytes(dir_ / "in.bmp", SnowyTexture());
@@ -136,6 +147,10 @@ TEST_F(ConvertCommand, RejectsWrongUsageWithExitTwo)
         {"convert", "spring", "70", At("in.bmp"), At("out.bmp")},
         {"convert", "winter", "seventy", At("in.bmp"), At("out.bmp")},
         {"convert", "winter", "70.5", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "+", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "++5", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "+-5", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", " 5", At("in.bmp"), At("out.bmp")},
         {"convert", "winter", "99999999999", At("in.bmp"), At("out.bmp")},
         {"convert", "winter", "70", At("in.bmp"), At("out.bmp"), "extra"},
         {"convert", "--force", "winter", "70", At("in.bmp"), At("out.bmp")},

@@ -10,7 +10,8 @@ namespace hoarvale::platform {
 
 namespace {
 
-// The value's text, none when it does not exist; raises for a value that is not text.
+// The value's text, none when it does not exist; raises for a value that is not text. A value without data is empty
+// text whatever its type.
 std::optional<std::string> ReadText(RegistryRoot root, const KeyPath &key, std::string_view name)
 {
     const std::optional<RegistryValue> value = backend::ReadValue(root, key, name);

@@ -44,7 +44,8 @@ public:
     std::string CurrentPath() const;
 
     // The open key's value as text: up to its first NUL or the end of the data; empty when the value does not
-    // exist or has no data. Raises ERegistryException "Invalid data type for '%s'" when it is not a text type.
+    // exist or has no data, whatever its type. Raises ERegistryException "Invalid data type for '%s'" when it has
+    // data of a type other than text.
     std::string ReadString(std::string_view name) const;
     // Writes the text as REG_SZ, exactly its bytes without a NUL. Raises "Failed to set data for '%s'".
     void WriteString(std::string_view name, std::string_view value);

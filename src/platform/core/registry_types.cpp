@@ -15,6 +15,9 @@ char FoldCase(char c)
 
 std::optional<std::string> TextOfValue(const RegistryValue &value)
 {
+    // A value without data reads as empty text whatever its type.
+    if (value.data.empty())
+        return std::string();
     if (value.type != kRegString && value.type != kRegExpandString)
         return std::nullopt;
     return std::string(value.data.begin(), std::ranges::find(value.data, std::uint8_t{0}));

@@ -35,8 +35,8 @@ struct RegistryValue {
     bool operator==(const RegistryValue &) const = default;
 };
 
-// The text of a REG_SZ or REG_EXPAND_SZ value (the latter taken literally): its data up to the first NUL byte or
-// to the end. None for any other type.
+// The text of a value: empty for a value without data, whatever its type; else for REG_SZ or REG_EXPAND_SZ (the
+// latter taken literally) its data up to the first NUL byte or to the end. None for any other type.
 std::optional<std::string> TextOfValue(const RegistryValue &value);
 
 // A key's path below its root, one name a component.

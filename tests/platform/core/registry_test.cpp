@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredForm{"Dword", "\"Winter\"=dword:00000046", "Invalid data type for 'Winter'", true},
                       StoredForm{"Binary", "\"Winter\"=hex:37,30", "Invalid data type for 'Winter'", true},
                       StoredForm{"MultiText", "\"Winter\"=hex(7):37,00,00", "Invalid data type for 'Winter'", true},
-                      StoredForm{"NoneType", "\"Winter\"=hex(0):", "Invalid data type for 'Winter'", true}),
+                      StoredForm{"NoneTypeWithData", "\"Winter\"=hex(0):00", "Invalid data type for 'Winter'", true},
+                      StoredForm{"NoneTypeWithoutData", "\"Winter\"=hex(0):", ""},
+                      StoredForm{"BinaryWithoutData", "\"Winter\"=hex:", ""},
+                      StoredForm{"DwordWithoutData", "\"Winter\"=hex(4):", ""}),
     [](const auto &info) { return info.param.description; });
 
 TEST_F(Registry, MissingValuesReadAsEmptyOrTheDefault)
