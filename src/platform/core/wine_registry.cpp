@@ -344,7 +344,7 @@ std::optional<WineRegistry> ParseWineRegistry(std::string_view text, const WineK
             std::optional<KeyPath> path = KeyLine(line);
             if (!path || (keep && !keep(*path)))
                 continue;
-            // A key listed twice is one key, as in Wine.
+            // A key listed twice is one key, as in Wine; the folded path makes keys that differ in case meet.
             const auto [entry, added] = index.try_emplace(FoldedPath(*path), registry.keys.size());
             if (added)
                 registry.keys.push_back(HiveKey{std::move(*path), {}});
