@@ -11,11 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace hoarvale::platform;
-    const std::optional<Hive> hive = ParseHive(std::string_view(reinterpret_cast<const char *>(data), size));
+    const std::optional<Hive> hive = ParseHive(std::string_view(reinterpret_cast<const char *>(data), size)).hive;
     if (!hive)
         return 0;
     const std::string text = FormatHive(*hive);
-    const std::optional<Hive> again = ParseHive(text);
+    const std::optional<Hive> again = ParseHive(text).hive;
     if (!again || FormatHive(*again) != text)
         std::abort();
     return 0;

@@ -1,9 +1,13 @@
 #include "command_line.h"
 
 #include <array>
+#include <cerrno>
 #include <exception>
+#include <string>
+#include <system_error>
 
 #include "commands.h"
+#include "printable.h"
 
 namespace hoarvale::cli {
 
@@ -37,6 +41,33 @@ void PrintCommandUsage(std::ostream &out, const Command &command)
     out << "Usage: hoarvale " << command.synopsis << "\n      " << command.summary << "\n";
 }
 
+int RunWords(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow)
+{
+    if (arguments.empty())
+        return ReportUsageError(err, "no command given");
+    const std::string_view first = arguments.front();
+    const bool help = first == "--help" || first == "-h";
+    if ((help || first == "--version") && arguments.size() > 1)
+        return ReportUsageError(err, std::string(first) + " takes no arguments");
+    if (help) {
+        PrintUsage(out);
+        return kExitDone;
+    }
+    if (first == "--version") {
+        out << "hoarvale " << HOARVALE_VERSION << "\n";
+        return kExitDone;
+    }
+    const Command *command = FindCommand(first);
+    if (command == nullptr)
+        return ReportUsageError(err, "unknown command '" + std::string(first) + "'");
+    const Arguments rest = arguments.subspan(1);
+    if (!rest.empty() && (rest.front() == "--help" || rest.front() == "-h")) {
+        PrintCommandUsage(out, *command);
+        return kExitDone;
+    }
+    return command->run(rest, out, err, snow);
+}
+
 }  // namespace
 
 const Command *FindCommand(std::string_view name)
@@ -54,13 +85,18 @@ bool IsOption(std::string_view word)
 
 int ReportFailure(std::ostream &err, std::string_view message)
 {
-    err << "hoarvale: " << message << "\n";
+    err << "hoarvale: " << Printable(message) << "\n";
     return kExitFailed;
+}
+
+void ReportWarning(std::ostream &err, std::string_view message)
+{
+    err << "hoarvale: warning: " << Printable(message) << "\n";
 }
 
 int ReportUsageError(std::ostream &err, std::string_view message, const Command *command)
 {
-    err << "hoarvale: " << message << "\n";
+    err << "hoarvale: " << Printable(message) << "\n";
     if (command != nullptr)
         PrintCommandUsage(err, *command);
     else
@@ -70,26 +106,16 @@ int ReportUsageError(std::ostream &err, std::string_view message, const Command 
 
 int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow)
 {
-    if (arguments.empty())
-        return ReportUsageError(err, "no command given");
-    const std::string_view first = arguments.front();
-    if (first == "--help" || first == "-h") {
-        PrintUsage(out);
-        return kExitDone;
+    const int code = RunWords(arguments, out, err, snow);
+    // What was printed is the result: output that could not be written (a full disk, a closed pipe) is a failure,
+    // as in the standard tools.
+    errno = 0;
+    if (!out.flush()) {
+        const int reason = errno;
+        return ReportFailure(err, "cannot write the output" +
+                                      (reason != 0 ? ": " + std::generic_category().message(reason) : ""));
     }
-    if (first == "--version") {
-        out << "hoarvale " << HOARVALE_VERSION << "\n";
-        return kExitDone;
-    }
-    const Command *command = FindCommand(first);
-    if (command == nullptr)
-        return ReportUsageError(err, "unknown command '" + std::string(first) + "'");
-    const Arguments rest = arguments.subspan(1);
-    if (!rest.empty() && (rest.front() == "--help" || rest.front() == "-h")) {
-        PrintCommandUsage(out, *command);
-        return kExitDone;
-    }
-    return command->run(rest, out, err, snow);
+    return code;
 }
 
 int RunWithLastResort(const std::function<int()> &body, std::ostream &err)

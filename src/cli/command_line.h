@@ -21,8 +21,8 @@ struct Command {
     int (*run)(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
 };
 
-// Runs the words after the program's name and returns the exit code. Winter conversions draw from the given
-// generator, which the program owns: one for the whole process.
+// Runs the words after the program's name and returns the exit code; output that cannot be written fails. Winter
+// conversions draw from the given generator, which the program owns: one for the whole process.
 int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
 
 // Runs the body and returns its exit code; an exception that escapes it becomes "hoarvale: message" on err and
@@ -32,8 +32,11 @@ int RunWithLastResort(const std::function<int()> &body, std::ostream &err);
 // The subcommand of that name, or none.
 const Command *FindCommand(std::string_view name);
 
-// "hoarvale: message" on a line of its own; returns kExitFailed.
+// "hoarvale: message" on a line of its own, the message made printable; returns kExitFailed.
 int ReportFailure(std::ostream &err, std::string_view message);
+
+// "hoarvale: warning: message" on a line of its own, the message made printable.
+void ReportWarning(std::ostream &err, std::string_view message);
 
 // The message, then how to call the command (or the program); returns kExitUsage.
 int ReportUsageError(std::ostream &err, std::string_view message, const Command *command = nullptr);

@@ -4,14 +4,18 @@
 #include <vector>
 
 #include "commands.h"
+#include "season/texture_header.h"
 #include "season/texture_rewrite.h"
 
 namespace hoarvale::cli {
 
 namespace {
 
+// A whole number in decimal, with '-' or '+' before it: users write "+5" as readily as "5".
 std::optional<std::int32_t> ParseSeasonInteger(std::string_view text)
 {
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size())
@@ -51,6 +55,12 @@ int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, SnowGener
     const std::filesystem::path target(values[3]);
     if (const auto error = RewriteTexture(source, target, *season, *number, snow))
         return ReportFailure(err, error->Describe());
+    // The conversion treats any file as a palette texture; say so when it was not one, so nobody ships a
+    // damaged picture without knowing.
+    if (const auto header = ReadTextureHeader(source))
+        if (const auto mismatch = TextureMismatch(*header))
+            ReportWarning(err, "'" + source.string() + "' is not an 8-bit palette texture (" + *mismatch +
+                                   "); its bytes 54 to 1077 were rewritten as a colour table");
     return kExitDone;
 }
 

@@ -8,29 +8,26 @@
 #include <vector>
 
 #include "palette.h"
+#include "platform/core/replacement_file.h"
+#include "source_file.h"
 
 namespace hoarvale {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 constexpr std::size_t kBlockBytes = 256 * 1024;
 
-// Unbuffered: the blocks are large already, and a second buffer would only add a copy.
-File Open(const std::filesystem::path &path, bool forWriting)
+RewriteFailure FailureOf(SourceProblem problem)
 {
-#ifdef _WIN32
-    File file(_wfopen(path.c_str(), forWriting ? L"wb" : L"rb"));
-#else
-    File file(std::fopen(path.c_str(), forWriting ? "wb" : "rb"));
-#endif
-    if (file)
-        std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return file;
+    switch (problem) {
+    case SourceProblem::NotAFile:
+        return RewriteFailure::SourceNotAFile;
+    case SourceProblem::TooLarge:
+        return RewriteFailure::SourceTooLarge;
+    case SourceProblem::Unreadable:
+        break;
+    }
+    return RewriteFailure::SourceUnreadable;
 }
 
 std::error_code LastError()
@@ -57,14 +54,18 @@ std::string RewriteError::Describe() const
     switch (failure) {
     case RewriteFailure::SourceUnreadable:
         return "cannot read " + name + ": " + reason.message();
+    case RewriteFailure::SourceNotAFile:
+        return "cannot read " + name + ": not a regular file";
+    case RewriteFailure::SourceTooLarge:
+        return "cannot read " + name + ": larger than 64 MiB, the most a texture may hold";
     case RewriteFailure::TargetUnwritable:
         return "cannot write " + name + ": " + reason.message();
     case RewriteFailure::TargetIsSource:
         return "cannot write " + name + ": it is the source file itself";
     case RewriteFailure::ReadFailed:
-        return "reading " + name + " failed part way: " + reason.message();
+        return "reading " + name + " failed part way, nothing was written: " + reason.message();
     case RewriteFailure::WriteFailed:
-        return "writing " + name + " failed, it may be incomplete: " + reason.message();
+        return "writing " + name + " failed, it is as it was: " + reason.message();
     }
     return name;
 }
@@ -73,17 +74,18 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
                                            Season season, std::int32_t number, SnowGenerator &snow)
 {
     errno = 0;
-    File in = Open(source, false);
-    if (!in)
-        return Failure(RewriteFailure::SourceUnreadable, source, LastError());
+    Source in = OpenSource(source);
+    if (in.problem)
+        return Failure(FailureOf(*in.problem), source, LastError());
 
     // A whole texture fits in one block, so a conversion costs one read and one write, like a plain copy. The
-    // first block is read before the target is touched: a source that cannot be read at all (a folder, say)
-    // leaves the target as it was.
+    // first block is read before the target is touched: a source that cannot be read at all leaves the target
+    // alone.
     std::vector<std::uint8_t> block(kBlockBytes);
-    std::size_t count = std::fread(block.data(), 1, block.size(), in.get());
-    if (std::ferror(in.get()))
+    std::size_t count = std::fread(block.data(), 1, block.size(), in.file.get());
+    if (std::ferror(in.file.get()))
         return Failure(RewriteFailure::SourceUnreadable, source, LastError());
+    std::uintmax_t total = count;
     // A short source reads as padded with zeros, so nothing of an earlier texture can leak into this one.
     if (count < kPixelOffset) {
         std::fill(block.begin() + static_cast<std::ptrdiff_t>(count), block.begin() + kPixelOffset, 0);
@@ -92,37 +94,29 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
 
     if (SameFile(source, target))
         return Failure(RewriteFailure::TargetIsSource, target);
-    errno = 0;
-    File out = Open(target, true);
-    if (!out)
-        return Failure(RewriteFailure::TargetUnwritable, target, LastError());
+    platform::ReplacementFile out(target);
+    if (out.Error())
+        return Failure(RewriteFailure::TargetUnwritable, target, out.Error());
 
     TransformPalette(std::span<std::uint8_t, kPaletteBytes>(block.data() + kHeaderBytes, kPaletteBytes), season,
                      number, snow);
 
-    std::error_code writeError;
-    std::error_code readError;
-    do {
-        errno = 0;
-        if (std::fwrite(block.data(), 1, count, out.get()) != count) {
-            writeError = LastError();
-            break;
-        }
-        if (std::feof(in.get()))
+    while (count > 0) {
+        if (!out.Write(std::span(block.data(), count)))
+            return Failure(RewriteFailure::WriteFailed, target, out.Error());
+        if (std::feof(in.file.get()))
             break;
         errno = 0;
-        count = std::fread(block.data(), 1, block.size(), in.get());
-        if (std::ferror(in.get()))
-            readError = LastError();
-    } while (count > 0);
-
-    errno = 0;
-    if (std::fclose(out.release()) != 0 && !writeError)
-        writeError = LastError();
-    if (writeError)
-        return Failure(RewriteFailure::WriteFailed, target, writeError);
-    if (readError)
-        return Failure(RewriteFailure::ReadFailed, source, readError);
+        count = std::fread(block.data(), 1, block.size(), in.file.get());
+        if (std::ferror(in.file.get()))
+            return Failure(RewriteFailure::ReadFailed, source, LastError());
+        // A source that grows while it is read is held to the same limit.
+        total += count;
+        if (total > kMostTextureBytes)
+            return Failure(RewriteFailure::SourceTooLarge, source);
+    }
+    if (!out.Commit())
+        return Failure(RewriteFailure::WriteFailed, target, out.Error());
     return std::nullopt;
 }
 

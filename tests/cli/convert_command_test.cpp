@@ -48,9 +48,22 @@ TEST_F(ConvertCommand, TakesANegativeNumberAsAValue)
     EXPECT_EQ(Bytes(out.begin() + kHeaderBytes, out.begin() + kHeaderBytes + 4), (Bytes{10, 10, 0, 0}));
 }
 
+TEST_F(ConvertCommand, APlusSignLeavesTheNumberAsItIs)
+{
+    WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    const auto plain = Run({"convert", "winter", "105", At("in.bmp"), At("plain.bmp")});
+    const auto withPlus = Run({"convert", "winter", "+105", At("in.bmp"), At("plus.bmp")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(withPlus.exitCode, 0) << withPlus.err;
+    // Each run starts the same snow sequence, so the same threshold writes the same bytes.
+    EXPECT_EQ(ReadBytes(dir_ / "plus.bmp"), ReadBytes(dir_ / "plain.bmp"));
+}
+
 TEST_F(ConvertCommand, ReportsFilesItCannotUse)
 {
     WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    WriteBytes(dir_ / "huge.bmp", {});
+    std::filesystem::resize_file(dir_ / "huge.bmp", 64 * 1024 * 1024 + 1);
     struct Case {
         std::vector<std::string> arguments;
         std::string named;
@@ -60,6 +73,10 @@ TEST_F(ConvertCommand, ReportsFilesItCannotUse)
         {{"convert", "winter", "70", At("missing.bmp"), At("out.bmp")}, At("missing.bmp"), "No such file"},
         {{"convert", "fall", "12", At("in.bmp"), At("nowhere/out.bmp")}, At("nowhere/out.bmp"), "No such file"},
         {{"convert", "fall", "12", At("in.bmp"), At("in.bmp")}, At("in.bmp"), "source file"},
+        {{"convert", "fall", "12", "/dev/zero", At("out.bmp")}, "/dev/zero", "not a regular file"},
+        {{"convert", "fall", "12", At("huge.bmp"), At("out.bmp")}, At("huge.bmp"), "larger than 64 MiB"},
+        {{"convert", "fall", "12", At("two\nlines\x1b[2J.bmp"), At("out.bmp")}, At("two\\nlines\\x1b[2J.bmp"),
+         "No such file"},
     };
     for (const Case &c : cases) {
         const auto result = Run(c.arguments);
@@ -73,6 +90,53 @@ TEST_F(ConvertCommand, ReportsFilesItCannotUse)
     EXPECT_EQ(ReadBytes(dir_ / "in.bmp"), SnowyTexture());
 }
 
+TEST_F(ConvertCommand, AFailedWriteKeepsTheEarlierTarget)
+{
+    tools::Bitmap8 large;
+    large.width = large.height = 512;
+    large.pixels.assign(512 * 512, 7);
+    WriteBytes(dir_ / "in.bmp", tools::EncodeBitmap8(large));
+    WriteBytes(dir_ / "out.bmp", SnowyTexture());
+    // The program may write 100 KiB per file, and the texture is larger: the write fails part way.
+    const auto result = testing::RunWithFileSizeLimit(100 * 1024, [&] {
+        const auto limited = Run({"convert", "fall", "12", At("in.bmp"), At("out.bmp")});
+        return limited.exitCode == 1 && limited.err.find("File too large") != std::string::npos ? 0 : 1;
+    });
+    if (!result)
+        GTEST_SKIP() << "no file size limit can be set for a process here";
+    EXPECT_EQ(*result, 0) << "exit 1, naming the reason";
+    EXPECT_EQ(ReadBytes(dir_ / "out.bmp"), SnowyTexture()) << "the earlier target is whole";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 2)
+        << "no temporary file is left";
+}
+
+TEST_F(ConvertCommand, WarnsAboutSourcesThatAreNoPaletteTexture)
+{
+    tools::Bitmap8 texture;
+    texture.width = texture.height = 2;
+    texture.pixels.assign(4, 1);
+    Bytes trueColour = tools::EncodeBitmap8(texture);
+    trueColour[28] = 24;
+    WriteBytes(dir_ / "photo.bmp", trueColour);
+    WriteBytes(dir_ / "notes.txt", Bytes(2000, 'a'));
+    WriteBytes(dir_ / "texture.bmp", tools::EncodeBitmap8(texture));
+    const std::pair<std::string, std::string> cases[] = {
+        {"photo.bmp", "a 24-bit bitmap"},
+        {"notes.txt", "not a bitmap"},
+        {"texture.bmp", ""},
+    };
+    for (const auto &[name, kind] : cases) {
+        const auto result = Run({"convert", "fall", "12", At(name.c_str()), At("out.bmp")});
+        EXPECT_EQ(result.exitCode, 0) << name;
+        EXPECT_EQ(result.err, kind.empty() ? ""
+                                           : "hoarvale: warning: '" + At(name.c_str()) +
+                                                 "' is not an 8-bit palette texture (" + kind +
+                                                 "); its bytes 54 to 1077 were rewritten as a colour table\n");
+        EXPECT_EQ(ReadBytes(dir_ / "out.bmp").size(), std::max<std::size_t>(1078, ReadBytes(dir_ / name).size()))
+            << "converted all the same";
+    }
+}
+
 TEST_F(ConvertCommand, RejectsWrongUsageWithExitTwo)
 {
     WriteBytes(dir_ / "in.bmp", SnowyTexture());
@@ -84,6 +148,10 @@ TEST_F(ConvertCommand, RejectsWrongUsageWithExitTwo)
         {"convert", "spring", "70", At("in.bmp"), At("out.bmp")},
         {"convert", "winter", "seventy", At("in.bmp"), At("out.bmp")},
         {"convert", "winter", "70.5", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "+", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "++5", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", "+-5", At("in.bmp"), At("out.bmp")},
+        {"convert", "winter", " 5", At("in.bmp"), At("out.bmp")},
         {"convert", "winter", "99999999999", At("in.bmp"), At("out.bmp")},
         {"convert", "winter", "70", At("in.bmp"), At("out.bmp"), "extra"},
         {"convert", "--force", "winter", "70", At("in.bmp"), At("out.bmp")},

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli_test_support.h"
 #include "hive_test_files.h"
+#include "wine_test_prefix.h"
 
 namespace hoarvale {
 namespace {
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandWritten{"PlainTexts", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
                     std::string(kSection) + "\"Texture\"=\"/home/pilot/my \\\"tex\\\\\"\n\"Winter\"=\"90\"\n"
                                             "\"Fall\"=\"-5\"\n",
-                    "/opt/CFS", "/home/pilot/my \"tex\\", "90", "-5"},
+                    "/opt/CFS", "/home/pilot/my \"tex\\\\", "90", "-5"},
         HandWritten{"ZeroByteTextureBeatsTheHost", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
                     std::string(kSection) + "\"Texture\"=\"\"\n", "/opt/CFS", "", "70", "12"},
         HandWritten{"HexForms",
@@ -111,12 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "", "255", "300"}),
     [](const auto &info) { return info.param.description; });
 
+TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
+{
+    if (!testing::kWinePrefixesHere)
+        GTEST_SKIP() << "on Windows the host's installer wrote the real registry, and there is no Wine prefix to look in";
+    testing::IsolatedUserFolders folders;
+    testing::MakeWinePrefix(folders.WinePrefix(), std::string(testing::kWineHostKey64) +
+                                                      "\"path\"=\"c:\\\\program files\\\\cfs\"\n");
+    std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / "Program Files" / "CFS" / "TEXTURE");
+    const auto before = testing::FolderSnapshot(folders.root());
+
+    const auto result = RunInProcess({"settings"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto host = std::filesystem::canonical(folders.WinePrefix() / "drive_c") / "Program Files" / "CFS";
+    EXPECT_NE(result.out.find("\nhost=" + host.string() + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\ntexture=" + (host / "TEXTURE").string() + "\n"), std::string::npos) << result.out;
+    EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
+}
+
 TEST(SettingsCommandFailure, NamesAValueOfAnotherTypeAndWritesNothing)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"\"Winter\"=dword:00000046\n", "hoarvale: Invalid data type for 'Winter'\n"},
-        {"\"Fall\"=hex:31\n", "hoarvale: Invalid data type for 'Fall'\n"},
-        {"\"Texture\"=hex(7):2f,00,00\n", "hoarvale: Invalid data type for 'Texture'\n"},
+        {"\"Winter\"=dword:00000046\n", "Invalid data type for 'Winter'"},
+        {"\"Fall\"=hex:31\n", "Invalid data type for 'Fall'"},
+        {"\"Texture\"=hex(7):2f,00,00\n", "Invalid data type for 'Texture'"},
     };
     for (const auto &[values, message] : cases) {
         testing::IsolatedUserFolders folders;
@@ -124,9 +145,130 @@ TEST(SettingsCommandFailure, NamesAValueOfAnotherTypeAndWritesNothing)
         const auto before = testing::FolderSnapshot(folders.root());
         const auto result = RunInProcess({"settings"});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, message);
+        EXPECT_EQ(result.err, "hoarvale: " + testing::UserStoreName(folders) + ": " + message + "\n")
+            << "the store that holds the value comes first";
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
+    }
+}
+
+TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscaped)
+{
+    testing::IsolatedUserFolders folders;
+    // "/a", a line break, "winter=1", an escape sequence, a backslash, a C1 control and an "å".
+    testing::WriteHive(testing::UserHivePath(folders),
+                       std::string(kSection) + "\"Texture\"=hex(1):2f,61,0a,77,69,6e,74,65,72,3d,31,1b,5b,33,31,6d,"
+                                               "5c,c2,9b,c3,a5\n\"Winter\"=\"80\"\n");
+    testing::WriteHive(testing::MachineHivePath(folders),
+                       std::string(kHostSection) + "\"path\"=hex(1):2f,6f,70,74,0d,09,7f,ff\n");
+    const auto result = RunInProcess({"settings"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\nhost=/opt\\r\\t\\x7f\\xff\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m\\\\\\xc2\\x9b\xC3\xA5\nwinter=80\n"),
+              std::string::npos)
+        << result.out;
+}
+
+// Files that exist but read as empty are named, with the reason, before the defaults are printed; none of them is
+// moved aside or changed.
+struct UnreadStore {
+    std::string description;
+    std::string file;     // The user's hive as it is on disk; see the kinds below.
+    std::string warning;  // After the file's quoted path; empty for none.
+    std::string winter = "70";
+};
+
+void PrintTo(const UnreadStore &store, std::ostream *out)
+{
+    *out << store.description;
+}
+
+constexpr char kFifo[] = "(fifo)";
+constexpr char kDevZero[] = "(link to /dev/zero)";
+
+class SettingsCommandStores : public ::testing::TestWithParam<UnreadStore> {
+protected:
+    testing::IsolatedUserFolders folders_;
+};
+
+TEST_P(SettingsCommandStores, SayWhyAStoreReadsAsEmpty)
+{
+    if (!testing::kHiveFilesHere)
+        GTEST_SKIP() << "the stores are hive files only where the registry is not real; Windows' registry is never "
+                        "unreadable as a whole";
+    testing::WriteHive(testing::MachineHivePath(folders_), std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n");
+    const std::filesystem::path hive = testing::UserHivePath(folders_);
+    std::filesystem::create_directories(hive.parent_path());
+    if (GetParam().file == kFifo)
+        ASSERT_TRUE(testing::MakeFifo(hive));
+    else if (GetParam().file == kDevZero)
+        std::filesystem::create_symlink("/dev/zero", hive);
+    else
+        testing::WriteText(hive, GetParam().file);
+    const auto before = testing::FolderSnapshot(folders_.root());
+
+    const auto result = RunInProcess({"settings"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, GetParam().warning.empty() ? ""
+                                                     : "hoarvale: warning: cannot read '" + hive.string() + "': " +
+                                                           GetParam().warning + "; its settings count as missing\n");
+    EXPECT_NE(result.out.find("\ntexture=/opt/CFS/Texture\nwinter=" + GetParam().winter + "\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
+}
+
+std::string Utf16(std::string_view ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : ascii)
+        out += {c, '\0'};
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsCommandStores,
+    ::testing::Values(
+        UnreadStore{"Damaged", "REGEDIT4\n\n" + std::string(kSection) + "\"Winter\"=\"80\n",
+                    "line 4 is not in the registry export format"},
+        UnreadStore{"Fifo", kFifo, "not a regular file"},
+        UnreadStore{"LinkToDevZero", kDevZero, "not a regular file"},
+        UnreadStore{"EditorExport",
+                    Utf16("Windows Registry Editor Version 5.00\r\n\r\n" + std::string(kSection) +
+                          "\"Winter\"=\"80\"\r\n\"Old\"=-\r\n\r\n") + std::string("\x1A\0", 2),
+                    "", "80"}),
+    [](const auto &info) { return info.param.description; });
+
+TEST(SettingsCommandFailure, OutputThatCannotBeWrittenFails)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    testing::IsolatedUserFolders folders;
+    for (const std::vector<std::string> &words : {std::vector<std::string>{"settings"}, {"--help"}, {"--version"}}) {
+        const auto result = testing::RunProcess(HOARVALE_CLI, words, "/dev/full");
+        EXPECT_EQ(result.exitCode, 1) << words[0];
+        EXPECT_EQ(result.err, "hoarvale: cannot write the output: No space left on device\n") << words[0];
+    }
+}
+
+TEST(SettingsCommandFailure, OutputThatCannotBeWrittenFailsInProcessToo)
+{
+    testing::IsolatedUserFolders folders;
+    std::ostringstream out;
+    std::ostringstream err;
+    out.setstate(std::ios::badbit);
+    SnowGenerator snow;
+    const std::vector<std::string_view> words{"settings"};
+    EXPECT_EQ(cli::RunCommandLine(words, out, err, snow), cli::kExitFailed);
+    EXPECT_EQ(err.str(), "hoarvale: cannot write the output\n");
+}
+
+TEST(CommandLine, HelpAndVersionTakeNoArguments)
+{
+    for (const std::string word : {"--version", "--help"}) {
+        const auto result = RunInProcess({word, "extra"});
+        EXPECT_EQ(result.exitCode, 2) << word;
+        EXPECT_EQ(result.out, "") << word;
+        EXPECT_EQ(result.err, "hoarvale: " + word + " takes no arguments\nTry 'hoarvale --help'.\n");
     }
 }
 

@@ -5,16 +5,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace hoarvale::controls {
 namespace {
 
+using hoarvale::testing::Commit;
 using hoarvale::testing::FocusWindow;
 using hoarvale::testing::Type;
 
@@ -205,6 +208,108 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"no_validation_before_a_leading_minus", "-2000", "\r", "-2000", 13, true, false, 0},
         KeyCase{"control_v_discarded", "", "\x16", "", 22},
         KeyCase{"character_above_127_as_signed_code", "", "\xE9", "", -23}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct Chord {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+struct ChordCase {
+    const char *name;
+    std::string initial;
+    std::vector<Chord> chords;
+    std::string text;
+    int keyPressed;
+    int caret = -1;  // -1: at the end.
+    bool allowMinus = false;
+};
+
+void PrintTo(const ChordCase &c, std::ostream *out) { *out << c.name; }
+
+class NumEditChordTest : public ::testing::TestWithParam<ChordCase> {};
+
+// A letter typed with Alt, Meta or AltGr held would make the field read 0, and a winter threshold of 0 turns every
+// colour to snow: whatever is held, the filter decides.
+TEST_P(NumEditChordTest, FiltersKeysTypedWithModifiers)
+{
+    const ChordCase &c = GetParam();
+    QApplication::clipboard()->setText("99");
+    QWidget window;
+    auto *field = new TNumEdit(&window);
+    field->setMax(255);
+    field->setAllowMinus(c.allowMinus);
+    field->SetText(c.initial);
+    if (c.caret >= 0)
+        field->setCursorPosition(c.caret);
+
+    for (const Chord &chord : c.chords)
+        QTest::keyClick(field, chord.key, chord.modifiers);
+
+    EXPECT_EQ(field->Text(), c.text);
+    EXPECT_EQ(field->KeyPressed(), c.keyPressed);
+}
+
+constexpr Qt::KeyboardModifiers AltGr = Qt::ControlModifier | Qt::AltModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Chords, NumEditChordTest,
+    ::testing::Values(
+        ChordCase{"letters_refused_whatever_is_held", "5",
+                  {{Qt::Key_B, Qt::NoModifier}, {Qt::Key_A, Qt::AltModifier}, {Qt::Key_7, Qt::AltModifier},
+                   {Qt::Key_A, Qt::MetaModifier}, {Qt::Key_A, AltGr}, {Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier}},
+                  "57", 'a'},
+        ChordCase{"digit_with_altgr_passes", "5", {{Qt::Key_8, AltGr}}, "58", '8'},
+        ChordCase{"point_with_alt_refused", "5", {{Qt::Key_Period, Qt::AltModifier}}, "5", '.'},
+        ChordCase{"minus_with_alt_allowed_at_the_start", "5", {{Qt::Key_Minus, Qt::AltModifier}}, "-5", '-', 0,
+                  true},
+        ChordCase{"control_keypad_digit_types_nothing", "5", {{Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier}},
+                  "5", 0},
+        ChordCase{"control_h_erases_like_backspace", "12", {{Qt::Key_H, Qt::ControlModifier}}, "1", 8},
+        ChordCase{"control_h_refused_before_a_leading_minus", "-12", {{Qt::Key_H, Qt::ControlModifier}}, "-12", 8,
+                  0, true},
+        ChordCase{"control_backspace_word_erase_refused", "12", {{Qt::Key_Backspace, Qt::ControlModifier}}, "12",
+                  127},
+        ChordCase{"control_delete_word_erase_refused", "12", {{Qt::Key_Delete, Qt::ControlModifier}}, "12", 127, 0},
+        ChordCase{"shift_insert_pastes_unfiltered", "5", {{Qt::Key_Insert, Qt::ShiftModifier}}, "599", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct CommitCase {
+    const char *name;
+    std::string initial;
+    QString commit;
+    std::string text;
+    int keyPressed;
+    int caret = -1;  // -1: at the end.
+};
+
+void PrintTo(const CommitCase &c, std::ostream *out) { *out << c.name; }
+
+class NumEditCommitTest : public ::testing::TestWithParam<CommitCase> {};
+
+// Dead keys, Compose and input methods deliver committed text rather than keys; it is filtered all the same.
+TEST_P(NumEditCommitTest, FiltersCommittedText)
+{
+    const CommitCase &c = GetParam();
+    QWidget window;
+    auto *field = new TNumEdit(&window);
+    field->setAllowMinus(true);
+    field->SetText(c.initial);
+    if (c.caret >= 0)
+        field->setCursorPosition(c.caret);
+
+    Commit(field, c.commit);
+
+    EXPECT_EQ(field->Text(), c.text);
+    EXPECT_EQ(field->KeyPressed(), c.keyPressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commits, NumEditCommitTest,
+    ::testing::Values(CommitCase{"letters_refused_digits_kept", "5", "a7b", "57", 'b'},
+                      CommitCase{"accented_letter_refused", "5", QString::fromUtf8("\u00e1"), "5", -31},
+                      CommitCase{"second_minus_refused", "", "-1-", "-1", '-'},
+                      CommitCase{"nothing_before_a_leading_minus", "-12", "3", "-12", '3', 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class NumEditFocusTest : public ::testing::Test {

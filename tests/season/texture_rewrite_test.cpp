@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bitmap8.h"
 #include "season/texture_rewrite.h"
@@ -182,14 +184,22 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     WriteBytes(dir / "summer.bmp", source);
     WriteBytes(dir / "old.bmp", Bytes{'o', 'l', 'd'});
     std::filesystem::create_directory(dir / "folder");
-    // Windows makes symbolic links only with a privilege, and Wine not at all; the other cases need no link.
-    std::error_code noLink;
+    // Windows makes symbolic links only with a privilege, and has no pipes in folders and no /dev; a case that needs
+    // such a file is skipped where it cannot be made. The others need none.
+    std::error_code noLink, noDeviceLink;
     std::filesystem::create_hard_link(dir / "summer.bmp", dir / "hardlink.bmp", noLink);
     if (noLink && c.target == "hardlink.bmp")
         GTEST_SKIP() << "no hard link can be made here: " << noLink.message();
     std::filesystem::create_symlink(dir / "summer.bmp", dir / "symlink.bmp", noLink);
     if (noLink && c.target == "symlink.bmp")
         GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp", noDeviceLink);
+    if ((noDeviceLink || !std::filesystem::exists("/dev/zero")) && c.source == "zero.bmp")
+        GTEST_SKIP() << "no link to a device can be made here";
+    if (!testing::MakeFifo(dir / "pipe.bmp") && c.source == "pipe.bmp")
+        GTEST_SKIP() << "no named pipe can be made in a folder here";
+    WriteBytes(dir / "huge.bmp", source);
+    std::filesystem::resize_file(dir / "huge.bmp", kMostTextureBytes + 1);
 
     SnowGenerator snow;
     const auto error = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source, dir / c.target,
@@ -207,7 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"MissingSource", "missing.bmp", "old.bmp", RewriteFailure::SourceUnreadable},
         FailureCase{"EmptySourcePath", "", "new.bmp", RewriteFailure::SourceUnreadable},
-        FailureCase{"SourceIsAFolder", "folder", "old.bmp", RewriteFailure::SourceUnreadable},
+        FailureCase{"SourceIsAFolder", "folder", "old.bmp", RewriteFailure::SourceNotAFile},
+        FailureCase{"SourceIsAPipe", "pipe.bmp", "old.bmp", RewriteFailure::SourceNotAFile},
+        FailureCase{"SourceLinksToADevice", "zero.bmp", "old.bmp", RewriteFailure::SourceNotAFile},
+        FailureCase{"SourceBeyondTheLimit", "huge.bmp", "old.bmp", RewriteFailure::SourceTooLarge},
         FailureCase{"TargetInMissingFolder", "summer.bmp", "nowhere/new.bmp", RewriteFailure::TargetUnwritable},
         FailureCase{"TargetIsAFolder", "summer.bmp", "folder", RewriteFailure::TargetUnwritable},
         FailureCase{"TargetBelowAFile", "summer.bmp", "old.bmp/new.bmp", RewriteFailure::TargetUnwritable},
@@ -227,6 +240,51 @@ TEST(RewriteTexture, ReplacesAnExistingTarget)
     SnowGenerator snow;
     ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "target.bmp", Season::Fall, 10, snow));
     EXPECT_EQ(ReadBytes(dir / "target.bmp"), ExpectedFall(source));
+}
+
+// Every file in the folder, so a test can show no temporary file was left.
+std::vector<std::string> FileNames(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST(RewriteTexture, AWriteThatFailsPartWayLeavesTheEarlierTargetWhole)
+{
+    TempDir dir;
+    WriteBytes(dir / "summer.bmp", tools::EncodeBitmap8(FallFixture(512, 512)));
+    const Bytes good = tools::EncodeBitmap8(FallFixture(8, 8));
+    WriteBytes(dir / "fall.bmp", good);
+
+    const auto result = testing::RunWithFileSizeLimit(100 * 1024, [&] {
+        SnowGenerator snow;
+        const auto error = RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow);
+        return error && error->failure == RewriteFailure::WriteFailed && error->reason == std::errc::file_too_large
+                   ? 0
+                   : 1;
+    });
+    if (!result)
+        GTEST_SKIP() << "no file size limit can be set for a process here";
+    EXPECT_EQ(*result, 0) << "the write fails and says so";
+    EXPECT_EQ(ReadBytes(dir / "fall.bmp"), good);
+    EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{"fall.bmp", "summer.bmp"}));
+}
+
+TEST(RewriteTexture, ALinkAtTheTargetIsReplacedNotWrittenThrough)
+{
+    TempDir dir;
+    const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
+    WriteBytes(dir / "summer.bmp", source);
+    WriteBytes(dir / "elsewhere.bmp", Bytes{'m', 'i', 'n', 'e'});
+    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "fall.bmp");
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "fall.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "fall.bmp"), ExpectedFall(source));
+    EXPECT_EQ(ReadBytes(dir / "elsewhere.bmp"), (Bytes{'m', 'i', 'n', 'e'}));
 }
 
 TEST(RewriteTexture, FullDiskIsReported)

@@ -10,8 +10,11 @@
 
 #include <windows.h>
 #else
+#include <csignal>
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +22,6 @@ extern char **environ;
 #endif
 
 namespace hoarvale::testing {
-
-namespace {
 
 #ifdef _WIN32
 
@@ -34,7 +35,10 @@ void RemoveVariable(const char *name)
     _putenv_s(name, "");
 }
 
-}  // namespace
+bool MakeFifo(const std::filesystem::path &)
+{
+    return false;
+}
 
 // Every key the tests write below the two roots. The Wine prefix is the test run's own, so clearing them touches
 // nothing of the user's.
@@ -64,8 +68,6 @@ bool UnderWine()
     return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
 }
 
-namespace {
-
 #else
 
 void SetVariable(const char *name, const std::string &value)
@@ -78,9 +80,12 @@ void RemoveVariable(const char *name)
     unsetenv(name);
 }
 
-#endif
+bool MakeFifo(const std::filesystem::path &path)
+{
+    return mkfifo(path.c_str(), 0600) == 0;
+}
 
-}  // namespace
+#endif
 
 std::filesystem::path BuildPath(const std::string &path)
 {
@@ -143,6 +148,12 @@ IsolatedUserFolders::IsolatedUserFolders()
         {"XDG_CONFIG_DIRS", ConfigDir()},
         {"XDG_RUNTIME_DIR", RuntimeDir()},
         {"XDG_CACHE_HOME", CacheHome()},
+#ifndef _WIN32
+        // A Windows program started from a test under Wine would take these for its own Wine's; nothing there reads
+        // them.
+        {"HOME", Home()},
+        {"WINEPREFIX", WinePrefix()},
+#endif
     };
     for (const auto &[name, folder] : folders) {
         const char *old = std::getenv(name);
@@ -150,6 +161,8 @@ IsolatedUserFolders::IsolatedUserFolders()
         std::filesystem::create_directories(folder);
         SetVariable(name, folder.string());
     }
+    // A real runtime folder is the user's own and private.
+    std::filesystem::permissions(RuntimeDir(), std::filesystem::perms::owner_all);
 #ifdef _WIN32
     ClearTestKeys(TestRoot::Both);
 #endif
@@ -194,21 +207,21 @@ void WriteText(const std::filesystem::path &path, std::string_view text)
 namespace {
 
 // One argument as the C run-time splits a command line: quoted, with backslashes doubled before a quote.
-std::string Quoted(const std::string &word)
+std::wstring Quoted(const std::wstring &word)
 {
-    std::string quoted = "\"";
+    std::wstring quoted = L"\"";
     std::size_t backslashes = 0;
-    for (char c : word) {
-        if (c == '\\') {
+    for (wchar_t c : word) {
+        if (c == L'\\') {
             ++backslashes;
             continue;
         }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
         backslashes = 0;
         quoted += c;
     }
-    quoted.append(backslashes * 2, '\\');
-    return quoted + "\"";
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
 }
 
 HANDLE CaptureFile(const std::filesystem::path &path)
@@ -232,25 +245,29 @@ std::string ReadCapture(const std::filesystem::path &path)
 
 }  // namespace
 
-ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments)
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput)
 {
     TempDir capture;
-    const std::filesystem::path outPath = capture / "out", errPath = capture / "err";
+    const std::filesystem::path outPath = standardOutput.empty() ? capture / "out" : standardOutput;
+    const std::filesystem::path errPath = capture / "err";
     ProcessResult result;
     {
-        std::string commandLine = Quoted(program.string());
+        // The arguments are UTF-8, as std::filesystem::path::string gives them here; the wide command line carries
+        // every character whatever the code page.
+        std::wstring commandLine = Quoted(program.wstring());
         for (const std::string &word : arguments)
-            commandLine += " " + Quoted(word);
+            commandLine += L" " + Quoted(std::filesystem::path(std::u8string(word.begin(), word.end())).wstring());
 
-        STARTUPINFOA startup{};
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = CaptureFile(outPath);
         startup.hStdError = CaptureFile(errPath);
         PROCESS_INFORMATION process{};
-        const BOOL started = CreateProcessA(program.string().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                            nullptr, nullptr, &startup, &process);
+        const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                            nullptr, &startup, &process);
         CloseHandle(startup.hStdOutput);
         CloseHandle(startup.hStdError);
         if (!started)
@@ -262,9 +279,15 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
         CloseHandle(process.hProcess);
         result.exitCode = static_cast<int>(exitCode);
     }
-    result.out = ReadCapture(outPath);
+    if (standardOutput.empty())
+        result.out = ReadCapture(outPath);
     result.err = ReadCapture(errPath);
     return result;
+}
+
+std::optional<int> RunWithFileSizeLimit(std::uint64_t, const std::function<int()> &)
+{
+    return std::nullopt;
 }
 
 #else
@@ -284,7 +307,23 @@ std::string Slurp(int descriptor)
 
 }  // namespace
 
-ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments)
+std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        const rlimit limit{maxBytes, maxBytes};
+        signal(SIGXFSZ, SIG_IGN);
+        _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : 125);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput)
 {
     // Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
     TempDir capture;
@@ -292,7 +331,8 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, standardOutput.empty() ? outPath.c_str() : standardOutput.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     std::vector<std::string> words{program.string()};
@@ -312,7 +352,8 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
     waitpid(child, &status, 0);
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = Slurp(open(outPath.c_str(), O_RDONLY));
+    if (standardOutput.empty())
+        result.out = Slurp(open(outPath.c_str(), O_RDONLY));
     result.err = Slurp(open(errPath.c_str(), O_RDONLY));
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +31,10 @@ private:
     std::filesystem::path path_;
 };
 
-// Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR and XDG_CACHE_HOME into a fresh folder for the
-// object's life, so no test touches the real user's files; the previous values come back afterwards. On Windows,
-// where the registry is real, it also clears the keys the tests use when it starts and when it ends.
+// Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR, XDG_CACHE_HOME, HOME and WINEPREFIX into a fresh
+// folder for the object's life, so no test touches the real user's files; the previous values come back afterwards.
+// On Windows, where the registry is real, it also clears the keys the tests use when it starts and when it ends, and
+// HOME and WINEPREFIX stay as they are.
 class IsolatedUserFolders {
 public:
     IsolatedUserFolders();
@@ -45,6 +47,9 @@ public:
     std::filesystem::path ConfigDir() const { return root_ / "xdg"; }
     std::filesystem::path RuntimeDir() const { return root_ / "runtime"; }
     std::filesystem::path CacheHome() const { return root_ / "cache"; }
+    std::filesystem::path Home() const { return root_ / "home"; }
+    // An empty folder until a test makes a prefix in it.
+    std::filesystem::path WinePrefix() const { return root_ / "wine"; }
 
 private:
     TempDir root_;
@@ -59,6 +64,13 @@ void ClearTestKeys(TestRoot root);
 bool UnderWine();
 #endif
 
+// Sets or removes an environment variable of this process.
+void SetVariable(const char *name, const std::string &value);
+void RemoveVariable(const char *name);
+
+// Makes a named pipe (a FIFO) at the path; false where the system has none in its folders, as on Windows.
+bool MakeFifo(const std::filesystem::path &path);
+
 Bytes ReadBytes(const std::filesystem::path &path);
 void WriteBytes(const std::filesystem::path &path, const Bytes &bytes);
 void WriteText(const std::filesystem::path &path, std::string_view text);
@@ -69,8 +81,15 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program with the given arguments (no shell) and collects what it printed and its exit code. On Windows the
-// CR LF line ends of its text streams come back as plain line ends.
-ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments);
+// Runs the body in a child process whose files may grow to at most maxBytes; going beyond makes the write fail
+// (the signal that would end the process is ignored), as on a full disk. Returns the body's result, or 128 plus the
+// signal that ended the child; none where the system has no such limit (Windows).
+std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body);
+
+// Runs a program with the given arguments (no shell) and collects what it printed and its exit code. With
+// standardOutput, what it prints goes to that file instead (/dev/full, say). On Windows the CR LF line ends of its
+// text streams come back as plain line ends.
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput = {});
 
 }  // namespace hoarvale::testing

@@ -5,6 +5,9 @@
 #include "platform/core/beep.h"
 #include "platform/core/registry.h"
 #include "platform/core/sysutils.h"
+#if !defined(_WIN32)
+#include "platform/core/wine_prefix.h"
+#endif
 
 namespace hoarvale::app {
 
@@ -46,13 +49,42 @@ std::string TextureFolderOf(std::string_view hostFolder)
     return std::string(hostFolder) + PathDelim + "Texture";
 }
 
+namespace {
+
+#if !defined(_WIN32)
+// Elsewhere the host runs under Wine, and its installer wrote its folder into the prefix's registry as a Windows
+// path.
+HostLocations LookUpHostInWinePrefix()
+{
+    const std::filesystem::path prefix = WinePrefixFolder();
+    const std::optional<std::string> windowsPath = ReadWineMachineText(prefix, SplitKeyPath(kHostKey), kHostPathValue);
+    const auto folder = windowsPath ? TranslateWindowsPath(prefix, *windowsPath) : std::nullopt;
+    if (!folder)
+        return {};
+    // The texture folder may differ in letter case on disk too; when it is missing, it is named as elsewhere.
+    const auto texture = TranslateWindowsPath(prefix, *windowsPath + "\\Texture");
+    return {folder->string(), texture ? texture->string() : TextureFolderOf(folder->string())};
+}
+#endif
+
+}  // namespace
+
+HostLocations LookUpHost()
+{
+    if (std::string folder = LookUpHostFolder(); !folder.empty())
+        return {folder, TextureFolderOf(folder)};
+#if defined(_WIN32)
+    return {};
+#else
+    return LookUpHostInWinePrefix();
+#endif
+}
+
 HostLocations FindHostTextureFolder()
 {
-    HostLocations host;
-    host.hostFolder = LookUpHostFolder();
+    HostLocations host = LookUpHost();
     if (host.hostFolder.empty())
         MessageBeep();
-    host.textureFolder = TextureFolderOf(host.hostFolder);
     return host;
 }
 

@@ -31,11 +31,16 @@ struct HostLocations {
 // text or cannot be read. Nothing is reported.
 std::string LookUpHostFolder();
 
+// The host where it really is: as the machine-wide registry names it; else, on systems where the host runs under
+// Wine, as the Wine prefix's own registry names it, its Windows path turned into the folder it names here (the
+// texture folder matched on disk as well). Both empty when the host is not found. Nothing is reported.
+HostLocations LookUpHost();
+
 // The host's texture folder: the install folder, the path delimiter and "Texture", joined as they are (a trailing
 // delimiter on the install folder stays). Empty for an empty install folder.
 std::string TextureFolderOf(std::string_view hostFolder);
 
-// The look-up and the texture folder made from it, with one beep when the host is not found.
+// LookUpHost, with one beep when the host is not found.
 HostLocations FindHostTextureFolder();
 
 }  // namespace hoarvale::app

@@ -50,10 +50,11 @@ bool PrepareWorkFolder()
 
 namespace {
 
-// Never a fixed name in a shared temporary folder, where another user could plant a link under that name.
+// Never a fixed name in a shared temporary folder, where another user could plant a link under that name. A
+// runtime folder that is not private (XDG_RUNTIME_DIR=/tmp, say) counts as none.
 std::filesystem::path WorkFolder()
 {
-    if (auto runtime = platform::UserRuntimeFolder(); !runtime.empty())
+    if (auto runtime = platform::UserRuntimeFolder(); !runtime.empty() && platform::IsPrivateFolder(runtime))
         return runtime / "hoarvale";
     return platform::UserCacheFolder() / "hoarvale";
 }
@@ -63,14 +64,20 @@ std::filesystem::path WorkFolder()
 bool PrepareWorkFolder()
 {
     const std::filesystem::path folder = WorkFolder();
-    std::error_code error;
-    std::filesystem::create_directories(folder.parent_path(), error);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
+    platform::CreatePrivateFolders(folder);
     struct stat status {};
     if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
         return false;
-    return (status.st_mode & 0777) == 0700 || chmod(folder.c_str(), 0700) == 0;
+    if ((status.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+        return false;
+    // Anything planted under a work file's name before the folder was made private goes: work files are only
+    // ever regular files, written afresh by each conversion.
+    for (const Season season : {Season::Winter, Season::Fall}) {
+        const std::filesystem::path file = WorkFilePath(season);
+        if (lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && unlink(file.c_str()) != 0)
+            return false;
+    }
+    return true;
 }
 
 #endif

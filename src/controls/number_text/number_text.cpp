@@ -10,6 +10,8 @@ namespace hoarvale::controls {
 namespace {
 
 constexpr int SignificantDigits = 15;
+// Fractions down to 0.00001 are written in plain form; only smaller ones take an exponent.
+constexpr int SmallestPlainExponent = -5;
 
 bool IsDigit(char c)
 {
@@ -50,10 +52,29 @@ long long DecimalMagnitude(std::string_view mantissa, std::string_view exponent)
 
 std::string NumberToText(double value)
 {
+    // Negative zero is written as 0.
+    if (value == 0.0)
+        return "0";
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::general, SignificantDigits);
-    return std::string(buffer.data(), result.ptr);
+    const std::string general(buffer.data(), result.ptr);
+    // The general form already rounded to 15 digits and dropped trailing zeros; a small fraction only moves its
+    // digits behind the leading zeros that its exponent stands for.
+    const std::size_t e = general.find('e');
+    if (e == std::string::npos || general[e + 1] != '-')
+        return general;
+    int exponent = 0;
+    std::from_chars(general.data() + e + 1, general.data() + general.size(), exponent);
+    if (exponent < SmallestPlainExponent)
+        return general;
+    const bool negative = general.front() == '-';
+    std::string digits;
+    for (const char c : std::string_view(general).substr(0, e)) {
+        if (IsDigit(c))
+            digits += c;
+    }
+    return (negative ? "-0." : "0.") + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
 }
 
 double TextToNumber(std::string_view text)

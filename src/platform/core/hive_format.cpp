@@ -1,58 +1,53 @@
 #include "hive_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <utility>
+
+#include "text_scan.h"
 
 namespace hoarvale::platform {
 
 namespace {
 
 constexpr std::string_view kHeaders[] = {"REGEDIT4", "Windows Registry Editor Version 5.00"};
-constexpr std::string_view kBlanks = " \t";
 constexpr std::size_t kHexLineWidth = 77;
 
-std::string_view Trim(std::string_view text)
-{
-    const std::size_t start = text.find_first_not_of(kBlanks);
-    if (start == std::string_view::npos)
-        return {};
-    return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
-}
+struct Line {
+    std::size_t number = 0;  // Where it starts in the file, counted from 1.
+    std::string text;
+};
 
-// The file's lines without their line ends; a line that ends in a backslash goes on in the next one.
-std::vector<std::string> LogicalLines(std::string_view text)
+// The file's lines without their line ends (a stray carriage return doubled before the line feed included); a line
+// that ends in a backslash goes on in the next one.
+std::vector<Line> LogicalLines(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<Line> lines;
     bool continues = false;
-    while (!text.empty()) {
+    for (std::size_t number = 1; !text.empty(); ++number) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.ends_with('\r'))
+        while (line.ends_with('\r'))
             line.remove_suffix(1);
-        line = continues ? Trim(line) : line;
         if (continues)
-            lines.back() += line;
+            lines.back().text += Trim(line);
         else
-            lines.emplace_back(line);
-        const std::string_view whole = Trim(lines.back());
-        continues = whole.ends_with('\\') && !whole.starts_with(';') && !whole.starts_with('[');
+            lines.push_back(Line{number, std::string(line)});
+        std::string &whole = lines.back().text;
+        const std::string_view trimmed = Trim(whole);
+        continues = trimmed.ends_with('\\') && !trimmed.starts_with(';') && !trimmed.starts_with('[');
         if (continues)
-            lines.back().resize(lines.back().find_last_of('\\'));
+            whole.resize(whole.find_last_of('\\'));
     }
     return lines;
 }
 
-std::optional<unsigned> HexDigit(char c)
+std::span<const std::uint8_t> Bytes(std::string_view text)
 {
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<unsigned>(c - 'A' + 10);
-    return std::nullopt;
+    return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
 }
 
 // One to maxDigits hexadecimal digits making up the whole text.
@@ -91,6 +86,8 @@ std::optional<RegistryBytes> HexBytes(std::string_view text)
 }
 
 // A quoted text at the start of rest, with \\ and \" unescaped; rest then holds what follows the closing quote.
+// A backslash before any other character is that character itself, as in paths typed by hand, and a text left
+// unclosed only because its last quote follows a backslash ends there ("C:\CFS\").
 std::optional<std::string> QuotedText(std::string_view &rest)
 {
     if (!rest.starts_with('"'))
@@ -102,9 +99,11 @@ std::optional<std::string> QuotedText(std::string_view &rest)
             rest.remove_prefix(i + 1);
             return text;
         }
-        if (c == '\\') {
-            if (i + 1 == rest.size() || (rest[i + 1] != '\\' && rest[i + 1] != '"'))
-                return std::nullopt;
+        if (c == '\\' && i + 1 < rest.size() && (rest[i + 1] == '\\' || rest[i + 1] == '"')) {
+            if (rest[i + 1] == '"' && i + 2 == rest.size()) {
+                rest = {};
+                return text + '\\';
+            }
             ++i;
         }
         text += rest[i];
@@ -112,7 +111,13 @@ std::optional<std::string> QuotedText(std::string_view &rest)
     return std::nullopt;
 }
 
-std::optional<RegistryValue> ValueData(std::string_view data)
+// The types whose data a registry editor exports as text in the file's character set.
+bool IsTextType(RegistryValueType type)
+{
+    return type == kRegString || type == kRegExpandString || type == kRegMultiString;
+}
+
+std::optional<RegistryValue> ValueData(std::string_view data, bool wideStrings)
 {
     if (data.starts_with('"')) {
         const auto text = QuotedText(data);
@@ -145,32 +150,43 @@ std::optional<RegistryValue> ValueData(std::string_view data)
     }
     if (!data.starts_with(':'))
         return std::nullopt;
-    const auto bytes = HexBytes(data.substr(1));
+    auto bytes = HexBytes(data.substr(1));
     if (!bytes)
         return std::nullopt;
-    return RegistryValue{type, *bytes};
+    if (wideStrings && IsTextType(type) && bytes->size() % 2 == 0) {
+        const std::string text = Utf16LeToUtf8(*bytes);
+        bytes->assign(text.begin(), text.end());
+    }
+    return RegistryValue{type, std::move(*bytes)};
 }
 
+struct ValueEntry {
+    std::string name;
+    std::optional<RegistryValue> value;  // None for a deletion ("name"=-).
+};
+
 // A line "name"=data or @=data.
-std::optional<HiveValue> ValueLine(std::string_view line)
+std::optional<ValueEntry> ValueLine(std::string_view line, bool wideStrings)
 {
-    HiveValue value;
+    ValueEntry entry;
     if (line.starts_with('@')) {
         line.remove_prefix(1);
     } else {
         auto name = QuotedText(line);
         if (!name)
             return std::nullopt;
-        value.name = std::move(*name);
+        entry.name = std::move(*name);
     }
     line = Trim(line);
     if (!line.starts_with('='))
         return std::nullopt;
-    auto data = ValueData(Trim(line.substr(1)));
-    if (!data)
+    const std::string_view data = Trim(line.substr(1));
+    if (data == "-")
+        return entry;
+    entry.value = ValueData(data, wideStrings);
+    if (!entry.value)
         return std::nullopt;
-    value.value = std::move(*data);
-    return value;
+    return entry;
 }
 
 void AppendQuoted(std::string &out, std::string_view text)
@@ -237,53 +253,191 @@ void AppendValue(std::string &out, const HiveValue &entry)
     }
 }
 
-bool SamePath(const KeyPath &a, const KeyPath &b)
+bool HasSpelling(std::string_view name)
 {
-    return a.size() == b.size() && StartsWithPath(a, b);
+    return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
+
+// The folded paths of a key's parents, the nearest first.
+std::vector<std::string_view> ParentPaths(std::string_view folded)
+{
+    std::vector<std::string_view> parents;
+    for (std::size_t end = folded.rfind('\\'); end != std::string_view::npos && end > 0;
+         end = folded.rfind('\\', end - 1))
+        parents.push_back(folded.substr(0, end));
+    return parents;
+}
+
+// Collects a hive line by line. Each line costs about its own length, however many keys and values came before:
+// keys and values are found through indexes, and deletions are only noted, to be applied once at the end.
+class HiveBuilder {
+public:
+    // "[path]" or "[-path]"; false when the line is neither.
+    bool KeyLine(std::string_view line, std::size_t number)
+    {
+        if (!line.ends_with(']'))
+            return false;
+        std::string_view inside = line.substr(1, line.size() - 2);
+        const bool deletion = inside.starts_with('-');
+        if (deletion)
+            inside.remove_prefix(1);
+        KeyPath path = SplitKeyPath(inside);
+        if (path.empty())
+            return false;
+        std::string folded = FoldedPath(path);
+        current_.reset();
+        if (deletion) {
+            deletedAt_[std::move(folded)] = number;
+            return true;
+        }
+        if (const auto found = listed_.find(folded); found != listed_.end()) {
+            Draft &draft = drafts_[found->second];
+            if (!DeletedSince(draft)) {
+                current_ = found->second;
+                return true;
+            }
+            draft.dropped = true;
+        }
+        Draft &draft = drafts_.emplace_back();
+        draft.key.path = std::move(path);
+        draft.listedAt = number;
+        draft.folded = std::move(folded);
+        current_ = drafts_.size() - 1;
+        listed_[draft.folded] = *current_;
+        return true;
+    }
+
+    // A value of the key listed last; false when no key was listed before it. Values under a deleted key go
+    // with it.
+    bool Value(ValueEntry entry)
+    {
+        if (!current_)
+            return !deletedAt_.empty();
+        Draft &draft = drafts_[*current_];
+        std::string folded = FoldName(entry.name);
+        const auto found = draft.valueAt.find(folded);
+        if (!entry.value) {
+            if (found != draft.valueAt.end()) {
+                draft.removed[found->second] = true;
+                draft.valueAt.erase(found);
+            }
+        } else if (found != draft.valueAt.end()) {
+            draft.key.values[found->second].value = std::move(*entry.value);
+        } else {
+            draft.valueAt.emplace(std::move(folded), draft.key.values.size());
+            draft.key.values.push_back(HiveValue{std::move(entry.name), std::move(*entry.value)});
+            draft.removed.push_back(false);
+        }
+        return true;
+    }
+
+    Hive Finish()
+    {
+        std::vector<HiveKey> keys;
+        for (Draft &draft : drafts_) {
+            if (draft.dropped || DeletedSince(draft))
+                continue;
+            HiveKey &key = keys.emplace_back(HiveKey{std::move(draft.key.path), {}});
+            for (std::size_t i = 0; i < draft.key.values.size(); ++i)
+                if (!draft.removed[i])
+                    key.values.push_back(std::move(draft.key.values[i]));
+        }
+        return Hive(std::move(keys));
+    }
+
+private:
+    struct Draft {
+        HiveKey key;
+        std::size_t listedAt = 0;  // The line that listed it.
+        std::string folded;
+        bool dropped = false;  // Deleted, and listed again later as a new key.
+        std::unordered_map<std::string, std::size_t> valueAt;
+        std::vector<bool> removed;
+    };
+
+    // Whether the key, or a key above it, was deleted after the key was listed.
+    bool DeletedSince(const Draft &draft) const
+    {
+        if (deletedAt_.empty())
+            return false;
+        const auto later = [&](std::string_view folded) {
+            const auto found = deletedAt_.find(std::string(folded));
+            return found != deletedAt_.end() && found->second > draft.listedAt;
+        };
+        return later(draft.folded) || std::ranges::any_of(ParentPaths(draft.folded), later);
+    }
+
+    std::vector<Draft> drafts_;
+    std::unordered_map<std::string, std::size_t> listed_;     // Folded path: the draft that holds the key now.
+    std::unordered_map<std::string, std::size_t> deletedAt_;  // Folded path: the line of its last deletion.
+    std::optional<std::size_t> current_;
+};
 
 }  // namespace
 
+Hive::Hive(std::vector<HiveKey> keys) : keys_(std::move(keys))
+{
+    Index();
+}
+
+void Hive::Index()
+{
+    listed_.clear();
+    existing_.clear();
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        std::string folded = FoldedPath(keys_[i].path);
+        // Parents already known were added with their own parents.
+        for (const std::string_view parent : ParentPaths(folded))
+            if (!existing_.emplace(parent).second)
+                break;
+        existing_.insert(folded);
+        listed_[std::move(folded)] = i;
+    }
+}
+
 bool Hive::KeyExists(const KeyPath &path) const
 {
-    return std::ranges::any_of(keys, [&](const HiveKey &key) { return StartsWithPath(key.path, path); });
+    return path.empty() ? !keys_.empty() : existing_.contains(FoldedPath(path));
 }
 
 const HiveKey *Hive::FindKey(const KeyPath &path) const
 {
-    const auto found = std::ranges::find_if(keys, [&](const HiveKey &key) { return SamePath(key.path, path); });
-    return found == keys.end() ? nullptr : &*found;
-}
-
-HiveKey *Hive::FindKey(const KeyPath &path)
-{
-    return const_cast<HiveKey *>(std::as_const(*this).FindKey(path));
+    const auto found = listed_.find(FoldedPath(path));
+    return found == listed_.end() ? nullptr : &keys_[found->second];
 }
 
 bool Hive::AddKey(const KeyPath &path)
 {
-    if (KeyExists(path))
+    if (path.empty() || !std::ranges::all_of(path, HasSpelling) || KeyExists(path))
         return false;
-    keys.push_back(HiveKey{path, {}});
+    keys_.push_back(HiveKey{path, {}});
+    Index();
     return true;
 }
 
 HiveKey &Hive::ListedKey(const KeyPath &path)
 {
-    if (HiveKey *listed = FindKey(path))
-        return *listed;
+    if (const auto found = listed_.find(FoldedPath(path)); found != listed_.end())
+        return keys_[found->second];
     // An implied key goes before the first listed key below it, so parents stay ahead of their children.
-    const auto below = std::ranges::find_if(keys, [&](const HiveKey &key) { return StartsWithPath(key.path, path); });
-    return *keys.insert(below, HiveKey{path, {}});
+    const auto below = std::ranges::find_if(keys_, [&](const HiveKey &key) { return StartsWithPath(key.path, path); });
+    const std::size_t place = static_cast<std::size_t>(below - keys_.begin());
+    keys_.insert(below, HiveKey{path, {}});
+    Index();
+    return keys_[place];
 }
 
 bool Hive::SetValue(const KeyPath &path, std::string_view name, const RegistryValue &value)
 {
-    // A line break or NUL in a name has no spelling in the text.
-    if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos || !KeyExists(path))
+    if (!HasSpelling(name) || !KeyExists(path))
         return false;
     PutValue(ListedKey(path), name, value);
     return true;
+}
+
+std::string FoldedPath(const KeyPath &path)
+{
+    return FoldName(JoinKeyPath(path));
 }
 
 const RegistryValue *FindValue(const HiveKey &key, std::string_view name)
@@ -301,44 +455,45 @@ void PutValue(HiveKey &key, std::string_view name, RegistryValue value)
         key.values.push_back(HiveValue{std::string(name), std::move(value)});
 }
 
-std::optional<Hive> ParseHive(std::string_view text)
+ParsedHive ParseHive(std::string_view text)
 {
-    if (text.starts_with("\xEF\xBB\xBF"))
+    // A registry editor's own export is UTF-16LE with a byte-order mark; UTF-8 may carry a mark too.
+    std::string wide;
+    if (text.starts_with("\xFF\xFE")) {
+        wide = Utf16LeToUtf8(Bytes(text.substr(2)));
+        text = wide;
+    } else if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
-    Hive hive;
-    bool headerSeen = false;
-    HiveKey *current = nullptr;
-    for (const std::string &raw : LogicalLines(text)) {
-        const std::string_view line = Trim(raw);
+    }
+    // Some tools end the file with NULs or an end-of-file mark (Ctrl-Z).
+    const std::size_t last = text.find_last_not_of(std::string_view(" \t\r\n\0\x1A", 6));
+    text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+
+    HiveBuilder builder;
+    std::optional<bool> wideStrings;  // Known once the header is read.
+    for (const Line &raw : LogicalLines(text)) {
+        const std::string_view line = Trim(raw.text);
         if (line.empty() || line.starts_with(';'))
             continue;
-        if (!headerSeen) {
-            if (std::ranges::find(kHeaders, line) == std::end(kHeaders))
-                return std::nullopt;
-            headerSeen = true;
+        bool read = false;
+        if (!wideStrings) {
+            read = std::ranges::find(kHeaders, line) != std::end(kHeaders);
+            wideStrings = line == kHeaders[1];
         } else if (line.starts_with('[')) {
-            if (!line.ends_with(']'))
-                return std::nullopt;
-            KeyPath path = SplitKeyPath(line.substr(1, line.size() - 2));
-            if (path.empty())
-                return std::nullopt;
-            if (hive.FindKey(path) == nullptr)
-                hive.keys.push_back(HiveKey{path, {}});
-            current = hive.FindKey(path);
-        } else {
-            auto value = ValueLine(line);
-            if (!value || current == nullptr)
-                return std::nullopt;
-            PutValue(*current, value->name, std::move(value->value));
+            read = builder.KeyLine(line, raw.number);
+        } else if (auto entry = ValueLine(line, *wideStrings)) {
+            read = builder.Value(std::move(*entry));
         }
+        if (!read)
+            return {std::nullopt, raw.number};
     }
-    return hive;
+    return {builder.Finish(), 0};
 }
 
 std::string FormatHive(const Hive &hive)
 {
     std::string out = "REGEDIT4\n";
-    for (const HiveKey &key : hive.keys) {
+    for (const HiveKey &key : hive.Keys()) {
         out += "\n[" + JoinKeyPath(key.path) + "]\n";
         for (const HiveValue &value : key.values)
             AppendValue(out, value);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "registry_types.h"
@@ -21,28 +24,48 @@ struct HiveKey {
     std::vector<HiveValue> values;
 };
 
-// The keys of a hive in file order. A key also exists when only keys below it are listed.
-struct Hive {
+// The keys of a hive in file order. A key also exists when only keys below it are listed. Keys are found through
+// an index, so reading a large hive costs time in proportion to its size.
+class Hive {
+public:
+    Hive() = default;
+    // Keys with distinct paths, in the order they are written.
+    explicit Hive(std::vector<HiveKey> keys);
+
+    const std::vector<HiveKey> &Keys() const { return keys_; }
     bool KeyExists(const KeyPath &path) const;
     const HiveKey *FindKey(const KeyPath &path) const;
-    HiveKey *FindKey(const KeyPath &path);
-    // Lists the key when it does not exist yet; false when it exists already. Its parents are implied by it.
+    // Lists the key when it does not exist yet; false when it exists already or a name in it has no spelling in
+    // the text (a line break or a NUL). Its parents are implied by it.
     bool AddKey(const KeyPath &path);
-    // Sets the value of a listed or implied key; false when no such key exists.
+    // Sets the value of a listed or implied key; false when no such key exists or the name has no spelling.
     bool SetValue(const KeyPath &path, std::string_view name, const RegistryValue &value);
 
-    std::vector<HiveKey> keys;
-
 private:
+    void Index();
     HiveKey &ListedKey(const KeyPath &path);
+
+    std::vector<HiveKey> keys_;
+    std::unordered_map<std::string, std::size_t> listed_;  // Folded path of each listed key: its place in keys_.
+    std::unordered_set<std::string> existing_;             // Folded paths of the listed keys and their parents.
 };
+
+// The path with every name in one letter case, for comparing and indexing.
+std::string FoldedPath(const KeyPath &path);
 
 const RegistryValue *FindValue(const HiveKey &key, std::string_view name);
 // Replaces the value of that name (in any letter case) or adds it at the end.
 void PutValue(HiveKey &key, std::string_view name, RegistryValue value);
 
-// The hive the text describes, or none when any line of it cannot be read.
-std::optional<Hive> ParseHive(std::string_view text);
+struct ParsedHive {
+    std::optional<Hive> hive;    // None when some line cannot be read.
+    std::size_t failedLine = 0;  // Then the first such line, counted from 1.
+};
+
+// Reads what registry editors export: "REGEDIT4" text in 8-bit or UTF-8 encoding, and "Windows Registry Editor
+// Version 5.00" text in UTF-16LE or UTF-8, whose text values in hexadecimal form are UTF-16LE and are read into
+// UTF-8. Deletion lines ("name"=- and [-key]) remove what was listed before them.
+ParsedHive ParseHive(std::string_view text);
 
 // The text of a hive; ParseHive gives the same hive back.
 std::string FormatHive(const Hive &hive);

@@ -10,16 +10,17 @@ namespace hoarvale::platform {
 
 namespace {
 
-// The value's text, none when it does not exist; raises for a value that is not text.
+// The value's text, none when it does not exist; raises for a value that is not text. A value without data is empty
+// text whatever its type.
 std::optional<std::string> ReadText(RegistryRoot root, const KeyPath &key, std::string_view name)
 {
     const std::optional<RegistryValue> value = backend::ReadValue(root, key, name);
     if (!value)
         return std::nullopt;
-    if (value->type != kRegString && value->type != kRegExpandString)
+    std::optional<std::string> text = TextOfValue(*value);
+    if (!text)
         throw ERegistryException(FormatMessage("Invalid data type for '%s'", std::string(name)));
-    const auto end = std::find(value->data.begin(), value->data.end(), std::uint8_t{0});
-    return std::string(value->data.begin(), end);
+    return text;
 }
 
 void WriteText(RegistryRoot root, const KeyPath &key, RegistryAccess access, std::string_view name,
@@ -123,6 +124,16 @@ KeyPath TRegIniFile::SectionPath(std::string_view section) const
     KeyPath path = key_;
     std::ranges::move(SplitKeyPath(section), std::back_inserter(path));
     return path;
+}
+
+std::string RegistryStoreLocation(HKEY root)
+{
+    return backend::StoreLocation(root);
+}
+
+std::optional<std::string> RegistryReadProblem(HKEY root)
+{
+    return backend::ReadProblem(root);
 }
 
 }  // namespace hoarvale::platform

@@ -44,7 +44,8 @@ public:
     std::string CurrentPath() const;
 
     // The open key's value as text: up to its first NUL or the end of the data; empty when the value does not
-    // exist or has no data. Raises ERegistryException "Invalid data type for '%s'" when it is not a text type.
+    // exist or has no data, whatever its type. Raises ERegistryException "Invalid data type for '%s'" when it has
+    // data of a type other than text.
     std::string ReadString(std::string_view name) const;
     // Writes the text as REG_SZ, exactly its bytes without a NUL. Raises "Failed to set data for '%s'".
     void WriteString(std::string_view name, std::string_view value);
@@ -88,5 +89,13 @@ private:
     std::string fileName_;
     KeyPath key_;
 };
+
+// Where the root's keys and values are kept, for messages: the hive file's path, or the root's name where the
+// system's registry holds them.
+std::string RegistryStoreLocation(HKEY root);
+
+// Why the root's store reads as empty although it exists (it cannot be read, or cannot be parsed), naming its file
+// and, for a file that cannot be parsed, the line; none when it reads as it is or does not exist.
+std::optional<std::string> RegistryReadProblem(HKEY root);
 
 }  // namespace hoarvale::platform

@@ -4,7 +4,11 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +17,7 @@
 
 #include "hive_format.h"
 #include "registry_backend.h"
+#include "replacement_file.h"
 #include "user_folders.h"
 
 namespace hoarvale::platform::backend {
@@ -21,11 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The most a hive file may hold. The program's own settings take a few hundred bytes; this leaves room for a large
+// exported branch, and keeps a file that was never meant to be a hive from filling the memory.
+constexpr off_t kMostHiveBytes = 16 * 1024 * 1024;
+
 enum class HiveState { Missing, Unreadable, Damaged, Read };
 
 struct LoadedHive {
     HiveState state = HiveState::Missing;
-    Hive hive;
+    Hive hive;            // Empty unless read.
+    std::string problem;  // Why an unreadable or damaged hive counts as empty, naming the file.
 };
 
 // What an edit did to the hive it was given.
@@ -45,29 +55,97 @@ KeyPath FullPath(RegistryRoot root, const KeyPath &key)
     return path;
 }
 
-// A hive that cannot be parsed reads as an empty one.
-LoadedHive LoadHive(const fs::path &path)
+// The file's place and last change as the system reports them: while they stay the same, so does its content.
+struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;  // Nanoseconds.
+    std::int64_t changed = 0;
+
+    bool operator==(const FileVersion &) const = default;
+};
+
+std::int64_t Nanoseconds(const timespec &time)
 {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return {errno == ENOENT ? HiveState::Missing : HiveState::Unreadable, {}};
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+FileVersion VersionOf(const struct stat &status)
+{
+    return {status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+}
+
+LoadedHive Unreadable(const fs::path &path, std::string_view reason)
+{
+    return {HiveState::Unreadable, {}, "cannot read '" + path.string() + "': " + std::string(reason)};
+}
+
+// Reads a regular file of at most the hive limit. Opening does not wait for a writer, so a pipe cannot hang it.
+LoadedHive ReadAndParse(int file, const fs::path &path)
+{
     std::string text;
-    char buffer[8192];
+    char buffer[65536];
     ssize_t count = 0;
     while ((count = read(file, buffer, sizeof buffer)) != 0) {
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            close(file);
-            return {HiveState::Unreadable, {}};
-        }
+        if (count < 0)
+            return Unreadable(path, std::generic_category().message(errno));
+        if (text.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(kMostHiveBytes))
+            return Unreadable(path, "larger than 16 MiB, the most a settings file may hold");
         text.append(buffer, static_cast<std::size_t>(count));
     }
-    close(file);
-    std::optional<Hive> hive = ParseHive(text);
-    if (!hive)
-        return {HiveState::Damaged, {}};
-    return {HiveState::Read, std::move(*hive)};
+    ParsedHive parsed = ParseHive(text);
+    if (!parsed.hive)
+        return {HiveState::Damaged, {},
+                "cannot read '" + path.string() + "': line " + std::to_string(parsed.failedLine) +
+                    " is not in the registry export format"};
+    return {HiveState::Read, std::move(*parsed.hive), {}};
+}
+
+// The hive in the file, parsed once for as long as the file stays as it is: a command that reads several values
+// reads the file once. A hive that cannot be parsed reads as an empty one.
+std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
+{
+    struct Cached {
+        FileVersion version;
+        std::shared_ptr<const LoadedHive> hive;
+    };
+    static std::mutex guard;
+    static std::map<std::string, Cached> cache;
+
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file < 0) {
+        if (errno == ENOENT)
+            return std::make_shared<const LoadedHive>();
+        return std::make_shared<const LoadedHive>(Unreadable(path, std::generic_category().message(errno)));
+    }
+    const std::unique_ptr<const int, void (*)(const int *)> closer(&file, [](const int *f) { close(*f); });
+    struct stat status {};
+    if (fstat(file, &status) != 0)
+        return std::make_shared<const LoadedHive>(Unreadable(path, std::generic_category().message(errno)));
+    if (!S_ISREG(status.st_mode))
+        return std::make_shared<const LoadedHive>(Unreadable(path, "not a regular file"));
+    if (status.st_size > kMostHiveBytes)
+        return std::make_shared<const LoadedHive>(
+            Unreadable(path, "larger than 16 MiB, the most a settings file may hold"));
+
+    const std::lock_guard lock(guard);
+    const FileVersion version = VersionOf(status);
+    if (const auto found = cache.find(path.string()); found != cache.end() && found->second.version == version)
+        return found->second.hive;
+    auto loaded = std::make_shared<const LoadedHive>(ReadAndParse(file, path));
+    // File times move in steps of a few milliseconds, so a file changed twice within one step keeps its time. Only
+    // a file that has not changed for a while is known to be the one that was read.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = version.modified < Nanoseconds(now) - 1'000'000'000;
+    if (loaded->state != HiveState::Unreadable && settled)
+        cache[path.string()] = Cached{version, loaded};
+    else
+        cache.erase(path.string());
+    return loaded;
 }
 
 // An exclusive lock on a file beside the hive, held while the object lives. The hive itself is replaced by each
@@ -75,7 +153,7 @@ LoadedHive LoadHive(const fs::path &path)
 class HiveLock {
 public:
     explicit HiveLock(const fs::path &hive)
-        : file_(open((hive.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+        : file_(open((hive.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600))
     {
         while (file_ >= 0 && flock(file_, LOCK_EX) != 0) {
             if (errno != EINTR) {
@@ -98,43 +176,20 @@ private:
     int file_ = -1;
 };
 
-bool WriteAll(int file, std::string_view text)
+// Where a write of the hive really goes. A hive linked to a file kept elsewhere, as dotfile setups do, is written
+// there, and the link stays; none for links that go round in a loop.
+std::optional<fs::path> WriteTarget(fs::path path)
 {
-    while (!text.empty()) {
-        const ssize_t count = write(file, text.data(), text.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(count));
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return path;
+        const fs::path link = fs::read_symlink(path, error);
+        if (error)
+            return std::nullopt;
+        path = link.is_absolute() ? link : path.parent_path() / link;
     }
-    return true;
-}
-
-// Writes a temporary file beside the target, flushes it to the disk and renames it over the target, so a reader
-// sees either the old text or the new one, and a crash never leaves half a file.
-bool ReplaceFile(const fs::path &target, std::string_view text)
-{
-    std::string temporary = target.string() + ".XXXXXX";
-    const int file = mkostemp(temporary.data(), O_CLOEXEC);
-    if (file < 0)
-        return false;
-    struct stat existing {};
-    bool written = WriteAll(file, text);
-    if (written && stat(target.c_str(), &existing) == 0)
-        written = fchmod(file, existing.st_mode & 07777) == 0;
-    written = written && fsync(file) == 0;
-    written = close(file) == 0 && written;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself lasts only once the folder is flushed too.
-    if (const int folder = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-    return true;
+    return std::nullopt;
 }
 
 // Moves a hive that cannot be parsed to a name of its own, so nothing the user had is destroyed.
@@ -162,26 +217,28 @@ bool EditUserHive(const std::function<Edit(Hive &)> &edit)
 {
     const fs::path path = HivePath(RegistryRoot::CurrentUser);
     // A hive that cannot be read is left exactly as it is, without even a lock file beside it.
-    if (LoadHive(path).state == HiveState::Unreadable)
+    if (LoadHive(path)->state == HiveState::Unreadable)
         return false;
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    if (error)
+    if (!CreatePrivateFolders(path.parent_path()))
         return false;
     const HiveLock lock(path);
-    if (!lock.Held())
+    const std::optional<fs::path> target = WriteTarget(path);
+    if (!lock.Held() || !target)
         return false;
-    LoadedHive loaded = LoadHive(path);
-    if (loaded.state == HiveState::Unreadable)
+    // No other writer runs while the lock is held, so temporary files found now were left by one that was killed.
+    RemoveLeftoverReplacements(*target);
+    const std::shared_ptr<const LoadedHive> loaded = LoadHive(path);
+    if (loaded->state == HiveState::Unreadable)
         return false;
-    const Edit outcome = edit(loaded.hive);
+    Hive hive = loaded->hive;
+    const Edit outcome = edit(hive);
     if (outcome == Edit::Failed)
         return false;
-    if (outcome == Edit::Unchanged && loaded.state != HiveState::Damaged)
+    if (outcome == Edit::Unchanged && loaded->state != HiveState::Damaged)
         return true;
-    if (loaded.state == HiveState::Damaged && !KeepAside(path))
+    if (loaded->state == HiveState::Damaged && !KeepAside(*target))
         return false;
-    return ReplaceFile(path, FormatHive(loaded.hive));
+    return !ReplaceFileContents(*target, FormatHive(hive), ReplacementFile::Durability::Synced, 0600);
 }
 
 }  // namespace
@@ -189,13 +246,13 @@ bool EditUserHive(const std::function<Edit(Hive &)> &edit)
 bool KeyExists(RegistryRoot root, const KeyPath &key, RegistryAccess)
 {
     // Hive files carry no rights per key: a key that can be read can be opened for either access.
-    return key.empty() || LoadHive(HivePath(root)).hive.KeyExists(FullPath(root, key));
+    return key.empty() || LoadHive(HivePath(root))->hive.KeyExists(FullPath(root, key));
 }
 
 std::optional<RegistryValue> ReadValue(RegistryRoot root, const KeyPath &key, std::string_view name)
 {
-    const LoadedHive loaded = LoadHive(HivePath(root));
-    const HiveKey *found = loaded.hive.FindKey(FullPath(root, key));
+    const std::shared_ptr<const LoadedHive> loaded = LoadHive(HivePath(root));
+    const HiveKey *found = loaded->hive.FindKey(FullPath(root, key));
     if (found == nullptr)
         return std::nullopt;
     const RegistryValue *value = FindValue(*found, name);
@@ -210,7 +267,11 @@ bool CreateKey(RegistryRoot root, const KeyPath &key)
     if (root != RegistryRoot::CurrentUser)
         return false;
     const KeyPath path = FullPath(root, key);
-    return EditUserHive([&](Hive &hive) { return hive.AddKey(path) ? Edit::Changed : Edit::Unchanged; });
+    return EditUserHive([&](Hive &hive) {
+        if (hive.KeyExists(path))
+            return Edit::Unchanged;
+        return hive.AddKey(path) ? Edit::Changed : Edit::Failed;
+    });
 }
 
 bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, const RegistryValue &value)
@@ -219,6 +280,20 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
         return false;
     const KeyPath path = FullPath(root, key);
     return EditUserHive([&](Hive &hive) { return hive.SetValue(path, name, value) ? Edit::Changed : Edit::Failed; });
+}
+
+
+std::string StoreLocation(RegistryRoot root)
+{
+    return HivePath(root).string();
+}
+
+std::optional<std::string> ReadProblem(RegistryRoot root)
+{
+    const std::shared_ptr<const LoadedHive> loaded = LoadHive(HivePath(root));
+    if (loaded->problem.empty())
+        return std::nullopt;
+    return loaded->problem;
 }
 
 }  // namespace hoarvale::platform::backend

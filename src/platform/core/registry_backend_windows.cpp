@@ -118,4 +118,15 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
                           static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
+std::string StoreLocation(RegistryRoot root)
+{
+    return root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+}
+
+std::optional<std::string> ReadProblem(RegistryRoot)
+{
+    // The system registry is never unreadable as a whole; a key or value that is missing says so by itself.
+    return std::nullopt;
+}
+
 }  // namespace hoarvale::platform::backend

@@ -13,6 +13,16 @@ char FoldCase(char c)
 
 }  // namespace
 
+std::optional<std::string> TextOfValue(const RegistryValue &value)
+{
+    // A value without data reads as empty text whatever its type.
+    if (value.data.empty())
+        return std::string();
+    if (value.type != kRegString && value.type != kRegExpandString)
+        return std::nullopt;
+    return std::string(value.data.begin(), std::ranges::find(value.data, std::uint8_t{0}));
+}
+
 KeyPath SplitKeyPath(std::string_view path)
 {
     KeyPath names;
@@ -40,6 +50,13 @@ std::string JoinKeyPath(const KeyPath &path)
 bool SameName(std::string_view a, std::string_view b)
 {
     return std::ranges::equal(a, b, [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+}
+
+std::string FoldName(std::string_view name)
+{
+    std::string folded(name);
+    std::ranges::transform(folded, folded.begin(), FoldCase);
+    return folded;
 }
 
 bool StartsWithPath(const KeyPath &path, const KeyPath &prefix)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ inline constexpr RegistryValueType kRegString = 1;
 inline constexpr RegistryValueType kRegExpandString = 2;
 inline constexpr RegistryValueType kRegBinary = 3;
 inline constexpr RegistryValueType kRegDword = 4;
+inline constexpr RegistryValueType kRegMultiString = 7;
 
 using RegistryBytes = std::vector<std::uint8_t>;
 
@@ -32,6 +34,10 @@ struct RegistryValue {
 
     bool operator==(const RegistryValue &) const = default;
 };
+
+// The text of a value: empty for a value without data, whatever its type; else for REG_SZ or REG_EXPAND_SZ (the
+// latter taken literally) its data up to the first NUL byte or to the end. None for any other type.
+std::optional<std::string> TextOfValue(const RegistryValue &value);
 
 // A key's path below its root, one name a component.
 using KeyPath = std::vector<std::string>;
@@ -44,6 +50,8 @@ std::string JoinKeyPath(const KeyPath &path);
 
 // Key and value names compare without regard to letter case, as in the registry.
 bool SameName(std::string_view a, std::string_view b);
+// The name in one letter case: two names are the same exactly when their folded forms are equal.
+std::string FoldName(std::string_view name);
 
 // True when every name of prefix matches the path's name at the same place.
 bool StartsWithPath(const KeyPath &path, const KeyPath &prefix);

@@ -1,9 +1,11 @@
 #include "user_folders.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hoarvale::platform {
@@ -59,6 +61,23 @@ fs::path UserCacheFolder()
 fs::path UserRuntimeFolder()
 {
     return FromEnvironment("XDG_RUNTIME_DIR");
+}
+
+bool IsPrivateFolder(const fs::path &folder)
+{
+    struct stat status {};
+    return lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+           (status.st_mode & 0777) == 0700;
+}
+
+bool CreatePrivateFolders(const fs::path &folder)
+{
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error))
+        return !folder.empty();
+    if (folder.has_relative_path() && folder.parent_path() != folder)
+        CreatePrivateFolders(folder.parent_path());
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 }  // namespace hoarvale::platform

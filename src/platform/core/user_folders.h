@@ -29,6 +29,14 @@ std::filesystem::path UserCacheFolder();
 // $XDG_RUNTIME_DIR; empty when it is not set, since the convention names no default.
 std::filesystem::path UserRuntimeFolder();
 
+// A real folder, not a link, owned by this user and with no rights for anyone else, so that no other user can
+// plant anything in it.
+bool IsPrivateFolder(const std::filesystem::path &folder);
+
+// Makes the folder and any missing parent, each private to this user; folders that exist already stay as they
+// are. False when the folder is not there afterwards.
+bool CreatePrivateFolders(const std::filesystem::path &folder);
+
 #endif
 
 }  // namespace hoarvale::platform

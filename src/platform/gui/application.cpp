@@ -1,8 +1,11 @@
 #include "application.h"
 
-#include <QCoreApplication>
+#include "platform/core/beep.h"
+
+#include <QApplication>
 #include <QMessageBox>
 #include <QString>
+#include <QWidget>
 
 #include <cctype>
 
@@ -13,6 +16,39 @@ TApplication theApplication;
 }  // namespace
 
 TApplication *const Application = &theApplication;
+
+void TApplication::Initialize()
+{
+    // The desktop's beep reaches a user who started the window without a terminal.
+    SetBeepHandler([] { QApplication::beep(); });
+}
+
+void TApplication::Run()
+{
+    if (mainForm_ == nullptr)
+        return;
+    mainForm_->show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    QCoreApplication::quit();
+}
+
+void TApplication::DestroyForms()
+{
+    while (!forms_.empty())
+        forms_.pop_back();
+    mainForm_ = nullptr;
+}
+
+void TApplication::Adopt(std::unique_ptr<QWidget> form)
+{
+    if (mainForm_ == nullptr)
+        mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
 
 std::string TApplication::Title() const
 {

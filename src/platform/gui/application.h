@@ -2,8 +2,12 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class QWidget;
 
 namespace hoarvale::platform {
 
@@ -11,6 +15,29 @@ namespace hoarvale::platform {
 class TApplication {
 public:
     using ExceptionHook = std::function<void(const std::exception &error)>;
+
+    // Prepares the running program: the beep becomes the desktop's own. Needs the QApplication.
+    void Initialize();
+
+    // Creates a form owned by the application; the first one created becomes the main form. The reference is null
+    // while the form is being made and stays null when making it raises, which passes the error on.
+    template <typename Form>
+    void CreateForm(Form *&reference)
+    {
+        reference = nullptr;
+        auto form = std::make_unique<Form>(nullptr);
+        reference = form.get();
+        Adopt(std::move(form));
+    }
+
+    // Shows the main form and runs the event loop until the application is terminated.
+    void Run();
+    // Ends the event loop; Run then returns.
+    void Terminate();
+    // Destroys the forms the application owns, the main form last. Runs before the QApplication goes.
+    void DestroyForms();
+
+    QWidget *MainForm() const { return mainForm_; }
 
     // The title captions the error boxes; it comes from the executable's file name.
     std::string Title() const;
@@ -23,6 +50,12 @@ public:
 
     // Takes the place of the error box while set; tests capture errors here and never meet a modal box.
     ExceptionHook OnException;
+
+private:
+    void Adopt(std::unique_ptr<QWidget> form);
+
+    std::vector<std::unique_ptr<QWidget>> forms_;
+    QWidget *mainForm_ = nullptr;
 };
 
 // The one application object.

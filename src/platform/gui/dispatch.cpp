@@ -4,12 +4,14 @@
 
 namespace hoarvale::platform {
 
-void Dispatch(const std::function<void()> &action)
+bool Dispatch(const std::function<void()> &action)
 {
     try {
         action();
+        return true;
     } catch (const std::exception &error) {  // The platform's Exception family included.
         Application->HandleException(error);
+        return false;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "hive_test_files.h"
 #include "platform/core/beep.h"
 #include "platform/core/registry_types.h"
+#include "wine_test_prefix.h"
 
 namespace hoarvale::app {
 namespace {
@@ -29,6 +30,21 @@ TEST(ProgramLocations, AreTheExecutablesFolderAndTheListInIt)
     EXPECT_EQ(plain.listFilePath, "/opt/hoarvale/Kestrune.txt");
 #endif
 }
+
+// Counts the beeps while it lives.
+class BeepCounter {
+public:
+    BeepCounter() : previous_(platform::SetBeepHandler([this] { ++count_; })) {}
+    ~BeepCounter() { platform::SetBeepHandler(previous_); }
+    BeepCounter(const BeepCounter &) = delete;
+    BeepCounter &operator=(const BeepCounter &) = delete;
+
+    int Count() const { return count_; }
+
+private:
+    int count_ = 0;
+    platform::BeepHandler previous_;
+};
 
 struct HostCase {
     std::string description;
@@ -56,14 +72,12 @@ TEST_P(HostLookUp, FindsTheTextureFolderOrBeepsOnce)
     testing::WriteHive(testing::UserHivePath(folders),
                        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n"
                        "\"path\"=\"/home/wrong\"\n");
-    int beeps = 0;
-    const platform::BeepHandler previous = platform::SetBeepHandler([&] { ++beeps; });
+    const BeepCounter beeps;
     const HostLocations host = FindHostTextureFolder();
-    platform::SetBeepHandler(previous);
 
     EXPECT_EQ(host.hostFolder, GetParam().hostFolder);
     EXPECT_EQ(host.textureFolder, GetParam().textureFolder);
-    EXPECT_EQ(beeps, GetParam().beeps);
+    EXPECT_EQ(beeps.Count(), GetParam().beeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,6 +111,102 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"EmptyPath", std::string(kHostSection) + "\"path\"=\"\"\n", "", "", 1},
         HostCase{"PathIsANumber", std::string(kHostSection) + "\"path\"=dword:00000001\n", "", "", 1}),
     [](const auto &info) { return info.param.description; });
+
+struct WineHostCase {
+    std::string description;
+    testing::WinePrefixLayout layout;
+    std::string systemReg;
+    std::string folderOnDisk;   // Made below drive_c.
+    std::string hostFolder;     // Below drive_c; empty: not found.
+    std::string textureFolder;  // Below drive_c.
+};
+
+void PrintTo(const WineHostCase &host, std::ostream *out)
+{
+    *out << host.description;
+}
+
+std::string HostPathLine(std::string_view windowsPath)
+{
+    return "\"path\"=\"" + std::string(windowsPath) + "\"\n";
+}
+
+const std::string kInstalled32 = std::string(testing::kWineHostKey32) + HostPathLine("C:\\\\Program Files\\\\CFS");
+const std::string kInstalled64 = std::string(testing::kWineHostKey64) + HostPathLine("C:\\\\Program Files\\\\CFS");
+
+class HostInWinePrefix : public ::testing::TestWithParam<WineHostCase> {};
+
+TEST_P(HostInWinePrefix, IsFoundWhereTheDiskHasIt)
+{
+    if (!testing::kWinePrefixesHere)
+        GTEST_SKIP() << "on Windows the host's installer wrote the real registry, and there is no Wine prefix to look in";
+    testing::IsolatedUserFolders folders;
+    const WineHostCase &wine = GetParam();
+    testing::MakeWinePrefix(folders.WinePrefix(), wine.systemReg, wine.layout);
+    std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / wine.folderOnDisk);
+    const std::filesystem::path drive = std::filesystem::canonical(folders.WinePrefix() / "drive_c");
+    const BeepCounter beeps;
+
+    const HostLocations host = FindHostTextureFolder();
+
+    if (wine.hostFolder.empty()) {
+        EXPECT_EQ(host.hostFolder, "");
+        EXPECT_EQ(host.textureFolder, "");
+        EXPECT_EQ(beeps.Count(), 1);
+    } else {
+        EXPECT_EQ(host.hostFolder, (drive / wine.hostFolder).string());
+        EXPECT_EQ(host.textureFolder, (drive / wine.textureFolder).string());
+        EXPECT_EQ(beeps.Count(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, HostInWinePrefix,
+    ::testing::Values(
+        WineHostCase{"ThirtyTwoBit", {.arch = "win32"}, kInstalled32, "Program Files/CFS/Texture",
+                     "Program Files/CFS", "Program Files/CFS/Texture"},
+        WineHostCase{"SixtyFourBit", {}, kInstalled64, "Program Files/CFS/Texture", "Program Files/CFS",
+                     "Program Files/CFS/Texture"},
+        WineHostCase{"UpperCaseDriveLink", {.driveLink = "C:"},
+                     std::string(testing::kWineHostKey64) + HostPathLine("c:\\\\Program Files\\\\CFS"),
+                     "Program Files/CFS/Texture", "Program Files/CFS", "Program Files/CFS/Texture"},
+        WineHostCase{"CaseDiffersFromTheDisk", {},
+                     std::string(testing::kWineHostKey64) + HostPathLine("C:\\\\PROGRAM FILES\\\\cfs"),
+                     "Program Files/CFS/TEXTURE", "Program Files/CFS", "Program Files/CFS/TEXTURE"},
+        WineHostCase{"NoTextureFolderYet", {}, kInstalled64, "Program Files/CFS", "Program Files/CFS",
+                     "Program Files/CFS/Texture"},
+        WineHostCase{"MissingDosdevices", {.driveLink = ""}, kInstalled64, "Program Files/CFS/Texture", "", ""},
+        WineHostCase{"FolderNotOnDisk", {}, kInstalled64, "Program Files/Other", "", ""},
+        WineHostCase{"DriveWithoutLink", {},
+                     std::string(testing::kWineHostKey64) + HostPathLine("D:\\\\CFS"), "CFS", "", ""},
+        WineHostCase{"DamagedFile", {},
+                     std::string(testing::kWineHostKey64) + "\"path\"=\"C:\\\\Program Files\\\\CFS\n\x00\xff[",
+                     "Program Files/CFS/Texture", "", ""},
+        WineHostCase{"NoHostKey", {}, "[Software\\\\Microsoft] 1\n", "Program Files/CFS/Texture", "", ""}),
+    [](const auto &info) { return info.param.description; });
+
+TEST(HostLookUpOrder, MachineHiveFirstThenWinePrefixElseDotWine)
+{
+    if (!testing::kWinePrefixesHere)
+        GTEST_SKIP() << "on Windows the host's installer wrote the real registry, and there is no Wine prefix to look in";
+    testing::IsolatedUserFolders folders;
+    testing::MakeWinePrefix(folders.WinePrefix(), kInstalled64);
+    std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / "Program Files" / "CFS");
+    testing::WriteHive(testing::MachineHivePath(folders), std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n");
+    EXPECT_EQ(LookUpHost().hostFolder, "/opt/CFS");
+
+    std::filesystem::remove(testing::MachineHivePath(folders));
+    EXPECT_EQ(LookUpHost().hostFolder,
+              (std::filesystem::canonical(folders.WinePrefix() / "drive_c") / "Program Files" / "CFS").string());
+
+    // Without WINEPREFIX the prefix is ~/.wine, and the one above is no longer looked at.
+    testing::RemoveVariable("WINEPREFIX");
+    EXPECT_EQ(LookUpHost().hostFolder, "");
+    testing::MakeWinePrefix(folders.Home() / ".wine", kInstalled32, {.arch = "win32"});
+    std::filesystem::create_directories(folders.Home() / ".wine" / "drive_c" / "Program Files" / "CFS");
+    EXPECT_EQ(LookUpHost().hostFolder,
+              (std::filesystem::canonical(folders.Home() / ".wine" / "drive_c") / "Program Files" / "CFS").string());
+}
 
 }  // namespace
 }  // namespace hoarvale::app

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"StoredTextureWins", "\"Texture\"=\"/mine/tex\"\n", "/mine/tex"},
                       StoredCase{"ZeroByteTextureIsEmpty", "\"Texture\"=\"\"\n", ""},
                       StoredCase{"ZeroByteHexTextureIsEmpty", "\"Texture\"=hex(1):\n", ""},
+                      StoredCase{"ZeroByteBinaryTextureIsEmpty", "\"Texture\"=hex:\n", ""},
+                      StoredCase{"ZeroByteDwordWinterGivesTheDefault", "\"Winter\"=hex(4):\n", "/derived/Texture"},
                       StoredCase{"AllThree", "\"texture\"=\"/t\"\n\"WINTER\"=\"90\"\n\"fall\"=\"-5\"\n", "/t", 90, -5},
                       StoredCase{"WinterWithZeroX", "\"Winter\"=\"0x50\"\n", "/derived/Texture", 80},
                       StoredCase{"WinterWithDollar", "\"Winter\"=\"$50\"\n", "/derived/Texture", 80},

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
 #include "app/settings/work_files.h"
+#include "season/texture_rewrite.h"
 #include "test_support.h"
 
 namespace hoarvale::app {
@@ -27,13 +31,16 @@ TEST(WorkFiles, LiveInTheLocalApplicationDataFolder)
     EXPECT_TRUE(PrepareWorkFolder()) << "an existing folder is fine";
 }
 
-#endif
+TEST(WorkFiles, FollowTheBaseDirectoryConventionElsewhere)
+{
+    GTEST_SKIP() << "the runtime and cache folders, their private modes and planted links and pipes are the "
+                    "base-directory convention's; Windows keeps the work files in the user's own profile";
+}
+
+#else
 
 TEST(WorkFiles, LiveInThePrivateRuntimeFolder)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the runtime folder and its 0700 mode are the base-directory convention's, not Windows'";
-#else
     testing::IsolatedUserFolders folders;
     EXPECT_EQ(WorkFilePath(Season::Winter), folders.RuntimeDir() / "hoarvale" / "tempw.bmp");
     EXPECT_EQ(WorkFilePath(Season::Fall), folders.RuntimeDir() / "hoarvale" / "tempf.bmp");
@@ -43,14 +50,10 @@ TEST(WorkFiles, LiveInThePrivateRuntimeFolder)
     ASSERT_EQ(stat((folders.RuntimeDir() / "hoarvale").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     EXPECT_TRUE(PrepareWorkFolder()) << "an existing folder is fine";
-#endif
 }
 
 TEST(WorkFiles, FallBackToTheCacheFolder)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "no XDG folders on Windows";
-#else
     testing::IsolatedUserFolders folders;
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(WorkFilePath(Season::Winter), folders.CacheHome() / "hoarvale" / "tempw.bmp");
@@ -59,20 +62,72 @@ TEST(WorkFiles, FallBackToTheCacheFolder)
     const char *home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(WorkFilePath(Season::Fall), std::filesystem::path(home) / ".cache" / "hoarvale" / "tempf.bmp");
-#endif
 }
 
 TEST(WorkFiles, RefuseALinkPlantedInPlaceOfTheFolder)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "a symbolic link needs a privilege on Windows, and the folder is in the user's own profile";
-#else
     testing::IsolatedUserFolders folders;
     std::filesystem::create_directory(folders.root() / "elsewhere");
     std::filesystem::create_directory_symlink(folders.root() / "elsewhere", folders.RuntimeDir() / "hoarvale");
     EXPECT_FALSE(PrepareWorkFolder());
-#endif
 }
+
+TEST(WorkFiles, ARuntimeFolderThatIsNotPrivateIsNotUsed)
+{
+    testing::IsolatedUserFolders folders;
+    const std::filesystem::path shared = folders.root() / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::create_directory_symlink(folders.RuntimeDir(), folders.root() / "link");
+    const std::pair<std::string, std::filesystem::path> cases[] = {
+        {"sticky and open to all, as /tmp", shared},
+        {"readable by others", shared},
+        {"a link to a private folder", folders.root() / "link"},
+    };
+    const mode_t modes[] = {01777, 0755, 0700};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_EQ(chmod(shared.c_str(), modes[i]), 0);
+        setenv("XDG_RUNTIME_DIR", cases[i].second.c_str(), 1);
+        EXPECT_EQ(WorkFilePath(Season::Winter), folders.CacheHome() / "hoarvale" / "tempw.bmp") << cases[i].first;
+    }
+}
+
+TEST(WorkFiles, FoldersTheProgramCreatesArePrivate)
+{
+    testing::IsolatedUserFolders folders;
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_CACHE_HOME", (folders.root() / "new" / "cache").c_str(), 1);
+    ASSERT_TRUE(PrepareWorkFolder());
+    for (const char *created : {"new", "new/cache", "new/cache/hoarvale"}) {
+        struct stat status {};
+        ASSERT_EQ(stat((folders.root() / created).c_str(), &status), 0) << created;
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << created;
+    }
+}
+
+TEST(WorkFiles, APlantedLinkIsRemovedAndNeverWrittenThrough)
+{
+    testing::IsolatedUserFolders folders;
+    const std::filesystem::path folder = folders.RuntimeDir() / "hoarvale";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);  // Open before its mode was fixed.
+    testing::WriteBytes(folders.root() / "victim", {'m', 'i', 'n', 'e'});
+    std::filesystem::create_symlink(folders.root() / "victim", WorkFilePath(Season::Winter));
+    ASSERT_EQ(mkfifo(WorkFilePath(Season::Fall).c_str(), 0666), 0);
+
+    ASSERT_TRUE(PrepareWorkFolder());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(WorkFilePath(Season::Winter))));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(WorkFilePath(Season::Fall))));
+
+    // Planted again after the folder was made private (only this user can): the conversion replaces the link.
+    std::filesystem::create_symlink(folders.root() / "victim", WorkFilePath(Season::Winter));
+    testing::WriteBytes(folders.root() / "summer.bmp", testing::Bytes(2000, 1));
+    SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(folders.root() / "summer.bmp", WorkFilePath(Season::Winter), Season::Winter, 70, snow));
+    EXPECT_FALSE(std::filesystem::is_symlink(WorkFilePath(Season::Winter)));
+    EXPECT_EQ(testing::ReadBytes(folders.root() / "victim"), (testing::Bytes{'m', 'i', 'n', 'e'}));
+}
+
+#endif
 
 }  // namespace
 }  // namespace hoarvale::app

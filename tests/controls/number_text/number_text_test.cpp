@@ -36,7 +36,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"rounded_to_fifteen_digits", 1.0 / 3.0, "0.333333333333333"},
                       FormatCase{"binary_noise_hidden", 0.1 + 0.2, "0.3"},
                       FormatCase{"fifteen_digit_whole", 123456789012345.0, "123456789012345"},
-                      FormatCase{"sixteen_digits_take_an_exponent", 1e15, "1e+15"}),
+                      FormatCase{"sixteen_digits_take_an_exponent", 1e15, "1e+15"},
+                      FormatCase{"negative_zero_without_sign", -0.0, "0"},
+                      FormatCase{"ten_thousandth_plain", 0.0001, "0.0001"},
+                      FormatCase{"small_fraction_plain", 0.00005, "0.00005"},
+                      FormatCase{"negative_small_fraction_plain", -0.000015, "-0.000015"},
+                      FormatCase{"small_fraction_to_fifteen_digits", 1.0 / 30000.0, "0.0000333333333333333"},
+                      FormatCase{"hundred_thousandth_plain", 0.00001, "0.00001"},
+                      FormatCase{"rounding_up_to_the_plain_range", 0.0000099999999999999999, "0.00001"},
+                      FormatCase{"below_a_hundred_thousandth_takes_an_exponent", 0.000009, "9e-06"},
+                      FormatCase{"tiny_negative_takes_an_exponent", -2.5e-300, "-2.5e-300"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ParseCase {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/hive_format.h"
 
@@ -17,7 +20,7 @@ const KeyPath kSection{"HKEY_CURRENT_USER", "Software", "Brannick", "Rimefold"};
 // The value a one-key hive with that value line holds, or none when the hive does not parse.
 std::optional<RegistryValue> ParsedValue(const std::string &line, std::string_view name)
 {
-    const auto hive = ParseHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n" + line + "\n");
+    const auto hive = ParseHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n" + line + "\n").hive;
     if (!hive)
         return std::nullopt;
     const HiveKey *key = hive->FindKey(kSection);
@@ -74,37 +77,154 @@ TEST(HiveText, ReadsBlankLinesCommentsCarriageReturnsAndAByteOrderMark)
 {
     const auto hive = ParseHive("\xEF\xBB\xBFREGEDIT4\r\n\r\n; settings\r\n[HKEY_CURRENT_USER\\Software\\Brannick\\"
                                 "Rimefold]\r\n\"Fall\"=\"12\"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]"
-                                "\r\n\"Winter\"=\"70\"\r\n");
+                                "\r\n\"Winter\"=\"70\"\r\n").hive;
     ASSERT_TRUE(hive);
-    ASSERT_EQ(hive->keys.size(), 1u) << "a key listed twice is one key";
-    EXPECT_EQ(*FindValue(hive->keys[0], "Fall"), Value(kRegString, "12"));
-    EXPECT_EQ(*FindValue(hive->keys[0], "Winter"), Value(kRegString, "70"));
-    EXPECT_TRUE(ParseHive("")) << "an empty file is an empty hive";
+    ASSERT_EQ(hive->Keys().size(), 1u) << "a key listed twice is one key";
+    EXPECT_EQ(*FindValue(hive->Keys()[0], "Fall"), Value(kRegString, "12"));
+    EXPECT_EQ(*FindValue(hive->Keys()[0], "Winter"), Value(kRegString, "70"));
+    EXPECT_TRUE(ParseHive("").hive) << "an empty file is an empty hive";
 }
 
-TEST(HiveText, RefusesAnythingItCannotRead)
+TEST(HiveText, RefusesAnythingItCannotReadAndNamesTheLine)
 {
-    const std::string damaged[] = {
-        "[HKEY_CURRENT_USER\\Software]\n",                        // No header.
-        "REGEDIT5\n",                                             // Unknown header.
-        "REGEDIT4\n\"W\"=\"70\"\n",                               // A value outside any key.
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\n",               // Unclosed key.
-        "REGEDIT4\n[\\]\n",                                       // A key without a name.
-        "REGEDIT4\n[K]\n\"W\"=\"70\n",                            // Unclosed text.
-        "REGEDIT4\n[K]\n\"W\"=\"a\\n\"\n",                        // Unknown escape.
-        "REGEDIT4\n[K]\n\"W\"=\"70\" junk\n",                     // Something after the text.
-        "REGEDIT4\n[K]\n\"W\"70\n",                               // No equals sign.
-        "REGEDIT4\n[K]\n\"W\"=dword:123456789\n",                 // A dword beyond 32 bits.
-        "REGEDIT4\n[K]\n\"W\"=dword:\n",                          // A dword without digits.
-        "REGEDIT4\n[K]\n\"W\"=hex:1,zz\n",                        // Not a hexadecimal byte.
-        "REGEDIT4\n[K]\n\"W\"=hex:100\n",                         // A byte beyond 8 bits.
-        "REGEDIT4\n[K]\n\"W\"=hex:01,\n",                         // A dangling comma.
-        "REGEDIT4\n[K]\n\"W\"=hex(1:41\n",                        // Unclosed type.
-        "REGEDIT4\n[K]\n\"W\"=-\n",                               // A deletion: not a stored value.
-        "REGEDIT4\n[K]\nW=\"70\"\n",                              // An unquoted name.
+    const std::pair<std::string, std::size_t> damaged[] = {
+        {"[HKEY_CURRENT_USER\\Software]\n", 1},                // No header.
+        {"\n; exported\nREGEDIT5\n", 3},                       // Unknown header.
+        {"REGEDIT4\n\"W\"=\"70\"\n", 2},                       // A value outside any key.
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\n", 2},       // Unclosed key.
+        {"REGEDIT4\n[\\]\n", 2},                               // A key without a name.
+        {"REGEDIT4\n[-]\n", 2},                                // A deletion without a name.
+        {"REGEDIT4\n[K]\n\"W\"=\"70\n", 3},                    // Unclosed text.
+        {"REGEDIT4\n[K]\n\"W\"=\"70\" junk\n", 3},             // Something after the text.
+        {"REGEDIT4\n[K]\n\"W\"70\n", 3},                       // No equals sign.
+        {"REGEDIT4\n[K]\n\"W\"=dword:123456789\n", 3},         // A dword beyond 32 bits.
+        {"REGEDIT4\n[K]\n\"W\"=dword:\n", 3},                  // A dword without digits.
+        {"REGEDIT4\n[K]\n\"W\"=hex:1,zz\n", 3},                // Not a hexadecimal byte.
+        {"REGEDIT4\n[K]\n\"W\"=hex:100\n", 3},                 // A byte beyond 8 bits.
+        {"REGEDIT4\n[K]\n\"W\"=hex:01,\n", 3},                 // A dangling comma.
+        {"REGEDIT4\n[K]\n\"W\"=hex(1:41\n", 3},                // Unclosed type.
+        {"REGEDIT4\n[K]\n\"W\"=- 1\n", 3},                     // Not quite a deletion.
+        {"REGEDIT4\n[K]\nW=\"70\"\n", 3},                      // An unquoted name.
+        {"REGEDIT4\r\n[K]\r\r\n\"A\"=hex:01,\\\r\n zz\r\n", 3},  // A continued line counts from its start.
     };
-    for (const std::string &text : damaged)
-        EXPECT_FALSE(ParseHive(text)) << text;
+    for (const auto &[text, line] : damaged) {
+        const ParsedHive parsed = ParseHive(text);
+        EXPECT_FALSE(parsed.hive) << text;
+        EXPECT_EQ(parsed.failedLine, line) << text;
+    }
+}
+
+// The file a registry editor writes: UTF-16LE with a byte-order mark.
+std::string Utf16File(std::string_view ascii)
+{
+    std::string file = "\xFF\xFE";
+    for (char c : ascii)
+        file += {c, '\0'};
+    return file;
+}
+
+struct ExportForm {
+    std::string description;
+    std::string file;
+    std::vector<std::pair<std::string, std::optional<RegistryValue>>> section;  // None: the value is missing.
+};
+
+void PrintTo(const ExportForm &form, std::ostream *out)
+{
+    *out << form.description;
+}
+
+class HiveExports : public ::testing::TestWithParam<ExportForm> {};
+
+TEST_P(HiveExports, ReadAsTheEditorMeantThem)
+{
+    const ParsedHive parsed = ParseHive(GetParam().file);
+    ASSERT_TRUE(parsed.hive) << "line " << parsed.failedLine;
+    const HiveKey *key = parsed.hive->FindKey(kSection);
+    for (const auto &[name, expected] : GetParam().section) {
+        const RegistryValue *value = key == nullptr ? nullptr : FindValue(*key, name);
+        ASSERT_EQ(value != nullptr, expected.has_value()) << name;
+        if (expected) {
+            EXPECT_EQ(*value, *expected) << name;
+        }
+    }
+    const std::string text = FormatHive(*parsed.hive);
+    EXPECT_EQ(FormatHive(*ParseHive(text).hive), text) << "what was read writes back as it reads";
+}
+
+const std::string kKey = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]";
+
+INSTANTIATE_TEST_SUITE_P(
+    RealFiles, HiveExports,
+    ::testing::Values(
+        ExportForm{"EditorExportInUtf16",
+                   Utf16File("Windows Registry Editor Version 5.00\r\n\r\n" + kKey +
+                             "\r\n\"Texture\"=\"C:\\\\CFS\\\\Texture\"\r\n\"Winter\"=\"70\"\r\n"
+                             "\"Fall\"=hex(2):31,00,32,00,00,00\r\n\r\n") +
+                       std::string("\0\0", 2),
+                   {{"Texture", Value(kRegString, "C:\\CFS\\Texture")},
+                    {"Winter", Value(kRegString, "70")},
+                    {"Fall", Value(kRegExpandString, std::string("12\0", 3))}}},
+        ExportForm{"Utf16BeyondAscii",
+                   Utf16File("Windows Registry Editor Version 5.00\n" + kKey + "\n\"T\"=\"") +
+                       std::string("v\0\xE5\0r\0\x3D\xD8\x00\xDE\"\0\n\0", 14),
+                   {{"T", Value(kRegString, "v\xC3\xA5r\xF0\x9F\x98\x80")}}},
+        ExportForm{"Version5HeaderInUtf8",
+                   "Windows Registry Editor Version 5.00\n" + kKey + "\n\"W\"=hex(1):37,00,30,00\n\"B\"=hex:37,00\n",
+                   {{"W", Value(kRegString, "70")}, {"B", Value(kRegBinary, std::string("7\0", 2))}}},
+        ExportForm{"TrailingNuls", "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n" + std::string(3, '\0'),
+                   {{"Winter", Value(kRegString, "70")}}},
+        ExportForm{"DoubledCarriageReturns", "REGEDIT4\r\r\n" + kKey + "\r\r\n\"Winter\"=hex:37,\\\r\r\n 30\r\r\n",
+                   {{"Winter", Value(kRegBinary, "70")}}},
+        ExportForm{"FinalCtrlZ", "REGEDIT4\r\n" + kKey + "\r\n\"Winter\"=\"70\"\r\n\x1A",
+                   {{"Winter", Value(kRegString, "70")}}},
+        ExportForm{"ValueDeleted",
+                   "REGEDIT4\n" + kKey + "\n\"Old\"=\"1\"\n\"Winter\"=\"70\"\n\"OLD\"=-\n@=\"x\"\n@=-\n",
+                   {{"Old", std::nullopt}, {"", std::nullopt}, {"Winter", Value(kRegString, "70")}}},
+        ExportForm{"ValueDeletedThenSetAgain", "REGEDIT4\n" + kKey + "\n\"Old\"=\"1\"\n\"Old\"=-\n\"old\"=\"2\"\n",
+                   {{"Old", Value(kRegString, "2")}}},
+        ExportForm{"KeyDeletedWithItsValues",
+                   "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software\\Brannick\\RIMEFOLD]\n"
+                   "\"Fall\"=\"12\"\n",
+                   {{"Winter", std::nullopt}, {"Fall", std::nullopt}}},
+        ExportForm{"ParentDeletedTakesTheKeyAlong",
+                   "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software]\n",
+                   {{"Winter", std::nullopt}}},
+        ExportForm{"KeyListedAgainAfterItsDeletion",
+                   "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software\\Brannick]\n" + kKey +
+                       "\n\"Fall\"=\"12\"\n",
+                   {{"Winter", std::nullopt}, {"Fall", Value(kRegString, "12")}}},
+        ExportForm{"DeletionOfAnotherKeyKeepsThisOne",
+                   "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software\\Brannick\\Rime]\n"
+                   "[-HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Below]\n",
+                   {{"Winter", Value(kRegString, "70")}}},
+        ExportForm{"PathWithSingleBackslashes", "REGEDIT4\n" + kKey + "\n\"Texture\"=\"C:\\CFS\\Texture\"\n",
+                   {{"Texture", Value(kRegString, "C:\\CFS\\Texture")}}},
+        ExportForm{"PathEndingInASingleBackslash", "REGEDIT4\n" + kKey + "\n\"Texture\"=\"D:\\CFS\\\"\n",
+                   {{"Texture", Value(kRegString, "D:\\CFS\\")}}},
+        ExportForm{"EscapesStillRead", "REGEDIT4\n" + kKey + "\n\"T\"=\"a\\\\b \\\"c\\\" \\n\"\n",
+                   {{"T", Value(kRegString, "a\\b \"c\" \\n")}}}),
+    [](const auto &info) { return info.param.description; });
+
+TEST(HiveText, FindsEachOfManyKeysAndValues)
+{
+    constexpr int kKeys = 3000;
+    std::string text = "REGEDIT4\n";
+    for (int i = 0; i < kKeys; ++i)
+        text += "[HKEY_CURRENT_USER\\Software\\K" + std::to_string(i) + "]\n\"V" + std::to_string(i) + "\"=\"" +
+                std::to_string(i) + "\"\n";
+    text += "[HKEY_CURRENT_USER\\SOFTWARE\\k7]\n\"v7\"=\"seven\"\n\"Extra\"=\"x\"\n";
+    const auto hive = ParseHive(text).hive;
+    ASSERT_TRUE(hive);
+    ASSERT_EQ(hive->Keys().size(), std::size_t{kKeys});
+    for (int i = 0; i < kKeys; ++i) {
+        const HiveKey *key = hive->FindKey({"hkey_current_user", "software", "k" + std::to_string(i)});
+        ASSERT_NE(key, nullptr) << i;
+        ASSERT_EQ(key->values.size(), i == 7 ? 2u : 1u) << i;
+        EXPECT_EQ(*FindValue(*key, "v" + std::to_string(i)), Value(kRegString, i == 7 ? "seven" : std::to_string(i)));
+    }
+    EXPECT_TRUE(hive->KeyExists({"HKEY_CURRENT_USER", "Software"}));
+    EXPECT_FALSE(hive->KeyExists({"HKEY_CURRENT_USER", "Software", "K3000"}));
 }
 
 TEST(HiveText, WritesTheExportFormat)
@@ -146,7 +266,7 @@ TEST(HiveText, GivesBackEveryValueItWrote)
     for (std::size_t start = 0, end = 0; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 80u) << "long data is wrapped";
 
-    const auto back = ParseHive(text);
+    const auto back = ParseHive(text).hive;
     ASSERT_TRUE(back);
     const HiveKey *key = back->FindKey(kSection);
     ASSERT_NE(key, nullptr);
@@ -160,7 +280,7 @@ TEST(HiveText, GivesBackEveryValueItWrote)
 
 TEST(HiveKeys, CompareWithoutLetterCaseAndImplyTheirParents)
 {
-    auto hive = ParseHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n\"Winter\"=\"70\"\n");
+    auto hive = ParseHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n\"Winter\"=\"70\"\n").hive;
     ASSERT_TRUE(hive);
     EXPECT_NE(hive->FindKey({"hkey_current_user", "SOFTWARE", "brannick", "RIMEFOLD"}), nullptr);
     EXPECT_TRUE(hive->KeyExists({"HKEY_CURRENT_USER", "software"})) << "a parent of a listed key exists";
@@ -171,15 +291,27 @@ TEST(HiveKeys, CompareWithoutLetterCaseAndImplyTheirParents)
     EXPECT_FALSE(hive->AddKey({"HKEY_CURRENT_USER", "SOFTWARE", "BRANNICK", "rimefold"}));
     EXPECT_TRUE(hive->SetValue({"HKEY_CURRENT_USER", "software", "brannick", "rimefold"}, "WINTER",
                                Value(kRegString, "80")));
-    ASSERT_EQ(hive->keys.size(), 1u);
-    ASSERT_EQ(hive->keys[0].values.size(), 1u) << "the value is replaced, not added";
-    EXPECT_EQ(hive->keys[0].values[0].name, "Winter") << "the name keeps its first spelling";
-    EXPECT_EQ(hive->keys[0].values[0].value, Value(kRegString, "80"));
+    ASSERT_EQ(hive->Keys().size(), 1u);
+    ASSERT_EQ(hive->Keys()[0].values.size(), 1u) << "the value is replaced, not added";
+    EXPECT_EQ(hive->Keys()[0].values[0].name, "Winter") << "the name keeps its first spelling";
+    EXPECT_EQ(hive->Keys()[0].values[0].value, Value(kRegString, "80"));
 
     EXPECT_TRUE(hive->SetValue({"HKEY_CURRENT_USER", "Software"}, "x", Value(kRegString, "1")));
-    EXPECT_EQ(hive->keys[0].path, (KeyPath{"HKEY_CURRENT_USER", "Software"})) << "a parent goes before its child";
+    EXPECT_EQ(hive->Keys()[0].path, (KeyPath{"HKEY_CURRENT_USER", "Software"})) << "a parent goes before its child";
     EXPECT_FALSE(hive->SetValue({"HKEY_CURRENT_USER", "Nowhere"}, "x", Value(kRegString, "1")));
     EXPECT_FALSE(hive->SetValue(kSection, "two\nlines", Value(kRegString, "1")));
+}
+
+TEST(HiveKeys, NamesWithoutASpellingInTheTextAreRefused)
+{
+    Hive hive;
+    const std::string names[] = {"two\nlines", "carriage\rreturn", std::string("nul\0", 4)};
+    for (const std::string &name : names) {
+        EXPECT_FALSE(hive.AddKey({"HKEY_CURRENT_USER", "Software", name})) << name;
+        EXPECT_FALSE(hive.AddKey({"HKEY_CURRENT_USER", name, "Below"})) << name;
+        EXPECT_FALSE(hive.SetValue({"HKEY_CURRENT_USER", name}, "v", Value(kRegString, "1"))) << name;
+    }
+    EXPECT_EQ(FormatHive(hive), "REGEDIT4\n");
 }
 
 }  // namespace

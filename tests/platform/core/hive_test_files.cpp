@@ -27,7 +27,7 @@ platform::RegistryRoot RootOf(const std::string &name)
 // The keys and values of a hand-written hive, put into the real registry as the program would write them.
 void LoadIntoRegistry(const platform::Hive &hive)
 {
-    for (const platform::HiveKey &key : hive.keys) {
+    for (const platform::HiveKey &key : hive.Keys()) {
         const platform::RegistryRoot root = RootOf(key.path.front());
         const platform::KeyPath below(key.path.begin() + 1, key.path.end());
         if (!platform::backend::CreateKey(root, below))
@@ -80,11 +80,16 @@ std::filesystem::path MachineHivePath(const IsolatedUserFolders &folders)
     return folders.ConfigDir() / "hoarvale" / "machine.reg";
 }
 
+std::string UserStoreName(const IsolatedUserFolders &folders)
+{
+    return kHiveFilesHere ? UserHivePath(folders).string() : "HKEY_CURRENT_USER";
+}
+
 void WriteHive(const std::filesystem::path &path, std::string_view body)
 {
     const std::string text = "REGEDIT4\n\n" + std::string(body);
 #ifdef _WIN32
-    const std::optional<platform::Hive> hive = platform::ParseHive(text);
+    const std::optional<platform::Hive> hive = platform::ParseHive(text).hive;
     if (!hive)
         throw std::invalid_argument("a test hive does not parse: " + text);
     // A new hive file replaces everything the old one held.
@@ -137,7 +142,13 @@ std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path &r
     std::map<std::string, std::string> snapshot;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string name = std::filesystem::relative(entry.path(), root).string();
-        snapshot[name] = entry.is_regular_file() ? ReadText(entry.path()) : "(folder)";
+        const std::filesystem::file_status status = entry.symlink_status();
+        if (std::filesystem::is_symlink(status))
+            snapshot[name] = "(link to " + std::filesystem::read_symlink(entry.path()).string() + ")";
+        else if (std::filesystem::is_regular_file(status))
+            snapshot[name] = ReadText(entry.path());
+        else
+            snapshot[name] = std::filesystem::is_directory(status) ? "(folder)" : "(special file)";
     }
 #ifdef _WIN32
     for (const char *key : {"Software\\Brannick", "Software\\Other", "Software\\Microsoft\\Microsoft Games"})

@@ -3,6 +3,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "hive_test_files.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/registry.h"
@@ -73,11 +75,12 @@ TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
 #ifdef _WIN32
     GTEST_SKIP() << "the real registry always holds Software under both roots";
 #endif
+    const auto before = testing::FolderSnapshot(folders_.root());
     TRegistry registry;
     EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick", false));
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     EXPECT_FALSE(registry.OpenKey("\\Software", false));
-    EXPECT_EQ(testing::FolderSnapshot(folders_.root()).size(), 4u) << "only the four empty folders";
+    EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
 struct StoredForm {
@@ -129,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredForm{"Dword", "\"Winter\"=dword:00000046", "Invalid data type for 'Winter'", true},
                       StoredForm{"Binary", "\"Winter\"=hex:37,30", "Invalid data type for 'Winter'", true},
                       StoredForm{"MultiText", "\"Winter\"=hex(7):37,00,00", "Invalid data type for 'Winter'", true},
-                      StoredForm{"NoneType", "\"Winter\"=hex(0):", "Invalid data type for 'Winter'", true}),
+                      StoredForm{"NoneTypeWithData", "\"Winter\"=hex(0):00", "Invalid data type for 'Winter'", true},
+                      StoredForm{"NoneTypeWithoutData", "\"Winter\"=hex(0):", ""},
+                      StoredForm{"BinaryWithoutData", "\"Winter\"=hex:", ""},
+                      StoredForm{"DwordWithoutData", "\"Winter\"=hex(4):", ""}),
     [](const auto &info) { return info.param.description; });
 
 TEST_F(Registry, MissingValuesReadAsEmptyOrTheDefault)
@@ -318,6 +324,160 @@ TEST_F(Registry, ADamagedHiveReadsAsEmptyAndIsKeptAsideBeforeTheFirstWrite)
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadText(aside[0]), damaged);
 }
+
+TEST_F(Registry, KeyNamesWithALineBreakAreRefusedAndTheHiveStaysReadable)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    const std::string before = ReadText(UserHive());
+    TRegIniFile store("\\Software\\Brannick");
+    for (const std::string &section : {std::string("Rime\nfold"), std::string("Rimefold\\Sub\r\nKey"),
+                                        std::string("Rime\0fold", 9)}) {
+        try {
+            store.WriteString(section, "Winter", "90");
+            FAIL() << "no exception for " << section;
+        } catch (const ERegistryException &error) {
+            EXPECT_EQ(error.Message(), "Failed to create key " + section);
+        }
+    }
+    TRegistry registry;
+    EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick\\Two\nLines", true));
+    EXPECT_EQ(ReadText(UserHive()), before);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+}
+
+TEST_F(Registry, AWriteGoesThroughALinkedHiveToItsTarget)
+{
+    for (const bool relative : {true, false}) {
+        const fs::path dotfiles = folders_.root() / "dotfiles";
+        fs::create_directories(dotfiles);
+        fs::create_directories(UserHive().parent_path());
+        fs::remove(UserHive());
+        testing::WriteText(dotfiles / "user.reg", "REGEDIT4\n\n" + std::string(kSectionKey) + "\"Fall\"=\"12\"\n");
+        fs::create_symlink(relative ? fs::path("../../dotfiles/user.reg") : dotfiles / "user.reg", UserHive());
+
+        TRegIniFile store("\\Software\\Brannick");
+        store.WriteInteger("Rimefold", "Winter", 80);
+        EXPECT_TRUE(fs::is_symlink(UserHive())) << "the link stays";
+        EXPECT_NE(ReadText(dotfiles / "user.reg").find("\"Winter\"=\"80\""), std::string::npos);
+        EXPECT_EQ(store.ReadInteger("Rimefold", "Fall", 0), 12);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1)
+            << "no temporary file is left beside the target";
+    }
+}
+
+TEST_F(Registry, ADamagedLinkedHiveIsKeptAsideBesideItsTarget)
+{
+    const fs::path target = folders_.root() / "dotfiles" / "user.reg";
+    fs::create_directories(target.parent_path());
+    fs::create_directories(UserHive().parent_path());
+    testing::WriteText(target, "REGEDIT4\n\"Winter\"=\"70\"\n");
+    fs::create_symlink(target, UserHive());
+
+    TRegIniFile store("\\Software\\Brannick");
+    store.WriteInteger("Rimefold", "Winter", 80);
+    EXPECT_TRUE(fs::is_symlink(UserHive()));
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 0), 80);
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(target.parent_path()))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[0].starts_with("user.reg.damaged-") || names[1].starts_with("user.reg.damaged-"));
+}
+
+TEST_F(Registry, ALinkedLockFileIsNotFollowed)
+{
+    WriteSection("\"Winter\"=\"70\"\n");
+    const fs::path victim = folders_.root() / "elsewhere" / "victim";
+    fs::create_directories(victim.parent_path());
+    fs::create_symlink(victim, UserHive().string() + ".lock");
+    const std::string before = ReadText(UserHive());
+
+    TRegIniFile store("\\Software\\Brannick");
+    EXPECT_THROW(store.WriteInteger("Rimefold", "Winter", 80), ERegistryException);
+    EXPECT_FALSE(fs::exists(victim)) << "nothing is created through the link";
+    EXPECT_EQ(ReadText(UserHive()), before);
+}
+
+TEST_F(Registry, TheNextWriterRemovesTemporaryFilesAKilledWriterLeft)
+{
+    WriteSection("\"Winter\"=\"70\"\n");
+    const fs::path folder = UserHive().parent_path();
+    const std::string leftOver[] = {".user.reg.tmp-a1B2c3", ".user.reg.tmp-zzzzzz"};
+    const std::string kept[] = {"user.reg.backup", ".user.reg.tmp-short", "notes.txt"};
+    for (const std::string &name : leftOver)
+        testing::WriteText(folder / name, "REGEDIT4\n[HKEY_CURRENT_USER\\Soft");
+    for (const std::string &name : kept)
+        testing::WriteText(folder / name, "mine");
+
+    TRegIniFile store("\\Software\\Brannick");
+    store.WriteInteger("Rimefold", "Winter", 80);
+    for (const std::string &name : leftOver)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string &name : kept)
+        EXPECT_EQ(ReadText(folder / name), "mine") << name;
+}
+
+struct OddHive {
+    std::string description;
+    enum Kind { Fifo, LinkToDevZero, TooLarge, Damaged, Good } kind;
+    std::string problem;  // After the hive's quoted path; empty for none.
+};
+
+void PrintTo(const OddHive &odd, std::ostream *out)
+{
+    *out << odd.description;
+}
+
+class RegistryOddHive : public Registry, public ::testing::WithParamInterface<OddHive> {};
+
+// Files that are no hive read as empty at once, say why, and are never moved aside or replaced.
+TEST_P(RegistryOddHive, ReadsAsEmptyWithAReasonAndIsLeftAlone)
+{
+    fs::create_directories(UserHive().parent_path());
+    switch (GetParam().kind) {
+    case OddHive::Fifo:
+        ASSERT_EQ(mkfifo(UserHive().c_str(), 0600), 0);
+        break;
+    case OddHive::LinkToDevZero:
+        fs::create_symlink("/dev/zero", UserHive());
+        break;
+    case OddHive::TooLarge:
+        WriteSection("\"Winter\"=\"80\"\n");
+        fs::resize_file(UserHive(), 16 * 1024 * 1024 + 1);
+        break;
+    case OddHive::Damaged:
+        WriteSection("\"Winter\"=\"80\"\n\"Fall\"=\"1\n");
+        break;
+    case OddHive::Good:
+        WriteSection("\"Winter\"=\"80\"\n");
+        break;
+    }
+    const auto before = testing::FolderSnapshot(folders_.root());
+
+    TRegIniFile readOnly("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(readOnly.ReadInteger("Rimefold", "Winter", 70), GetParam().kind == OddHive::Good ? 80 : 70);
+    const std::optional<std::string> problem = RegistryReadProblem(HKEY_CURRENT_USER);
+    if (GetParam().problem.empty())
+        EXPECT_FALSE(problem) << *problem;
+    else
+        EXPECT_EQ(problem.value_or(""), "cannot read '" + UserHive().string() + "': " + GetParam().problem);
+    EXPECT_EQ(RegistryStoreLocation(HKEY_CURRENT_USER), UserHive().string());
+
+    if (GetParam().kind != OddHive::Damaged && GetParam().kind != OddHive::Good) {
+        TRegIniFile store("\\Software\\Brannick");
+        EXPECT_THROW(store.WriteInteger("Rimefold", "Winter", 90), ERegistryException);
+        EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before) << "nothing moved aside or written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RegistryOddHive,
+    ::testing::Values(OddHive{"Fifo", OddHive::Fifo, "not a regular file"},
+                      OddHive{"LinkToDevZero", OddHive::LinkToDevZero, "not a regular file"},
+                      OddHive{"TooLarge", OddHive::TooLarge, "larger than 16 MiB, the most a settings file may hold"},
+                      OddHive{"Damaged", OddHive::Damaged, "line 5 is not in the registry export format"},
+                      OddHive{"Good", OddHive::Good, ""}),
+    [](const auto &info) { return info.param.description; });
 
 TEST_F(Registry, TwoProcessesStoringAtOnceLoseNothing)
 {

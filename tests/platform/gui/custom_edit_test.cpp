@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace hoarvale::platform {
 namespace {
 
+using hoarvale::testing::Commit;
 using hoarvale::testing::FocusWindow;
 using hoarvale::testing::Type;
 
@@ -79,6 +81,130 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyPressCase{"latin1_character_as_signed_code", "", "\xE9", "\xE9", {-23}},
                       KeyPressCase{"control_v_is_offered_then_pastes", "", "\x16", "77", {22}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct ChordCase {
+    const char *name;
+    std::string initial;
+    int caret;  // -1: at the end.
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::string text;
+    std::vector<int> offered;
+};
+
+void PrintTo(const ChordCase &c, std::ostream *out) { *out << c.name; }
+
+class ChordTest : public ::testing::TestWithParam<ChordCase> {};
+
+// Whatever keys are held, a key that types text offers it to the filter, and erasing keys either offer the
+// Backspace they stand for or the DEL of a word erase.
+TEST_P(ChordTest, OffersWhatTheKeyTypesWhateverIsHeld)
+{
+    const ChordCase &c = GetParam();
+    QWidget window;
+    auto *edit = new RecordingEdit(&window);
+    edit->SetText(c.initial);
+    if (c.caret >= 0)
+        edit->setCursorPosition(c.caret);
+
+    QTest::keyClick(edit, c.key, c.modifiers);
+
+    EXPECT_EQ(edit->Text(), c.text);
+    EXPECT_EQ(edit->offered, c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chords, ChordTest,
+    ::testing::Values(
+        ChordCase{"alt_letter", "5", -1, Qt::Key_B, Qt::AltModifier, "5b", {'b'}},
+        ChordCase{"alt_letter_as_the_filter_changed_it", "5", -1, Qt::Key_A, Qt::AltModifier, "5A", {'a'}},
+        ChordCase{"alt_letter_discarded", "5", -1, Qt::Key_X, Qt::AltModifier, "5", {'x'}},
+        ChordCase{"meta_letter_discarded", "5", -1, Qt::Key_X, Qt::MetaModifier, "5", {'x'}},
+        ChordCase{"altgr_as_control_alt_discarded", "5", -1, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier,
+                  "5", {'x'}},
+        ChordCase{"control_keypad_digit_types_nothing", "5", -1, Qt::Key_7,
+                  Qt::ControlModifier | Qt::KeypadModifier, "5", {}},
+        ChordCase{"control_h_is_a_backspace", "ab", -1, Qt::Key_H, Qt::ControlModifier, "a", {8}},
+        ChordCase{"shift_backspace_is_a_backspace", "ab", -1, Qt::Key_Backspace, Qt::ShiftModifier, "a", {8}},
+        ChordCase{"control_backspace_offers_del_then_erases_a_word", "12 34", -1, Qt::Key_Backspace,
+                  Qt::ControlModifier, "12 ", {127}},
+        ChordCase{"control_delete_offers_del_then_erases_a_word", "12 34", 0, Qt::Key_Delete, Qt::ControlModifier,
+                  "34", {127}},
+        ChordCase{"delete_is_no_character", "12", 0, Qt::Key_Delete, Qt::NoModifier, "2", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct CommitCase {
+    const char *name;
+    std::string initial;
+    QString commit;
+    int replacementStart;
+    int replacementLength;
+    std::string text;
+    std::vector<int> offered;
+};
+
+void PrintTo(const CommitCase &c, std::ostream *out) { *out << c.name; }
+
+class CommitTest : public ::testing::TestWithParam<CommitCase> {};
+
+TEST_P(CommitTest, OffersEachCommittedCharacter)
+{
+    const CommitCase &c = GetParam();
+    QWidget window;
+    auto *edit = new RecordingEdit(&window);
+    edit->SetText(c.initial);
+
+    Commit(edit, c.commit, {}, c.replacementStart, c.replacementLength);
+
+    EXPECT_EQ(edit->Text(), c.text);
+    EXPECT_EQ(edit->offered, c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commits, CommitTest,
+    ::testing::Values(CommitCase{"characters_in_turn", "5", "xab!c", 0, 0, "5Abc", {'x', 'a', 'b', '!', 'c'}},
+                      CommitCase{"latin1_as_signed_code", "", QString::fromUtf8("\u00e9"), 0, 0, "\xE9", {-23}},
+                      CommitCase{"beyond_latin1_as_question_mark", "", QString::fromUtf8("\u20ac"), 0, 0, "?",
+                                 {'?'}},
+                      CommitCase{"replaced_text_removed_first", "12", "b", -1, 1, "1b", {'b'}},
+                      CommitCase{"replacement_kept_when_all_discarded", "12", "x", -1, 1, "1", {'x'}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CustomEditInputMethod, CompositionIsNoTextUntilCommitted)
+{
+    QWidget window;
+    auto *edit = new RecordingEdit(&window);
+    edit->SetText("1");
+
+    Commit(edit, {}, "x");
+    EXPECT_EQ(edit->Text(), "1");
+    EXPECT_TRUE(edit->offered.empty());
+
+    Commit(edit, "xb", "c");
+    EXPECT_EQ(edit->Text(), "1b");
+    EXPECT_EQ(edit->offered, (std::vector<int>{'x', 'b'}));
+    EXPECT_EQ(edit->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+}
+
+TEST(CustomEditDrop, DroppedTextIsRefused)
+{
+    QWidget window;
+    auto *edit = new RecordingEdit(&window);
+    edit->SetText("5");
+    QMimeData data;
+    data.setText("7x");
+
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+
+    EXPECT_FALSE(edit->acceptDrops());
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(edit->Text(), "5");
+    EXPECT_TRUE(edit->offered.empty());
+}
 
 struct SelectionCase {
     const char *name;

@@ -1,6 +1,7 @@
 #include "key_input.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -50,6 +51,14 @@ void Type(QWidget *target, std::string_view keys)
             break;
         }
     }
+}
+
+void Commit(QWidget *target, const QString &text, const QString &composing, int replacementStart,
+            int replacementLength)
+{
+    QInputMethodEvent event(composing, {});
+    event.setCommitString(text, replacementStart, replacementLength);
+    QApplication::sendEvent(target, &event);
 }
 
 }  // namespace hoarvale::testing

@@ -1,0 +1,141 @@
+// What a user waits for after clicking a texture: the selection through the real window (source preview loaded, both
+// seasons converted into their work files and loaded back, the three previews painted), next to the command line's
+// conversion of the same 256x256 texture to both seasons in the same process. The ratio is printed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_window.h"
+#include "bitmap8.h"
+#include "cli/command_line.h"
+#include "platform/core/beep.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path folder;
+
+// Two files of the same texture, so that alternating between them makes every selection a new one.
+void MakeTextures(const fs::path &textures)
+{
+    hoarvale::tools::Bitmap8 bitmap;
+    bitmap.width = bitmap.height = 256;
+    for (std::size_t i = 0; i < bitmap.palette.size(); ++i) {
+        const auto v = static_cast<std::uint8_t>(i);
+        bitmap.palette[i] = {static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v), 0};
+    }
+    bitmap.pixels.resize(256 * 256);
+    for (std::size_t i = 0; i < bitmap.pixels.size(); ++i)
+        bitmap.pixels[i] = static_cast<std::uint8_t>(i * 31 / 7);
+    const auto bytes = hoarvale::tools::EncodeBitmap8(bitmap);
+    fs::create_directories(textures);
+    for (const char *name : {"010101s1.bmp", "010102s1.bmp"}) {
+        std::FILE *out = std::fopen((textures / name).c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+}
+
+void Selection(benchmark::State &state)
+{
+    hoarvale::app::TForm1 window(nullptr);
+    window.show();
+    const fs::path textures = folder / "textures";
+    const std::string names[] = {(textures / "010101s1.bmp").string(), (textures / "010102s1.bmp").string()};
+    int next = 0;
+    for (auto _ : state) {
+        window.FileListBox1->SetFileName(names[next]);
+        next = 1 - next;
+        for (hoarvale::platform::TImage *preview : {window.Image1, window.Image2, window.Image3})
+            preview->Repaint();
+    }
+    if (window.SourceFile.empty())
+        state.SkipWithError("nothing was selected");
+}
+
+void CommandLine(benchmark::State &state)
+{
+    const std::string source = (folder / "textures" / "010101s1.bmp").string();
+    const std::string winter = (folder / "010101w1.bmp").string();
+    const std::string fall = (folder / "010101f1.bmp").string();
+    hoarvale::SnowGenerator snow;
+    std::ostringstream out;
+    std::ostringstream err;
+    for (auto _ : state) {
+        const std::vector<std::string_view> toWinter{"convert", "winter", "70", source, winter};
+        const std::vector<std::string_view> toFall{"convert", "fall", "12", source, fall};
+        if (hoarvale::cli::RunCommandLine(toWinter, out, err, snow) != 0 ||
+            hoarvale::cli::RunCommandLine(toFall, out, err, snow) != 0)
+            state.SkipWithError("conversion failed");
+    }
+}
+
+BENCHMARK(Selection)->Name("selection")->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandLine)->Name("command line, both seasons")->Unit(benchmark::kMillisecond);
+
+// Prints the usual table and keeps the time per iteration of each benchmark for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                (run.run_name.function_name == "selection" ? selection_ : commandLine_) = run.GetAdjustedRealTime();
+        }
+    }
+
+    void PrintRatio() const
+    {
+        if (selection_ > 0 && commandLine_ > 0)
+            std::printf("selection / command-line conversion of both seasons: %.2f\n", selection_ / commandLine_);
+    }
+
+private:
+    double selection_ = 0;
+    double commandLine_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // Settings, work files and textures in a folder of this run only; the user's own stay untouched.
+    std::string pattern = (fs::temp_directory_path() / "hoarvale-selection-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return 1;
+    folder = pattern;
+    MakeTextures(folder / "textures");
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+        const fs::path place = folder / variable;
+        fs::create_directories(place);
+        fs::permissions(place, fs::perms::owner_all, fs::perm_options::replace);
+        setenv(variable, place.c_str(), 1);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    hoarvale::platform::SetBeepHandler([] {});
+
+    int qtArgc = 1;
+    QApplication qt(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Any bytes may stand in a Wine prefix's system.reg, and any text in a path value there. Neither may crash; a key
+// filter must keep exactly the keys it chooses, with the same values; and a split Windows path holds only names that
+// can be looked up in a folder.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/core/wine_prefix.h"
+#include "platform/core/wine_registry.h"
+
+namespace {
+
+using namespace hoarvale::platform;
+
+bool SameKey(const HiveKey &a, const HiveKey &b)
+{
+    return a.path == b.path &&
+           std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
+               return x.name == y.name && x.value == y.value;
+           });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+
+    const auto chosen = [](const KeyPath &path) { return path.size() % 2 == 0; };
+    const std::optional<WineRegistry> all = ParseWineRegistry(text);
+    const std::optional<WineRegistry> some = ParseWineRegistry(text, chosen);
+    if (all.has_value() != some.has_value())
+        std::abort();
+    if (all) {
+        std::vector<HiveKey> expected;
+        std::ranges::copy_if(all->keys, std::back_inserter(expected),
+                             [&](const HiveKey &key) { return chosen(key.path); });
+        if (!std::ranges::equal(expected, some->keys, SameKey))
+            std::abort();
+    }
+
+    if (const std::optional<WindowsPath> path = SplitWindowsPath(text)) {
+        const bool badName = std::ranges::any_of(path->names, [](const std::string &name) {
+            return name.empty() || name == "." || name == ".." ||
+                   name.find_first_of(std::string_view("\\/\0", 3)) != std::string::npos;
+        });
+        if (badName || path->drive < 'A' || path->drive > 'Z')
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,162 @@
+#include "main_window.h"
+
+#include "app/app_icon.h"
+#include "app/settings/locations.h"
+#include "app/settings/stored_settings.h"
+#include "app/settings/work_files.h"
+#include "controls/numedit.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/file_copy.h"
+#include "platform/core/folders.h"
+#include "platform/gui/directory_list_box.h"
+#include "platform/gui/drive_combo_box.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/image.h"
+#include "platform/gui/save_dialog.h"
+#include "platform/gui/updown.h"
+#include "season/season_number.h"
+#include "season/snow.h"
+#include "season/texture_rewrite.h"
+#include "ui_main_window.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace hoarvale::app {
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *owner) : TForm(owner)
+{
+    // 1. The window and its controls from the stored layout, with the event bindings.
+    Ui::TForm1 layout;
+    layout.setupUi(this);
+    Loaded();
+    Image1 = layout.Image1;
+    Image2 = layout.Image2;
+    NumEdit1 = layout.NumEdit1;
+    UpDown1 = layout.UpDown1;
+    Button3 = layout.Button3;
+    Label1 = layout.Label1;
+    Button5 = layout.Button5;
+    NumEdit2 = layout.NumEdit2;
+    UpDown2 = layout.UpDown2;
+    Label2 = layout.Label2;
+    DriveComboBox1 = layout.DriveComboBox1;
+    DirectoryListBox1 = layout.DirectoryListBox1;
+    FileListBox1 = layout.FileListBox1;
+    View = layout.View;
+    Image3 = layout.Image3;
+    save = layout.save;
+    GroupBox1 = layout.GroupBox1;
+    DriveComboBox2 = layout.DriveComboBox2;
+    DirectoryListBox2 = layout.DirectoryListBox2;
+    setWindowIcon(AppIcon());
+
+    // 2. The location texts start empty, as declared. 3. The program's own folder and texture list.
+    const ProgramLocations program = ResolveProgramLocations();
+    ProgramFolder = program.programFolder;
+    ListFilePath = program.listFilePath;
+
+    // 4. The host's texture folder, with one beep when the host is not installed.
+    const HostLocations host = FindHostTextureFolder();
+    HostFolder = host.hostFolder;
+    TextureFolder = host.textureFolder;
+
+    // 5. The store; a stored texture folder wins over the host's.
+    SettingsFile = OpenSettingsStore();
+    TextureFolder = ReadTextureFolder(*SettingsFile, TextureFolder);
+
+    // 6. A folder that cannot be entered leaves both lists at the working directory, without a message.
+    try {
+        DirectoryListBox1->SetDirectory(TextureFolder);
+        DirectoryListBox2->SetDirectory(ProgramFolder);
+    } catch (const std::exception &) {
+    }
+
+    // 7. The stored season numbers; the fields hold them within their limits.
+    const SeasonNumbers numbers = ReadSeasonNumbers(*SettingsFile);
+    NumEdit1->setNumber(static_cast<double>(numbers.winter));
+    NumEdit2->setNumber(static_cast<double>(numbers.fall));
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button2Click(QObject *)
+{
+    ConvertSelected(Season::Winter, NumEdit1, Image2);
+}
+
+void TForm1::Button3Click(QObject *)
+{
+}
+
+void TForm1::Button6Click(QObject *)
+{
+    ConvertSelected(Season::Fall, NumEdit2, Image3);
+}
+
+void TForm1::Button5Click(QObject *)
+{
+}
+
+void TForm1::FormClose(QObject *, platform::TCloseAction &)
+{
+    // After a close that stored everything, a later one (when the window was kept open) needs the store again.
+    if (!SettingsFile)
+        SettingsFile = OpenSettingsStore();
+    const SeasonNumbers numbers{SeasonInteger(NumEdit1->Number()), SeasonInteger(NumEdit2->Number())};
+    StoreSettings(SettingsFile, TextureFolder, numbers);
+    std::remove(WorkFilePath(Season::Winter).string().c_str());
+    std::remove(WorkFilePath(Season::Fall).string().c_str());
+}
+
+void TForm1::FileListBox1Change(QObject *)
+{
+    TextureFolder = DirectoryListBox1->Directory();
+    SourceFile = FileListBox1->FileName();
+    ViewClick(nullptr);
+}
+
+void TForm1::ViewClick(QObject *)
+{
+    const std::string selected = FileListBox1->FileName();
+    if (selected.empty())
+        return;
+    // A file that is no bitmap raises here, before either conversion touches a work file.
+    Image1->Picture()->Bitmap()->LoadFromFile(selected);
+    Button2Click(nullptr);
+    Button6Click(nullptr);
+}
+
+void TForm1::Image2DblClick(QObject *Sender)
+{
+    if (!save->Execute())
+        return;
+    save->SetInitialDir(platform::ExtractFileDir(save->FileName()));
+    std::optional<Season> season;
+    if (Sender == Image2)
+        season = Season::Winter;
+    else if (Sender == Image3)
+        season = Season::Fall;
+    if (!season)
+        return;
+    // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always has.
+    (void)platform::CopyFile(WorkFilePath(*season).string(), save->FileName(), false);
+}
+
+void TForm1::DirectoryListBox2Change(QObject *)
+{
+    DestinationFolder = DirectoryListBox2->Directory();
+}
+
+void TForm1::ConvertSelected(Season season, controls::TNumEdit *field, platform::TImage *preview)
+{
+    const std::int32_t number = SeasonInteger(field->Number());
+    const std::string workFile = WorkFilePath(season).string();
+    if (PrepareWorkFolder())
+        (void)RewriteTexture(SourceFile, workFile, season, number, snow_);
+    preview->Picture()->Bitmap()->LoadFromFile(workFile);
+}
+
+}  // namespace hoarvale::app

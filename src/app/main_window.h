@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/gui/form.h"
+#include "platform/core/registry.h"
+#include "season/season.h"
+#include "season/snow.h"
+
+#include <memory>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace hoarvale::controls {
+class TNumEdit;
+}
+
+namespace hoarvale::platform {
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TImage;
+class TSaveDialog;
+class TUpDown;
+}  // namespace hoarvale::platform
+
+namespace hoarvale::app {
+
+// The one window: the three previews, the two season fields with their spinners, the source and destination
+// folder lists and the buttons. Its controls, their settings and the events they raise come from the stored layout
+// (main_window.ui); the handlers are bound to the events by their names.
+class TForm1 : public platform::TForm {
+    Q_OBJECT
+
+public:
+    // Builds the window from the layout, finds the locations, reads the stored settings and puts them into the
+    // lists and fields. The window is not shown.
+    explicit TForm1(QWidget *owner);
+    ~TForm1() override;
+
+    // The controls, bound from the stored layout. Owned by the window.
+    platform::TImage *Image1 = nullptr;
+    platform::TImage *Image2 = nullptr;
+    controls::TNumEdit *NumEdit1 = nullptr;
+    platform::TUpDown *UpDown1 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *Button5 = nullptr;
+    controls::TNumEdit *NumEdit2 = nullptr;
+    platform::TUpDown *UpDown2 = nullptr;
+    QLabel *Label2 = nullptr;
+    platform::TDriveComboBox *DriveComboBox1 = nullptr;
+    platform::TDirectoryListBox *DirectoryListBox1 = nullptr;
+    platform::TFileListBox *FileListBox1 = nullptr;
+    QPushButton *View = nullptr;
+    platform::TImage *Image3 = nullptr;
+    platform::TSaveDialog *save = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    platform::TDriveComboBox *DriveComboBox2 = nullptr;
+    platform::TDirectoryListBox *DirectoryListBox2 = nullptr;
+
+    // The handlers the layout binds by name; Button2Click and Button6Click are called by the others.
+    Q_INVOKABLE void Button2Click(QObject *Sender);
+    Q_INVOKABLE void Button3Click(QObject *Sender);
+    Q_INVOKABLE void Button6Click(QObject *Sender);
+    Q_INVOKABLE void Button5Click(QObject *Sender);
+    Q_INVOKABLE void FormClose(QObject *Sender, hoarvale::platform::TCloseAction &Action);
+    Q_INVOKABLE void FileListBox1Change(QObject *Sender);
+    Q_INVOKABLE void ViewClick(QObject *Sender);
+    Q_INVOKABLE void Image2DblClick(QObject *Sender);
+    Q_INVOKABLE void DirectoryListBox2Change(QObject *Sender);
+
+    // The locations the window works with.
+    std::string ProgramFolder;
+    std::string TextureFolder;
+    std::string HostFolder;
+    std::string ListFilePath;
+    std::string SourceFile;
+    std::string DestinationFolder;
+
+    // The settings store, open from construction until a close has stored the settings.
+    std::unique_ptr<platform::TRegIniFile> SettingsFile;
+
+private:
+    // Converts SourceFile into the season's work file with the field's number and shows the work file in the
+    // preview. A source that cannot be converted leaves the work file as it was; the preview is reloaded anyway.
+    void ConvertSelected(Season season, controls::TNumEdit *field, platform::TImage *preview);
+
+    // The one snow sequence of the program: every winter conversion of the process continues it.
+    SnowGenerator snow_;
+};
+
+// The window the application created, or null.
+extern TForm1 *Form1;
+
+}  // namespace hoarvale::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "season/season.h"
+
+namespace hoarvale::batch {
+
+// What a batch run needs from the program that drives it. The window implements it with its file list and work
+// files, the command line with its own conversions. Paths are the program's 8-bit texts.
+class BatchHost {
+public:
+    virtual ~BatchHost() = default;
+
+    // Read afresh in every pass: a selection may move the texture folder, and the user the destination.
+    virtual std::string TextureFolder() = 0;
+    virtual std::string DestinationFolder() = 0;
+
+    // Is there a file here that opens for reading? A folder is not one.
+    virtual bool HasFile(const std::string &path);
+
+    // Makes the texture the selected one, converting it to both seasons unless it is selected already, and shows
+    // the run's season. An exception thrown here ends the run and leaves RunBatch.
+    virtual void Select(const std::string &texture, Season season) = 0;
+
+    // Copies the season's result of the selected texture to the destination, replacing a file there. A failure is
+    // the host's to report or to ignore; the run goes on.
+    virtual void CopyResult(Season season, const std::string &destination) = 0;
+};
+
+struct BatchReport {
+    bool listOpened = false;
+    int copies = 0;   // Results handed to CopyResult.
+    int missing = 0;  // Listed names with no file in the texture folder.
+    // Names that would leave their folder or are too short for the season letter, and destinations that are the
+    // texture itself.
+    int refused = 0;
+};
+
+// Runs the season's batch over the texture list: up to 294 pieces of the list, each naming a texture in the
+// texture folder that is selected and whose season result is copied to the destination folder under its name with
+// the season letter (SeasonTextureName). A list that cannot be opened does nothing.
+BatchReport RunBatch(const std::filesystem::path &listFile, Season season, BatchHost &host);
+
+// Folder, one path delimiter and name, joined as they are: an empty folder gives the name in the root.
+std::string JoinPath(const std::string &folder, const std::string &name);
+
+}  // namespace hoarvale::batch

@@ -1,0 +1,73 @@
+#include "bitmap_file.h"
+
+#include "platform/core/exceptions.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace hoarvale::platform {
+
+namespace {
+
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::size_t kInfoLengthEnd = 18;
+
+std::uint32_t LittleEndian32(const std::vector<std::uint8_t> &bytes, std::size_t offset)
+{
+    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+}
+
+}  // namespace
+
+std::optional<BitmapFault> CheckBitmapHeaders(const std::vector<std::uint8_t> &bytes)
+{
+    if (bytes.empty())
+        return std::nullopt;
+    if (bytes.size() < kFileHeaderBytes)
+        return BitmapFault::StreamRead;
+    if (bytes[0] != 'B' || bytes[1] != 'M')
+        return BitmapFault::NotValid;
+    // The length of the information header tells which of the two known layouts follows.
+    if (bytes.size() < kInfoLengthEnd)
+        return BitmapFault::StreamRead;
+    const std::uint32_t infoLength = LittleEndian32(bytes, kFileHeaderBytes);
+    if (infoLength != 12 && infoLength != 40)
+        return BitmapFault::NotValid;
+    return std::nullopt;
+}
+
+BitmapFile ReadBitmapFile(const std::string &path)
+{
+    // A folder opens like a file on some systems and then reads as empty: it must not pass as an empty bitmap.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return {{}, BitmapFault::CannotOpen};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {{}, BitmapFault::CannotOpen};
+    BitmapFile file;
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return {{}, BitmapFault::StreamRead};
+    file.fault = CheckBitmapHeaders(file.bytes);
+    if (file.fault)
+        file.bytes.clear();
+    return file;
+}
+
+void RaiseBitmapFault(BitmapFault fault, const std::string &path)
+{
+    switch (fault) {
+    case BitmapFault::CannotOpen:
+        throw EFOpenError(FormatMessage("Cannot open file %s", path));
+    case BitmapFault::StreamRead:
+        throw EReadError("Stream read error");
+    case BitmapFault::NotValid:
+        break;
+    }
+    throw EInvalidGraphic("Bitmap image is not valid");
+}
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hoarvale::platform {
+
+// Why a file cannot be loaded as a bitmap, judged on its first bytes before any decoding.
+enum class BitmapFault {
+    CannotOpen,  // "Cannot open file %s"
+    StreamRead,  // "Stream read error": the file ends inside the headers.
+    NotValid,    // "Bitmap image is not valid"
+};
+
+struct BitmapFile {
+    std::vector<std::uint8_t> bytes;  // The whole file when it passed the checks; empty for an empty file.
+    std::optional<BitmapFault> fault;
+};
+
+// Reads a bitmap file and checks its file header ("BM") and the length of its information header (12 or 40 bytes).
+// An empty file passes: it loads as an empty bitmap.
+BitmapFile ReadBitmapFile(const std::string &path);
+
+// The fault of bytes that were read completely, or nothing when the headers are acceptable.
+std::optional<BitmapFault> CheckBitmapHeaders(const std::vector<std::uint8_t> &bytes);
+
+// Raises the platform's exception for a fault: EFOpenError, EReadError or EInvalidGraphic with its message.
+[[noreturn]] void RaiseBitmapFault(BitmapFault fault, const std::string &path);
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,250 @@
+#include "replacement_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace hoarvale::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kRandomLetters = 6;
+// Leaves room for the mark and the random letters within a file name's usual limit of 255 bytes.
+constexpr std::size_t kNameKept = 240;
+
+// Temporary files are hidden, and named after their destination so that a later writer can find those left over.
+std::string TemporaryPrefix(const fs::path &destination)
+{
+    return "." + destination.filename().string().substr(0, kNameKept) + std::string(kTemporaryMark);
+}
+
+std::string RandomLetters()
+{
+    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    std::string letters;
+    for (std::size_t i = 0; i < kRandomLetters; ++i)
+        letters += kLetters[pick(random)];
+    return letters;
+}
+
+#ifdef _WIN32
+
+int CreateExclusive(const fs::path &path, unsigned)
+{
+    int file = -1;
+    _wsopen_s(&file, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+              _S_IREAD | _S_IWRITE);
+    return file;
+}
+
+long WriteSome(int file, const std::uint8_t *data, std::size_t size)
+{
+    return _write(file, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+
+bool SyncFile(int file)
+{
+    return _commit(file) == 0;
+}
+
+bool CloseFile(int file)
+{
+    return _close(file) == 0;
+}
+
+bool KeepPermissions(int, const fs::path &)
+{
+    return true;
+}
+
+bool MoveInPlace(const fs::path &from, const fs::path &to, bool synced)
+{
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
+    if (MoveFileExW(from.c_str(), to.c_str(), flags))
+        return true;
+    errno = EACCES;
+    return false;
+}
+
+void SyncFolder(const fs::path &) {}
+
+#else
+
+int CreateExclusive(const fs::path &path, unsigned mode)
+{
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+ssize_t WriteSome(int file, const std::uint8_t *data, std::size_t size)
+{
+    return write(file, data, size);
+}
+
+bool SyncFile(int file)
+{
+    return fsync(file) == 0;
+}
+
+bool CloseFile(int file)
+{
+    return close(file) == 0;
+}
+
+// A file that replaces another keeps its permissions, as writing into the old one would have.
+bool KeepPermissions(int file, const fs::path &destination)
+{
+    struct stat existing {};
+    if (stat(destination.c_str(), &existing) != 0)
+        return true;
+    return fchmod(file, existing.st_mode & 0777) == 0;
+}
+
+bool MoveInPlace(const fs::path &from, const fs::path &to, bool)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The rename itself lasts only once the folder is flushed too.
+void SyncFolder(const fs::path &folder)
+{
+    const int handle = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle >= 0) {
+        fsync(handle);
+        close(handle);
+    }
+}
+
+#endif
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : destination_(std::move(destination))
+{
+    std::error_code ignored;
+    if (fs::is_directory(destination_, ignored)) {
+        Fail(EISDIR);
+        return;
+    }
+#ifndef _WIN32
+    if (struct stat existing {}; stat(destination_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        // Not waiting for a reader: a pipe nobody reads fails at once instead of hanging.
+        file_ = open(destination_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (file_ < 0 || fcntl(file_, F_SETFL, 0) != 0)
+            Fail(errno);
+        return;
+    }
+#endif
+    const std::string prefix = TemporaryPrefix(destination_);
+    for (int attempt = 0; attempt < 100 && file_ < 0; ++attempt) {
+        temporary_ = destination_.parent_path() / (prefix + RandomLetters());
+        file_ = CreateExclusive(temporary_, newFileMode);
+        if (file_ < 0 && errno != EEXIST) {
+            Fail(errno);
+            break;
+        }
+    }
+    if (file_ < 0 && !error_)
+        Fail(EEXIST);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    Discard();
+}
+
+bool ReplacementFile::Write(std::span<const std::uint8_t> bytes)
+{
+    while (!error_ && !bytes.empty()) {
+        const auto count = WriteSome(file_, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return Fail(count < 0 ? errno : ENOSPC);
+        bytes = bytes.subspan(static_cast<std::size_t>(count));
+    }
+    return !error_;
+}
+
+bool ReplacementFile::Write(std::string_view text)
+{
+    return Write(std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+}
+
+bool ReplacementFile::Commit(Durability durability)
+{
+    const bool synced = durability == Durability::Synced;
+    if (error_)
+        return false;
+    if ((!temporary_.empty() && !KeepPermissions(file_, destination_)) || (synced && !temporary_.empty() && !SyncFile(file_)))
+        return Fail(errno);
+    const int file = file_;
+    file_ = -1;
+    if (!CloseFile(file) || (!temporary_.empty() && !MoveInPlace(temporary_, destination_, synced)))
+        return Fail(errno);
+    temporary_.clear();
+    if (synced)
+        SyncFolder(destination_.parent_path());
+    return true;
+}
+
+bool ReplacementFile::Fail(int error)
+{
+    if (!error_)
+        error_ = std::error_code(error != 0 ? error : EIO, std::generic_category());
+    Discard();
+    return false;
+}
+
+void ReplacementFile::Discard()
+{
+    if (file_ >= 0)
+        CloseFile(file_);
+    file_ = -1;
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        fs::remove(temporary_, ignored);
+        temporary_.clear();
+    }
+}
+
+std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,
+                                    ReplacementFile::Durability durability, unsigned newFileMode)
+{
+    ReplacementFile file(destination, newFileMode);
+    if (file.Write(text))
+        file.Commit(durability);
+    return file.Error();
+}
+
+void RemoveLeftoverReplacements(const fs::path &destination)
+{
+    const std::string prefix = TemporaryPrefix(destination);
+    std::error_code error;
+    for (fs::directory_iterator entry(destination.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code ignored;
+        if (name.size() == prefix.size() + kRandomLetters && name.starts_with(prefix) &&
+            entry->is_regular_file(ignored) && !entry->is_symlink(ignored))
+            fs::remove(entry->path(), ignored);
+    }
+}
+
+}  // namespace hoarvale::platform

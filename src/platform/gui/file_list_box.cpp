@@ -1,0 +1,173 @@
+#include "file_list_box.h"
+
+#include "platform/core/file_masks.h"
+#include "platform/core/folders.h"
+#include "platform/core/exceptions.h"
+#include "platform/gui/directory_list_box.h"
+
+#include <QFile>
+#include <QScopedValueRollback>
+#include <QShowEvent>
+
+#include <filesystem>
+
+namespace hoarvale::platform {
+
+namespace {
+
+// Whether the path names a file, its name compared without regard to case as the lists compare names.
+bool NamesAFile(const std::string &path)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        return true;
+    const std::string name = ExtractFileName(path);
+    for (const std::string &file : ListFiles(ExtractFileDir(path), "*")) {
+        if (SameFileName(file, name))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TFileListBox::TFileListBox(QWidget *owner) : QListWidget(owner), directory_(GetCurrentDir())
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!selectingInCode_)
+            Dispatch([this] { UserSelected(); });
+    });
+}
+
+void TFileListBox::SetDirectory(const std::string &folder)
+{
+    if (SameFileName(folder, directory_))
+        return;
+    directory_ = folder;
+    ReadFileNames();
+}
+
+void TFileListBox::SetMask(const std::string &mask)
+{
+    mask_ = mask;
+    ReadFileNames();
+}
+
+QString TFileListBox::MaskText() const
+{
+    return QFile::decodeName(mask_.c_str());
+}
+
+void TFileListBox::setMask(const QString &mask)
+{
+    SetMask(QFile::encodeName(mask).toStdString());
+}
+
+std::string TFileListBox::FileName() const
+{
+    const int index = ItemIndex();
+    if (index < 0)
+        return {};
+    return JoinPath(directory_, names_[static_cast<std::size_t>(index)]);
+}
+
+void TFileListBox::SetFileName(const std::string &path)
+{
+    if (path.empty() || SameFileName(path, FileName()))
+        return;
+    if (!NamesAFile(path))
+        throw EFOpenError(FormatMessage("Cannot open file %s", path));
+
+    const std::string folder = ExtractFileDir(path);
+    if (dirList_ != nullptr)
+        dirList_->SetDirectory(folder);
+    else if (!folder.empty())
+        SetDirectory(folder);
+
+    const std::string name = ExtractFileName(path);
+    const int selected = ItemIndex();
+    if (selected < 0 || !SameFileName(name, names_[static_cast<std::size_t>(selected)])) {
+        SelectName(name);
+        RaiseEvent(OnChange, this);
+    }
+    if (ItemIndex() < 0) {
+        SetMask(name);
+        SelectName(name);
+        RaiseEvent(OnChange, this);
+    }
+}
+
+int TFileListBox::ItemIndex() const
+{
+    const QList<QListWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+void TFileListBox::setItemHeight(int height)
+{
+    itemHeight_ = height;
+    for (int i = 0; i < count(); ++i)
+        item(i)->setSizeHint(QSize(0, itemHeight_));
+}
+
+TNotifyEvent *TFileListBox::Event(std::string_view name)
+{
+    return name == "OnChange" ? &OnChange : nullptr;
+}
+
+void TFileListBox::showEvent(QShowEvent *event)
+{
+    QListWidget::showEvent(event);
+    if (hasWindow_)
+        return;
+    hasWindow_ = true;
+    Dispatch([this] { ReadFileNames(); });
+}
+
+void TFileListBox::ReadFileNames()
+{
+    if (!hasWindow_)
+        return;
+    {
+        const QScopedValueRollback quiet(selectingInCode_, true);
+        clear();
+        names_ = ListFiles(directory_, mask_);
+        for (const std::string &name : names_) {
+            auto *entry = new QListWidgetItem(QFile::decodeName(name.c_str()), this);
+            entry->setSizeHint(QSize(0, itemHeight_));
+        }
+        setCurrentRow(-1);
+    }
+    notifiedIndex_ = -1;
+    RaiseEvent(OnChange, this);
+}
+
+void TFileListBox::SelectName(const std::string &name)
+{
+    const QScopedValueRollback quiet(selectingInCode_, true);
+    int found = -1;
+    for (std::size_t i = 0; i < names_.size() && found < 0; ++i) {
+        if (SameFileName(names_[i], name))
+            found = static_cast<int>(i);
+    }
+    if (found < 0) {
+        clearSelection();
+        setCurrentRow(-1);
+    } else {
+        setCurrentRow(found, QItemSelectionModel::ClearAndSelect);
+    }
+    notifiedIndex_ = found;
+}
+
+void TFileListBox::UserSelected()
+{
+    const int index = ItemIndex();
+    if (index == notifiedIndex_)
+        return;
+    notifiedIndex_ = index;
+    RaiseEvent(OnChange, this);
+}
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/gui/component.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hoarvale::platform {
+
+// Decodes a whole bitmap file's bytes after the platform's own header checks; an empty file is an empty image.
+// Raises EReadError or EInvalidGraphic with the platform's fixed messages.
+QImage DecodeBitmap(const std::vector<std::uint8_t> &bytes);
+
+// A bitmap held in memory. Loading checks the file's headers with the platform's own rules, so the errors are the
+// platform's, and only then lets Qt decode the pixels.
+class TBitmap {
+public:
+    // Raises EFOpenError, EReadError or EInvalidGraphic and keeps the old content when the file does not load. An
+    // empty file loads as an empty bitmap.
+    void LoadFromFile(const std::string &fileName);
+
+    bool Empty() const { return image_.isNull(); }
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    const QImage &Image() const { return image_; }
+
+    // Told after every change of the content.
+    std::function<void()> OnChange;
+
+private:
+    QImage image_;
+};
+
+// What an image control shows. This platform's pictures only ever hold bitmaps.
+class TPicture {
+public:
+    explicit TPicture(std::function<void()> changed);
+
+    // The picture's bitmap, made empty the first time it is asked for.
+    TBitmap *Bitmap();
+    // The bitmap, if the picture holds one.
+    const TBitmap *Graphic() const { return bitmap_.get(); }
+
+private:
+    std::function<void()> changed_;
+    std::unique_ptr<TBitmap> bitmap_;
+};
+
+// Shows a picture at its own size from the top-left corner, clipped to the control; no frame, no stretching.
+class TImage : public QWidget, public TComponent {
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget *owner);
+
+    TPicture *Picture() { return &picture_; }
+    // Paints the control at once instead of when the event loop next gets to it.
+    void Repaint();
+
+    TNotifyEvent OnDblClick;
+    TNotifyEvent *Event(std::string_view name) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    TPicture picture_;
+};
+
+}  // namespace hoarvale::platform

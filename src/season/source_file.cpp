@@ -1,0 +1,42 @@
+#include "source_file.h"
+
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "texture_rewrite.h"
+
+namespace hoarvale {
+
+Source OpenSource(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    File file(_wfopen(path.c_str(), L"rb"));
+    struct _stat64 status {};
+    if (!file || _fstat64(_fileno(file.get()), &status) != 0)
+        return {nullptr, SourceProblem::Unreadable};
+    const bool regular = (status.st_mode & _S_IFMT) == _S_IFREG;
+#else
+    const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    File file(handle < 0 ? nullptr : fdopen(handle, "rb"));
+    if (handle >= 0 && !file)
+        close(handle);
+    struct stat status {};
+    if (!file || fstat(handle, &status) != 0)
+        return {nullptr, SourceProblem::Unreadable};
+    const bool regular = S_ISREG(status.st_mode);
+#endif
+    if (!regular)
+        return {nullptr, SourceProblem::NotAFile};
+    if (static_cast<std::uintmax_t>(status.st_size) > kMostTextureBytes)
+        return {nullptr, SourceProblem::TooLarge};
+    // Unbuffered: the blocks read are large already, and a second buffer would only add a copy.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return {std::move(file), std::nullopt};
+}
+
+}  // namespace hoarvale

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+// Opening a texture source: only a regular file of at most the source limit counts.
+namespace hoarvale {
+
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+enum class SourceProblem { Unreadable, NotAFile, TooLarge };
+
+struct Source {
+    File file;  // Unbuffered.
+    std::optional<SourceProblem> problem;
+};
+
+// Opening does not wait for a writer, so a pipe cannot hang it; errno tells why an unreadable source failed.
+Source OpenSource(const std::filesystem::path &path);
+
+}  // namespace hoarvale

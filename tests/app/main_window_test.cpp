@@ -1,0 +1,256 @@
+#include "window_fixture.h"
+
+#include "app/main_window.h"
+#include "controls/numedit.h"
+#include "hive_test_files.h"
+#include "platform/gui/application.h"
+#include "platform/core/beep.h"
+#include "platform/core/folders.h"
+#include "platform/core/exceptions.h"
+#include "platform/gui/directory_list_box.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/save_dialog.h"
+#include "app/settings/work_files.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hoarvale::app {
+namespace {
+
+using namespace testing_window;
+namespace fs = std::filesystem;
+using platform::GetCurrentDir;
+
+struct StartCase {
+    const char *name;
+    bool host = false;
+    const char *stored = "";           // Values of the settings section, with "@" for the temporary root.
+    bool startInProgramFolder = false;
+    // What the window holds once constructed and once first shown; "@" stands for the temporary root, "<start>"
+    // for the working directory at start, "<program>" for the program's folder as the lists show it.
+    int beeps = 0;
+    const char *sourceListAfterConstruction = "";
+    const char *destination = "";
+    const char *textureAfterShowing = "";
+    int winter = 70;
+    int fall = 12;
+    int sourceFiles = 0;
+};
+
+void PrintTo(const StartCase &start, std::ostream *out)
+{
+    *out << start.name;
+}
+
+class StartSituations : public MainWindow, public ::testing::WithParamInterface<StartCase> {
+protected:
+    std::string Expand(std::string text) const
+    {
+        for (const auto &[marker, value] : {std::pair<std::string, std::string>{"<start>", Start()},
+                                            {"<program>", ProgramFolderShown()},
+                                            {"@", Root()}}) {
+            for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
+                text.replace(at, marker.size(), value);
+        }
+        return text;
+    }
+};
+
+TEST_P(StartSituations, ConstructAndFirstShowAsTheLocationsSay)
+{
+    const StartCase &start = GetParam();
+    if (start.host)
+        InstallHost();
+    if (*start.stored != '\0')
+        StoreSettings(Expand(start.stored));
+    if (start.startInProgramFolder)
+        platform::SetCurrentDir(ProgramFolderShown());
+
+    TForm1 &window = Open();
+    EXPECT_EQ(beeps_, start.beeps);
+    EXPECT_EQ(window.ProgramFolder, ProgramFolderShown() + "/");
+    EXPECT_EQ(window.ListFilePath, ProgramFolderShown() + "/Kestrune.txt");
+    EXPECT_EQ(window.DirectoryListBox1->Directory(), Expand(start.sourceListAfterConstruction));
+    // Without a destination both lists kept the working directory of the start.
+    EXPECT_EQ(window.DirectoryListBox2->Directory(),
+              *start.destination != '\0' ? ProgramFolderShown() : Expand(start.sourceListAfterConstruction));
+    EXPECT_EQ(window.DestinationFolder, Expand(start.destination));
+    EXPECT_EQ(window.FileListBox1->count(), 0) << "nothing is read before the first showing";
+    EXPECT_EQ(window.NumEdit1->text().toStdString(), std::to_string(start.winter));
+    EXPECT_EQ(window.NumEdit2->text().toStdString(), std::to_string(start.fall));
+
+    Show();
+    EXPECT_EQ(window.TextureFolder, Expand(start.textureAfterShowing));
+    EXPECT_EQ(window.SourceFile, "");
+    EXPECT_EQ(window.FileListBox1->count(), start.sourceFiles);
+    EXPECT_TRUE(window.NumEdit1->hasFocus());
+    EXPECT_TRUE(errors_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartSituations,
+    ::testing::Values(
+        StartCase{.name = "NoHostAndNoSettings", .beeps = 1, .sourceListAfterConstruction = "<start>",
+                  .destination = "<program>", .textureAfterShowing = "<start>"},
+        StartCase{.name = "Host", .host = true, .sourceListAfterConstruction = "@/cfs/Texture",
+                  .destination = "<program>", .textureAfterShowing = "@/cfs/Texture", .sourceFiles = 2},
+        StartCase{.name = "StoredNumbersHeldWithinTheFields", .host = true,
+                  .stored = "\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n", .sourceListAfterConstruction = "@/cfs/Texture",
+                  .destination = "<program>", .textureAfterShowing = "@/cfs/Texture", .winter = 255, .fall = -4,
+                  .sourceFiles = 2},
+        StartCase{.name = "StoredFolderThatWasDeleted", .host = true, .stored = "\"Texture\"=\"@/gone\"\n",
+                  .sourceListAfterConstruction = "<start>", .textureAfterShowing = "<start>"},
+        StartCase{.name = "ProgramFolderAsWorkingDirectory", .startInProgramFolder = true, .beeps = 1,
+                  .sourceListAfterConstruction = "<program>", .destination = "<program>",
+                  .textureAfterShowing = "<program>"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, AStoredSettingOfAnotherTypeFailsTheConstruction)
+{
+    StoreSettings("\"Winter\"=dword:00000046\n");
+    TForm1 *created = nullptr;
+    try {
+        platform::Application->CreateForm(created);
+        ADD_FAILURE() << "no exception";
+    } catch (const platform::ERegistryException &error) {
+        EXPECT_EQ(error.Message(), "Invalid data type for 'Winter'");
+    }
+    EXPECT_EQ(created, nullptr);
+    EXPECT_EQ(platform::Application->MainForm(), nullptr);
+}
+
+class Closing : public MainWindow {
+protected:
+    Closing()
+    {
+        InstallHost();
+        Open();
+        Show();
+        window_->NumEdit1->setText("300");  // Typed but never validated: stored as typed.
+        window_->NumEdit2->setNumber(7);
+        PrepareWorkFolder();
+        for (const Season season : {Season::Winter, Season::Fall})
+            testing::WriteText(WorkFilePath(season), "work");
+    }
+    bool WorkFilesExist() const
+    {
+        return fs::exists(WorkFilePath(Season::Winter)) || fs::exists(WorkFilePath(Season::Fall));
+    }
+    fs::path Lock() const { return testing::UserHivePath(folders_).string() + ".lock"; }
+};
+
+TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
+{
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(testing::ReadText(testing::UserHivePath(folders_)),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n\n" + std::string(kSectionLine) +
+                  "\"Texture\"=\"" + HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n");
+    EXPECT_FALSE(WorkFilesExist());
+    EXPECT_EQ(window_->SettingsFile, nullptr);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Closing, ASettingThatCannotBeWrittenKeepsTheWindowOpenAndTheWorkFiles)
+{
+    fs::remove(Lock());
+    fs::create_directories(Lock());  // No write can take the hive's lock.
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(errors_, (std::vector<std::string>{"Failed to create key Rimefold"}));
+    EXPECT_TRUE(WorkFilesExist());
+    EXPECT_NE(window_->SettingsFile, nullptr);
+
+    fs::remove(Lock());
+    EXPECT_TRUE(window_->close()) << "closing again repeats the whole close";
+    EXPECT_FALSE(WorkFilesExist());
+}
+
+// Where the layout puts each control, in its parent's coordinates, and its text.
+struct Placement {
+    const char *name;
+    const char *parent;
+    QRect geometry;
+    const char *text = "";
+};
+
+TEST_F(MainWindow, EveryControlSitsWhereTheLayoutPutsIt)
+{
+    TForm1 &window = Open();
+    const Placement placements[] = {
+        {"Image1", "TForm1", {400, 296, 256, 256}},
+        {"Image2", "TForm1", {136, 32, 256, 256}},
+        {"Image3", "TForm1", {400, 32, 256, 256}},
+        {"NumEdit1", "TForm1", {136, 296, 65, 21}},
+        {"UpDown1", "TForm1", {201, 296, 15, 21}},
+        {"Button3", "TForm1", {136, 8, 257, 25}, "Convert All Standard Textures to Winter"},
+        {"Button5", "TForm1", {400, 8, 257, 25}, "Convert All Standard Textures to Fall"},
+        {"NumEdit2", "TForm1", {136, 328, 65, 21}},
+        {"UpDown2", "TForm1", {201, 328, 15, 21}},
+        {"DriveComboBox1", "TForm1", {8, 8, 121, 19}},
+        {"DirectoryListBox1", "TForm1", {8, 32, 121, 105}},
+        {"FileListBox1", "TForm1", {8, 144, 121, 401}},
+        {"View", "TForm1", {136, 360, 81, 25}, "Refresh"},
+        {"GroupBox1", "TForm1", {232, 368, 161, 185}},
+        {"DriveComboBox2", "GroupBox1", {24, 22, 121, 19}},
+        {"DirectoryListBox2", "GroupBox1", {24, 48, 121, 121}},
+    };
+    for (const Placement &placement : placements) {
+        const auto *control = window.findChild<QWidget *>(placement.name);
+        ASSERT_NE(control, nullptr) << placement.name;
+        EXPECT_EQ(control->parentWidget()->objectName().toStdString(), placement.parent) << placement.name;
+        EXPECT_EQ(control->geometry(), placement.geometry) << placement.name;
+        if (const auto *button = qobject_cast<const QPushButton *>(control)) {
+            EXPECT_EQ(button->text().toStdString(), placement.text);
+        }
+    }
+    EXPECT_EQ(window.windowTitle(), "Hoarvale for CFS 1.1");
+    EXPECT_EQ(window.size(), QSize(663, 560));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "not resizable";
+    EXPECT_EQ(window.GroupBox1->title(), "Destination Folder");
+    EXPECT_EQ(window.windowIcon().actualSize(QSize(32, 32)), QSize(32, 32));
+
+    // Labels are sized to their text at their stored place.
+    for (QLabel *label : {window.Label1, window.Label2}) {
+        EXPECT_EQ(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_LE(label->x() + label->width(), 400) << "clear of the source preview";
+    }
+    EXPECT_EQ(window.Label1->pos(), QPoint(224, 300));
+    EXPECT_EQ(window.Label1->text(), "Snow Setting for Winter");
+    EXPECT_EQ(window.Label2->pos(), QPoint(224, 332));
+    EXPECT_EQ(window.Label2->text(), "Adjustment for Fall");
+
+    EXPECT_EQ(window.FileListBox1->Mask(), "0?0?0?s?.bmp");
+    EXPECT_EQ(window.DirectoryListBox1->FileList(), window.FileListBox1);
+    EXPECT_EQ(window.NumEdit1->Max(), 255);
+    EXPECT_EQ(window.NumEdit2->Max(), 25);
+    EXPECT_EQ(window.save->DefaultExt(), "bmp");
+    EXPECT_EQ(window.save->Filter(), "Windows Bitmap|*.bmp");
+    EXPECT_TRUE(window.save->Options().testFlag(platform::TSaveDialog::ofOverwritePrompt));
+}
+
+TEST_F(MainWindow, TabbingVisitsTheFieldsButtonsBoxesAndListsInTheirOrder)
+{
+    TForm1 &window = Open();
+    std::vector<std::string> order;
+    for (QWidget *next = window.nextInFocusChain(); next != &window; next = next->nextInFocusChain()) {
+        if (window.isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus))
+            order.push_back(next->objectName().toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"NumEdit1", "Button3", "Button5", "NumEdit2", "DriveComboBox1",
+                                                "DirectoryListBox1", "FileListBox1", "View", "DriveComboBox2",
+                                                "DirectoryListBox2"}));
+}
+
+}  // namespace
+}  // namespace hoarvale::app

@@ -1,0 +1,380 @@
+#include "window_fixture.h"
+
+#include "app/main_window.h"
+#include "app/settings/work_files.h"
+#include "bitmap8.h"
+#include "controls/numedit.h"
+#include "platform/core/folders.h"
+#include "platform/gui/directory_list_box.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/image.h"
+#include "platform/gui/save_dialog.h"
+#include "season/palette.h"
+#include "season/snow.h"
+#include "season/texture_layout.h"
+#include "season/texture_rewrite.h"
+#include "test_support.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace hoarvale::app {
+namespace {
+
+using namespace testing_window;
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// A small texture whose palette has no bluish entry, so that both seasons change every entry the pixels use.
+tools::Bitmap8 Texture(std::uint8_t shade)
+{
+    tools::Bitmap8 bitmap;
+    bitmap.width = 5;
+    bitmap.height = 3;
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        const auto level = static_cast<std::uint8_t>(i);
+        bitmap.palette[i] = {static_cast<std::uint8_t>(level / 4), level, static_cast<std::uint8_t>(255 - level / 2), 0};
+    }
+    for (int i = 0; i < bitmap.width * bitmap.height; ++i)
+        bitmap.pixels.push_back(static_cast<std::uint8_t>(shade + i * 17));
+    return bitmap;
+}
+
+// The colours of the colour table in the file's bytes, as Qt gives them.
+std::vector<QRgb> Colours(const Bytes &file)
+{
+    std::vector<QRgb> colours;
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        const std::size_t at = kHeaderBytes + 4 * i;
+        colours.push_back(qRgb(file[at + 2], file[at + 1], file[at]));
+    }
+    return colours;
+}
+
+// The file a conversion of the season makes from the texture, with the window's snow sequence replayed.
+Bytes Converted(const Bytes &source, Season season, std::int32_t number, SnowGenerator &snow)
+{
+    Bytes result = source;
+    TransformPalette(std::span<std::uint8_t, kPaletteBytes>(result.data() + kHeaderBytes, kPaletteBytes), season,
+                     number, snow);
+    return result;
+}
+
+// A texture folder with two summer textures, a folder without any, and a window on it that has been shown.
+class Preview : public MainWindow {
+protected:
+    Preview()
+    {
+        fs::create_directories(Textures());
+        fs::create_directories(Root() + "/plain");
+        testing::WriteText(Root() + "/plain/readme.txt", "no textures here");
+        first_ = tools::EncodeBitmap8(Texture(3));
+        second_ = tools::EncodeBitmap8(Texture(100));
+        testing::WriteBytes(Textures() + "/010101s1.bmp", first_);
+        testing::WriteBytes(Textures() + "/010102s1.bmp", second_);
+        StoreSettings("\"Texture\"=\"" + Textures() + "\"\n");
+        Open();
+        Show();
+        window_->save->Answer = [this](const platform::TSaveDialog &dialog) {
+            asked_.push_back({dialog.InitialDir(), dialog.FileName()});
+            return answer_;
+        };
+        window_->save->ConfirmOverwrite = [this](const std::string &) {
+            ++overwritePrompts_;
+            return overwrite_;
+        };
+    }
+
+    std::string Textures() const { return Root() + "/textures"; }
+    // Clicks the list's entry of that name as a user would.
+    void Click(const std::string &name)
+    {
+        const QList<QListWidgetItem *> items =
+            window_->FileListBox1->findItems(QString::fromStdString(name), Qt::MatchFixedString);
+        ASSERT_EQ(items.size(), 1) << name;
+        const QRect place = window_->FileListBox1->visualItemRect(items.front());
+        QTest::mouseClick(window_->FileListBox1->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    std::optional<Bytes> WorkFile(Season season) const
+    {
+        if (!fs::exists(WorkFilePath(season)))
+            return std::nullopt;
+        return testing::ReadBytes(WorkFilePath(season));
+    }
+    // What the preview shows on screen, compared pixel for pixel with the indices of the texture in the colours.
+    static void ExpectShows(platform::TImage *preview, const tools::Bitmap8 &texture, const std::vector<QRgb> &colours)
+    {
+        const QImage shown = preview->grab().toImage();
+        for (int y = 0; y < texture.height; ++y) {
+            for (int x = 0; x < texture.width; ++x) {
+                const std::uint8_t index = texture.pixels[static_cast<std::size_t>(y * texture.width + x)];
+                ASSERT_EQ(shown.pixel(x, y), colours[index]) << preview->objectName().toStdString() << " at " << x
+                                                               << "," << y;
+            }
+        }
+    }
+    static QImage Shown(platform::TImage *preview) { return preview->Picture()->Bitmap()->Image(); }
+    void DoubleClick(platform::TImage *preview) { QTest::mouseDClick(preview, Qt::LeftButton); }
+
+    Bytes first_;
+    Bytes second_;
+    struct Asked {
+        std::string initialDir;
+        std::string fileName;
+    };
+    std::vector<Asked> asked_;
+    std::optional<std::string> answer_;
+    bool overwrite_ = true;
+    int overwritePrompts_ = 0;
+};
+
+TEST_F(Preview, SelectingATextureShowsItAndItsTwoSeasonsInTheirPalettes)
+{
+    Click("010101s1.bmp");
+
+    EXPECT_EQ(window_->TextureFolder, Textures());
+    EXPECT_EQ(window_->SourceFile, Textures() + "/010101s1.bmp");
+    SnowGenerator snow;
+    const Bytes winter = Converted(first_, Season::Winter, 70, snow);
+    const Bytes fall = Converted(first_, Season::Fall, 12, snow);
+    EXPECT_EQ(WorkFile(Season::Winter), winter);
+    EXPECT_EQ(WorkFile(Season::Fall), fall);
+    ASSERT_NE(Colours(winter), Colours(first_)) << "the fixture must change colours";
+    ExpectShows(window_->Image1, Texture(3), Colours(first_));
+    ExpectShows(window_->Image2, Texture(3), Colours(winter));
+    ExpectShows(window_->Image3, Texture(3), Colours(fall));
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Preview, RefreshConvertsTheSelectedTextureAgainWithTheNewNumbers)
+{
+    Click("010101s1.bmp");
+    // The file changes under the selection, so each of the three previews shows whether it was reloaded.
+    testing::WriteBytes(Textures() + "/010101s1.bmp", second_);
+    window_->NumEdit1->setNumber(20);
+    window_->NumEdit2->setNumber(25);
+    QTest::mouseClick(window_->View, Qt::LeftButton);
+
+    SnowGenerator snow;
+    (void)Converted(first_, Season::Winter, 70, snow);  // The selection's conversion went first.
+    const Bytes winter = Converted(second_, Season::Winter, 20, snow);
+    const Bytes fall = Converted(second_, Season::Fall, 25, snow);
+    EXPECT_EQ(WorkFile(Season::Winter), winter);
+    EXPECT_EQ(WorkFile(Season::Fall), fall);
+    ExpectShows(window_->Image1, Texture(100), Colours(second_));
+    ExpectShows(window_->Image2, Texture(100), Colours(winter));
+    ExpectShows(window_->Image3, Texture(100), Colours(fall));
+}
+
+TEST_F(Preview, RefreshWithoutASelectionDoesNothing)
+{
+    QTest::mouseClick(window_->View, Qt::LeftButton);
+    EXPECT_FALSE(WorkFile(Season::Winter));
+    EXPECT_FALSE(WorkFile(Season::Fall));
+    EXPECT_TRUE(Shown(window_->Image1).isNull());
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Preview, ClickingTheSelectedEntryAgainConvertsNothing)
+{
+    Click("010101s1.bmp");
+    fs::remove(WorkFilePath(Season::Winter));
+    fs::remove(WorkFilePath(Season::Fall));
+    Click("010101s1.bmp");
+    EXPECT_FALSE(WorkFile(Season::Winter));
+    EXPECT_FALSE(WorkFile(Season::Fall));
+}
+
+TEST_F(Preview, NavigatingToAFolderWithoutTexturesEmptiesTheSelectionAndKeepsThePictures)
+{
+    Click("010101s1.bmp");
+    const QImage winterShown = Shown(window_->Image2);
+    const std::optional<Bytes> winter = WorkFile(Season::Winter);
+
+    window_->DirectoryListBox1->SetDirectory(Root() + "/plain");
+    EXPECT_EQ(window_->FileListBox1->count(), 0);
+    EXPECT_EQ(window_->TextureFolder, Root() + "/plain");
+    EXPECT_EQ(window_->SourceFile, "");
+    EXPECT_EQ(Shown(window_->Image2), winterShown);
+    EXPECT_FALSE(Shown(window_->Image1).isNull());
+
+    QTest::mouseClick(window_->View, Qt::LeftButton);
+    EXPECT_EQ(WorkFile(Season::Winter), winter) << "Refresh has nothing to convert";
+}
+
+TEST_F(Preview, TheDestinationListMovesTheDestinationFolder)
+{
+    fs::create_directories(Root() + "/out");
+    window_->DirectoryListBox2->SetDirectory(Root() + "/out");
+    EXPECT_EQ(window_->DestinationFolder, Root() + "/out");
+}
+
+// A selected file that does not load as a bitmap: the box with the loading's message, the selection taken, and
+// nothing converted because the source preview failed first.
+struct BadSource {
+    const char *name;
+    Bytes bytes;
+    const char *message;
+};
+
+void PrintTo(const BadSource &source, std::ostream *out)
+{
+    *out << source.name;
+}
+
+class BadSources : public Preview, public ::testing::WithParamInterface<BadSource> {};
+
+TEST_P(BadSources, ReportTheLoadAndConvertNothing)
+{
+    Click("010102s1.bmp");
+    const std::optional<Bytes> winter = WorkFile(Season::Winter);
+    const std::optional<Bytes> fall = WorkFile(Season::Fall);
+    const QImage winterShown = Shown(window_->Image2);
+    const QImage fallShown = Shown(window_->Image3);
+    testing::WriteBytes(Textures() + "/010103s1.bmp", GetParam().bytes);
+    window_->DirectoryListBox1->SetDirectory(Root());  // Navigating away and back reads the new file.
+    window_->DirectoryListBox1->SetDirectory(Textures());
+
+    Click("010103s1.bmp");
+    EXPECT_EQ(errors_, (std::vector<std::string>{GetParam().message}));
+    EXPECT_EQ(window_->SourceFile, Textures() + "/010103s1.bmp");
+    EXPECT_EQ(WorkFile(Season::Winter), winter);
+    EXPECT_EQ(WorkFile(Season::Fall), fall);
+    EXPECT_EQ(Shown(window_->Image2), winterShown);
+    EXPECT_EQ(Shown(window_->Image3), fallShown);
+
+    // The window stays usable: the next selection converts as usual.
+    Click("010101s1.bmp");
+    EXPECT_EQ(errors_.size(), 1U);
+    ExpectShows(window_->Image1, Texture(3), Colours(first_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSources,
+    ::testing::Values(BadSource{"TextFileWithATextureName", Bytes(2000, 'x'), "Bitmap image is not valid"},
+                      BadSource{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, "Stream read error"},
+                      BadSource{"WrongInformationHeader",
+                                Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 41, 0, 0, 0},
+                                "Bitmap image is not valid"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Preview, AnEmptySourceLoadsEmptyThenItsWinterResultFailsToLoadAndFallIsNotConverted)
+{
+    Click("010102s1.bmp");
+    const std::optional<Bytes> fall = WorkFile(Season::Fall);
+    const QImage winterShown = Shown(window_->Image2);
+    fs::create_directories(Root() + "/empty");
+    testing::WriteBytes(Root() + "/empty/010103s1.bmp", {});
+    window_->DirectoryListBox1->SetDirectory(Root() + "/empty");
+
+    Click("010103s1.bmp");
+    EXPECT_EQ(errors_, (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_TRUE(Shown(window_->Image1).isNull()) << "an empty file is an empty picture";
+    // The empty source still gives a winter file of header and colour table, which is no bitmap.
+    EXPECT_EQ(WorkFile(Season::Winter)->size(), kPixelOffset);
+    EXPECT_EQ(Shown(window_->Image2), winterShown);
+    EXPECT_EQ(WorkFile(Season::Fall), fall) << "the failed winter reload ended the event";
+}
+
+TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)
+{
+    PrepareWorkFolder();
+    fs::create_directories(WorkFilePath(Season::Winter));  // Neither written nor read as a file.
+    Click("010101s1.bmp");
+    EXPECT_EQ(errors_, (std::vector<std::string>{"Cannot open file " + WorkFilePath(Season::Winter).string()}));
+    EXPECT_FALSE(WorkFile(Season::Fall));
+    EXPECT_FALSE(Shown(window_->Image1).isNull());
+}
+
+TEST_F(Preview, SavingAddsTheExtensionAndTheNextDialogOpensWhereTheLastSaveWent)
+{
+    Click("010101s1.bmp");
+    fs::create_directories(Root() + "/saved");
+    answer_ = Root() + "/saved/snowy";
+    DoubleClick(window_->Image2);
+    EXPECT_EQ(testing::ReadBytes(Root() + "/saved/snowy.bmp"), WorkFile(Season::Winter));
+
+    answer_ = Root() + "/saved/warm.bmp";
+    DoubleClick(window_->Image3);
+    EXPECT_EQ(testing::ReadBytes(Root() + "/saved/warm.bmp"), WorkFile(Season::Fall));
+    ASSERT_EQ(asked_.size(), 2U);
+    EXPECT_EQ(asked_[0].initialDir, "");
+    EXPECT_EQ(asked_[1].initialDir, Root() + "/saved");
+    EXPECT_EQ(asked_[1].fileName, Root() + "/saved/snowy.bmp");
+    EXPECT_EQ(window_->save->FileName(), Root() + "/saved/warm.bmp");
+    EXPECT_EQ(overwritePrompts_, 0);
+}
+
+TEST_F(Preview, SavingOverAnExistingFileAsksFirstAndThenReplacesIt)
+{
+    Click("010101s1.bmp");
+    const std::string target = Root() + "/existing.bmp";
+    testing::WriteText(target, "older and longer than nothing");
+    answer_ = target;
+    DoubleClick(window_->Image2);
+    EXPECT_EQ(overwritePrompts_, 1);
+    EXPECT_EQ(testing::ReadBytes(target), WorkFile(Season::Winter));
+}
+
+TEST_F(Preview, SavingBeforeAnyConversionWritesNothingAndSaysNothing)
+{
+    answer_ = Root() + "/early.bmp";
+    DoubleClick(window_->Image3);
+    EXPECT_FALSE(fs::exists(Root() + "/early.bmp"));
+    EXPECT_FALSE(fs::exists(Root() + "/early.bmp.tmp"));
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(window_->save->InitialDir(), Root());
+}
+
+TEST_F(Preview, CancellingOrDoubleClickingTheSourceSavesNothing)
+{
+    Click("010101s1.bmp");
+    DoubleClick(window_->Image2);  // No answer: the user cancels.
+    EXPECT_EQ(window_->save->InitialDir(), "");
+    answer_ = Root() + "/source.bmp";
+    DoubleClick(window_->Image1);
+    EXPECT_EQ(asked_.size(), 1U) << "the source preview has no double-click";
+    EXPECT_FALSE(fs::exists(Root() + "/source.bmp"));
+}
+
+TEST_F(Preview, SelectingTheSelectedFileByPathInOtherCaseChangesNothing)
+{
+    Click("010101s1.bmp");
+    fs::remove(WorkFilePath(Season::Winter));
+    window_->FileListBox1->SetFileName(Textures() + "/010101S1.BMP");
+    EXPECT_FALSE(WorkFile(Season::Winter));
+    EXPECT_EQ(window_->SourceFile, Textures() + "/010101s1.bmp");
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Preview, SelectingByPathAFileTheMaskHidesSelectsItAndNarrowsTheMaskForGood)
+{
+    fs::create_directories(Root() + "/other");
+    testing::WriteBytes(Root() + "/other/Custom.bmp", second_);
+    window_->FileListBox1->SetFileName(Root() + "/other/Custom.bmp");
+
+    EXPECT_EQ(window_->SourceFile, Root() + "/other/Custom.bmp");
+    EXPECT_EQ(window_->TextureFolder, Root() + "/other");
+    EXPECT_EQ(window_->FileListBox1->Mask(), "Custom.bmp");
+    EXPECT_EQ(WorkFile(Season::Fall), [&] {
+        SnowGenerator snow;
+        (void)Converted(second_, Season::Winter, 70, snow);
+        return Converted(second_, Season::Fall, 12, snow);
+    }());
+
+    window_->DirectoryListBox1->SetDirectory(Textures());
+    EXPECT_EQ(window_->FileListBox1->count(), 0) << "the narrowed mask stays";
+}
+
+}  // namespace
+}  // namespace hoarvale::app

@@ -1,0 +1,93 @@
+#pragma once
+
+// The window tests' common ground: each test gets its own user folders, a fresh working directory, a counted beep
+// and captured error boxes.
+
+#include "app/main_window.h"
+#include "platform/core/beep.h"
+#include "platform/core/folders.h"
+#include "platform/gui/application.h"
+#include "hive_test_files.h"
+#include "test_support.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hoarvale::app::testing_window {
+
+namespace fs = std::filesystem;
+using platform::GetCurrentDir;
+
+inline constexpr std::string_view kHostKeyLine =
+    "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
+inline constexpr std::string_view kSectionLine = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+
+// The program's folder as the folder lists show it.
+inline std::string ProgramFolderShown()
+{
+    return fs::canonical(TEST_PROGRAM_FOLDER).string();
+}
+
+// Each test gets its own user folders, a fresh working directory, a counted beep and captured error boxes. The
+// working directory and the beep come back afterwards.
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow()
+    {
+        fs::create_directories(Start());
+        platform::SetCurrentDir(Start());
+        previousBeep_ = platform::SetBeepHandler([this] { ++beeps_; });
+        platform::Application->OnException = [this](const std::exception &error) {
+            errors_.emplace_back(error.what());
+        };
+    }
+    ~MainWindow() override
+    {
+        window_.reset();
+        platform::Application->OnException = nullptr;
+        platform::SetBeepHandler(previousBeep_);
+        platform::SetCurrentDir(startedIn_);
+    }
+
+    std::string Root() const { return fs::canonical(folders_.root()).string(); }
+    std::string Start() const { return Root() + "/start"; }
+    std::string HostTextures() const { return Root() + "/cfs/Texture"; }
+    void InstallHost()
+    {
+        fs::create_directories(HostTextures());
+        for (const char *name : {"010101s1.bmp", "010102s1.bmp", "010101w1.bmp"})
+            testing::WriteText(HostTextures() + "/" + name, "x");
+        testing::WriteHive(testing::MachineHivePath(folders_),
+                           std::string(kHostKeyLine) + "\"path\"=\"" + Root() + "/cfs\"\n");
+    }
+    void StoreSettings(const std::string &values)
+    {
+        testing::WriteHive(testing::UserHivePath(folders_), std::string(kSectionLine) + values);
+    }
+    TForm1 &Open()
+    {
+        window_ = std::make_unique<TForm1>(nullptr);
+        return *window_;
+    }
+    void Show()
+    {
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+    }
+
+    const std::string startedIn_ = GetCurrentDir();
+    testing::IsolatedUserFolders folders_;
+    std::unique_ptr<TForm1> window_;
+    platform::BeepHandler previousBeep_;
+    int beeps_ = 0;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace hoarvale::app::testing_window

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+using testing::TempDir;
+using testing::WriteText;
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path &path)
+{
+    const testing::Bytes bytes = testing::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Stands in for the window's selection and work files: a selection reads the texture, and a copy writes the
+// season letter and the texture's text to the destination, so every output tells which texture it came from.
+class FolderHost : public batch::BatchHost {
+public:
+    FolderHost(fs::path textures, fs::path destination)
+        : textureFolder(textures.string()), destinationFolder(destination.string())
+    {
+    }
+
+    std::string TextureFolder() override { return textureFolder; }
+    std::string DestinationFolder() override { return destinationFolder; }
+
+    void Select(const std::string &texture, Season) override
+    {
+        selected.push_back(fs::path(texture).filename().string());
+        current_ = ReadText(texture);
+        if (current_ == "unreadable")
+            throw std::runtime_error("Bitmap image is not valid");
+        if (onSelect)
+            onSelect(*this);
+    }
+
+    void CopyResult(Season season, const std::string &destination) override
+    {
+        WriteText(destination, std::string(1, SeasonLetter(season)) + ":" + current_);
+    }
+
+    std::string textureFolder;
+    std::string destinationFolder;
+    std::vector<std::string> selected;  // File names, in the order selected.
+    std::function<void(FolderHost &)> onSelect;
+
+private:
+    std::string current_;
+};
+
+// Each file in the folder with its content.
+std::map<std::string, std::string> FilesIn(const fs::path &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadText(entry.path());
+    return files;
+}
+
+// Each texture holds its own name, so an output shows where it came from.
+void MakeTextures(const fs::path &folder, const std::vector<std::string> &names)
+{
+    for (const std::string &name : names)
+        WriteText(folder / name, name);
+}
+
+std::string Repeat(const std::string &line, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
+
+// "000000s1.bmp", "000001s1.bmp", ...: twelve characters with 's' at index 6.
+std::vector<std::string> NumberedNames(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        const std::string digits = std::to_string(i);
+        names.push_back(std::string(6 - digits.size(), '0') + digits + "s1.bmp");
+    }
+    return names;
+}
+
+std::string LinesOf(const std::vector<std::string> &names)
+{
+    std::string text;
+    for (const std::string &name : names)
+        text += name + "\n";
+    return text;
+}
+
+struct ListCase {
+    const char *title;
+    std::string list;
+    std::vector<std::string> textures;  // Present in the texture folder.
+    Season season;
+    std::vector<std::string> selected;
+    std::map<std::string, std::string> outputs;  // Destination file: the season letter and its texture's name.
+    int missing = 0;
+    int copies = -1;  // One a selection unless said.
+};
+
+void PrintTo(const ListCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
+
+const std::vector<std::string> k294 = NumberedNames(294);
+const std::vector<std::string> k300 = NumberedNames(300);
+
+const ListCase kListCases[] = {
+    {"WinterWritesTheWinterLetter", "010203s1.bmp\n", {"010203s1.bmp"}, Season::Winter, {"010203s1.bmp"},
+     {{"010203w1.bmp", "w:010203s1.bmp"}}},
+    {"FallWritesTheFallLetter", "010203s1.bmp\n", {"010203s1.bmp"}, Season::Fall, {"010203s1.bmp"},
+     {{"010203f1.bmp", "f:010203s1.bmp"}}},
+    {"TrailingTextIsIgnored", "010203s1.bmp  from the old set\n010204s1.bmpX\n", {"010203s1.bmp", "010204s1.bmp"},
+     Season::Winter, {"010203s1.bmp", "010204s1.bmp"},
+     {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}}},
+    // A short line keeps its line end in the name, so even a file named with one is not selected.
+    {"ShortAndBlankLinesDoNothing", "\n010203\nabc\n\n010203s1.bmp\n", {"010203", "abc\n", "010203s1.bmp"},
+     Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}}},
+    {"CrLfLineEnds", "010203s1.bmp\r\n010204s1.bmp\r\nabc\r\n", {"010203s1.bmp", "010204s1.bmp", "abc\n", "abc\r"},
+     Season::Fall, {"010203s1.bmp", "010204s1.bmp"},
+     {{"010203f1.bmp", "f:010203s1.bmp"}, {"010204f1.bmp", "f:010204s1.bmp"}}},
+    {"LastLineWithoutLineEndIsAWholeName", "010203s1.bmp\n010204s1.bmp", {"010203s1.bmp", "010204s1.bmp"},
+     Season::Winter, {"010203s1.bmp", "010204s1.bmp"},
+     {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}}},
+    // However short: it is selected, but a name without a seventh character has no season name to be written as.
+    {"ShortLastLineIsSelectedButNotWritten", "010203s1.bmp\nabcdef", {"010203s1.bmp", "abcdef"}, Season::Winter,
+     {"010203s1.bmp", "abcdef"}, {{"010203w1.bmp", "w:010203s1.bmp"}}, 0, 1},
+    {"ZeroByteEndsTheName", std::string("010203s\0" "1.bmp\n", 14), {"010203s"}, Season::Winter, {"010203s"},
+     {{"010203w", "w:010203s"}}},
+    {"EmptyListDoesNothing", "", {"010203s1.bmp"}, Season::Winter, {}, {}},
+    {"LongLineIsReadInPieces", "010203s1.bmp" + std::string(242, 'x') + "010204s1.bmp and more\n010205s1.bmp\n",
+     {"010203s1.bmp", "010204s1.bmp", "010205s1.bmp"}, Season::Winter,
+     {"010203s1.bmp", "010204s1.bmp", "010205s1.bmp"},
+     {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}, {"010205w1.bmp", "w:010205s1.bmp"}},
+     0},
+    // 253 characters and CR LF fill one read, so the 294th pass reaches the name after 293 such lines.
+    {"CrLfLinesOf253CharactersAreOnePieceEach",
+     Repeat("zzzzzzzzzzzz" + std::string(241, 'x') + "\r\n", 293) + "010203s1.bmp\r\n",
+     {"010203s1.bmp"}, Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}}, 293},
+    // The 294th pass reads the first piece of the long line; its second piece would be a 295th.
+    {"PiecesCountAsPasses", Repeat("zzzzzzzzzzzz\n", 293) + "010203s1.bmp" + std::string(242, 'x') + "010204s1.bmp\n",
+     {"010203s1.bmp", "010204s1.bmp"}, Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}},
+     293},
+    {"DuplicatesAreSelectedEachTime", "010203s1.bmp\n010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n",
+     {"010203s1.bmp", "010204s1.bmp"}, Season::Winter,
+     {"010203s1.bmp", "010203s1.bmp", "010204s1.bmp", "010203s1.bmp"},
+     {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}}},
+    {"SeventhCharacterNeedNotBeS", "010203t1.bmp\n", {"010203t1.bmp"}, Season::Winter, {"010203t1.bmp"},
+     {{"010203w1.bmp", "w:010203t1.bmp"}}},
+    {"UpperCaseNamesKeepTheirCase", "010203S1.BMP\n", {"010203S1.BMP"}, Season::Fall, {"010203S1.BMP"},
+     {{"010203f1.BMP", "f:010203S1.BMP"}}},
+    {"MissingTexturesAreSkipped", "010203s1.bmp\n010204s1.bmp\n", {"010204s1.bmp"}, Season::Winter,
+     {"010204s1.bmp"}, {{"010204w1.bmp", "w:010204s1.bmp"}}, 1},
+};
+
+class ListRules : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ListRules, SelectsAndWritesWhatTheListNames)
+{
+    const ListCase &c = GetParam();
+    TempDir dir;
+    fs::create_directories(dir / "textures");
+    fs::create_directories(dir / "out");
+    MakeTextures(dir / "textures", c.textures);
+    WriteText(dir / "list.txt", c.list);
+
+    FolderHost host(dir / "textures", dir / "out");
+    const batch::BatchReport report = batch::RunBatch(dir / "list.txt", c.season, host);
+    EXPECT_TRUE(report.listOpened);
+    const int copies = c.copies >= 0 ? c.copies : static_cast<int>(c.selected.size());
+    EXPECT_EQ(host.selected, c.selected);
+    EXPECT_EQ(FilesIn(dir / "out"), c.outputs);
+    EXPECT_EQ(report.copies, copies);
+    EXPECT_EQ(report.missing, c.missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, ListRules, ::testing::ValuesIn(kListCases),
+                         [](const auto &test) { return std::string(test.param.title); });
+
+TEST(BatchRun, ReadsOnlyTheFirst294Lines)
+{
+    TempDir dir;
+    MakeTextures(dir.path(), k300);
+    fs::create_directories(dir / "out");
+    WriteText(dir / "list.txt", LinesOf(k300));
+
+    FolderHost host(dir.path(), dir / "out");
+    batch::RunBatch(dir / "list.txt", Season::Winter, host);
+    EXPECT_EQ(host.selected, k294);
+    EXPECT_EQ(FilesIn(dir / "out").size(), 294u);
+    EXPECT_FALSE(fs::exists(dir / "out" / "000294w1.bmp"));
+}
+
+TEST(BatchRun, ListThatCannotBeOpenedDoesNothing)
+{
+    TempDir dir;
+    MakeTextures(dir.path(), {"010203s1.bmp"});
+    FolderHost host(dir.path(), dir.path());
+    const batch::BatchReport report = batch::RunBatch(dir / "missing.txt", Season::Winter, host);
+    EXPECT_FALSE(report.listOpened);
+    EXPECT_TRUE(host.selected.empty());
+    EXPECT_EQ(FilesIn(dir.path()).size(), 1u);
+}
+
+TEST(BatchRun, TextureFolderAsDestinationWritesBesideTheTexturesAndOnlyOnce)
+{
+    TempDir dir;
+    MakeTextures(dir.path(), {"010203s1.bmp"});
+    WriteText(dir / "list.txt", "010203s1.bmp\n");
+    FolderHost host(dir.path(), dir.path());
+    batch::RunBatch(dir / "list.txt", Season::Winter, host);
+    // The passes after the list's end do not pick up the output just written and convert it again.
+    EXPECT_EQ(host.selected, std::vector<std::string>{"010203s1.bmp"});
+    EXPECT_EQ(FilesIn(dir.path()), (std::map<std::string, std::string>{{"010203s1.bmp", "010203s1.bmp"},
+                                                                       {"010203w1.bmp", "w:010203s1.bmp"},
+                                                                       {"list.txt", "010203s1.bmp\n"}}));
+}
+
+TEST(BatchRun, NeverWritesOverTheTextureItReads)
+{
+    struct Case {
+        const char *title;
+        std::string texture;
+        Season season;
+        bool destinationIsALink;  // Else the texture folder itself.
+    };
+    const Case cases[] = {
+        {"season letter already in place", "010203w1.bmp", Season::Winter, false},
+        {"destination folder a link to the texture folder", "010203f1.bmp", Season::Fall, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        TempDir dir;
+        MakeTextures(dir.path(), {c.texture});
+        WriteText(dir / "list.txt", c.texture + "\n");
+        fs::create_directory_symlink(dir.path(), dir / "link");
+        FolderHost host(dir.path(), c.destinationIsALink ? dir / "link" : dir.path());
+        const batch::BatchReport report = batch::RunBatch(dir / "list.txt", c.season, host);
+        EXPECT_EQ(ReadText(dir / c.texture), c.texture);
+        EXPECT_EQ(report.refused, 1);
+        EXPECT_EQ(report.copies, 0);
+    }
+}
+
+TEST(BatchRun, NamesThatReachOutsideTheirFolderAreRefused)
+{
+    TempDir dir;
+    fs::create_directories(dir / "textures" / "sub");
+    fs::create_directories(dir / "out");
+    MakeTextures(dir / "textures", {"sub/0102.bmp", "ab\\cdefghijk"});
+    MakeTextures(dir.path(), {"010203s1.bmp"});
+    MakeTextures(dir.path(), {"01020.bmp"});
+    WriteText(dir / "list.txt", "sub/0102.bmp\nab\\cdefghijk\n../01020.bmp\n..");
+
+    FolderHost host(dir / "textures", dir / "out");
+    const batch::BatchReport report = batch::RunBatch(dir / "list.txt", Season::Winter, host);
+    EXPECT_TRUE(host.selected.empty());
+    EXPECT_TRUE(FilesIn(dir / "out").empty());
+    EXPECT_EQ(report.refused, 4);
+}
+
+TEST(BatchRun, ReadsBothFoldersAfreshInEveryPass)
+{
+    TempDir dir;
+    for (const char *folder : {"a", "b", "out1", "out2"})
+        fs::create_directories(dir / folder);
+    MakeTextures(dir / "a", {"010203s1.bmp"});
+    MakeTextures(dir / "b", {"010204s1.bmp"});
+    WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n");
+
+    FolderHost host(dir / "a", dir / "out1");
+    host.onSelect = [&dir](FolderHost &self) {
+        self.textureFolder = (dir / "b").string();
+        if (self.selected.size() == 2)
+            self.destinationFolder = (dir / "out2").string();
+    };
+    batch::RunBatch(dir / "list.txt", Season::Winter, host);
+    EXPECT_EQ(FilesIn(dir / "out1"), (std::map<std::string, std::string>{{"010203w1.bmp", "w:010203s1.bmp"}}));
+    EXPECT_EQ(FilesIn(dir / "out2"), (std::map<std::string, std::string>{{"010204w1.bmp", "w:010204s1.bmp"}}));
+}
+
+// Open descriptors of this process that lead to the file.
+int OpenHandlesTo(const fs::path &file)
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path(), ignored) == file)
+            ++count;
+    }
+    return count;
+}
+
+TEST(BatchRun, AnErrorInASelectionEndsTheRunKeepingEarlierOutputs)
+{
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    MakeTextures(dir.path(), {"010203s1.bmp", "010205s1.bmp"});
+    WriteText(dir / "010204s1.bmp", "unreadable");
+    WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
+
+    FolderHost host(dir.path(), dir / "out");
+    bool listWasOpenWhileSelecting = false;
+    host.onSelect = [&](FolderHost &) { listWasOpenWhileSelecting = OpenHandlesTo(dir / "list.txt") > 0; };
+    EXPECT_THROW(batch::RunBatch(dir / "list.txt", Season::Winter, host), std::runtime_error);
+    EXPECT_EQ(host.selected, (std::vector<std::string>{"010203s1.bmp", "010204s1.bmp"}));
+    EXPECT_EQ(FilesIn(dir / "out"), (std::map<std::string, std::string>{{"010203w1.bmp", "w:010203s1.bmp"}}));
+#ifdef __linux__
+    EXPECT_TRUE(listWasOpenWhileSelecting);
+    EXPECT_EQ(OpenHandlesTo(dir / "list.txt"), 0);
+#endif
+}
+
+}  // namespace
+}  // namespace hoarvale

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunProcess;
+
+// Every file and link the install holds below its prefix, a link with its target after " -> ".
+std::set<std::string> ExpectedEntries()
+{
+    std::set<std::string> entries{
+        "bin/hoarvale -> ../lib/hoarvale/hoarvale",
+        "lib/hoarvale/hoarvale",
+        "lib/hoarvale/Kestrune.txt",
+        "share/man/man1/hoarvale.1.gz",
+    };
+    if (WITH_WINDOW) {
+        entries.insert({"bin/kestrune -> ../lib/hoarvale/Kestrune", "lib/hoarvale/Kestrune",
+                        "share/applications/hoarvale.desktop"});
+    }
+    return entries;
+}
+
+std::set<std::string> InstalledEntries(const fs::path &prefix)
+{
+    std::set<std::string> entries;
+    for (const auto &entry : fs::recursive_directory_iterator(prefix)) {
+        const std::string name = entry.path().lexically_relative(prefix).string();
+        if (entry.is_symlink())
+            entries.insert(name + " -> " + fs::read_symlink(entry.path()).string());
+        else if (!entry.is_directory())
+            entries.insert(name);
+    }
+    return entries;
+}
+
+TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
+{
+    testing::TempDir prefix;
+    const auto install = RunProcess(CMAKE_PROGRAM, {"--install", BUILD_FOLDER, "--prefix", prefix.path().string()});
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    EXPECT_EQ(InstalledEntries(prefix.path()), ExpectedEntries());
+
+    // Run through the link in bin/, the installed program takes the texture list of its own program folder.
+    testing::IsolatedUserFolders folders;
+    const auto settings = RunProcess(prefix / "bin" / "hoarvale", {"settings"});
+    ASSERT_EQ(settings.exitCode, 0) << settings.err;
+    const fs::path programFolder = fs::canonical(prefix / "lib" / "hoarvale");
+    EXPECT_NE(settings.out.find("program=" + programFolder.string() + "/\n"), std::string::npos) << settings.out;
+    EXPECT_NE(settings.out.find("list=" + (programFolder / "Kestrune.txt").string() + "\n"), std::string::npos)
+        << settings.out;
+    EXPECT_EQ(testing::ReadBytes(programFolder / "Kestrune.txt"), testing::ReadBytes(SOURCE_LIST));
+
+    if (WITH_WINDOW) {
+        const auto validate =
+            RunProcess(DESKTOP_FILE_VALIDATE, {(prefix / "share" / "applications" / "hoarvale.desktop").string()});
+        EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
+        EXPECT_EQ(validate.out + validate.err, "");
+    }
+}
+
+// The text after "Name: " on that line of the control fields dpkg-deb prints.
+std::string Field(const std::string &fields, const std::string &name)
+{
+    std::istringstream lines(fields);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(name + ": "))
+            return line.substr(name.size() + 2);
+    }
+    return {};
+}
+
+TEST(DebianPackage, HoldsTheInstallUnderUsrAndComputedDependencies)
+{
+    ASSERT_TRUE(fs::exists(DPKG_DEB)) << "scripts/bootstrap installs dpkg-deb";
+    testing::TempDir output;
+    const std::string config = std::string(BUILD_FOLDER) + "/CPackConfig.cmake";
+    const auto pack = RunProcess(CPACK_PROGRAM, {"-G", "DEB", "--config", config, "-B", output.path().string()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
+    std::vector<fs::path> packages;
+    for (const auto &entry : fs::directory_iterator(output.path())) {
+        if (entry.path().extension() == ".deb")
+            packages.push_back(entry.path());
+    }
+    ASSERT_EQ(packages.size(), 1u);
+    const fs::path package = packages.front();
+
+    const auto fields = RunProcess(DPKG_DEB, {"--field", package.string()});
+    ASSERT_EQ(fields.exitCode, 0) << fields.err;
+    EXPECT_EQ(Field(fields.out, "Package"), "hoarvale");
+    EXPECT_EQ(Field(fields.out, "Version"), PACKAGE_VERSION);
+    EXPECT_EQ(package.filename().string(),
+              "hoarvale_" + std::string(PACKAGE_VERSION) + "_" + Field(fields.out, "Architecture") + ".deb");
+    const std::string depends = Field(fields.out, "Depends");
+    std::vector<std::string> needed{"libc6 (", "libstdc++6 ("};
+    if (WITH_WINDOW)
+        needed.push_back("libqt6widgets6 (");
+    for (const std::string &library : needed)
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
+
+    // The listing ends each line with the path, and a link's target after " -> ".
+    const auto contents = RunProcess(DPKG_DEB, {"--contents", package.string()});
+    ASSERT_EQ(contents.exitCode, 0) << contents.err;
+    std::set<std::string> entries;
+    std::istringstream lines(contents.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t path = line.find(" ./usr/");
+        if (path != std::string::npos && !line.ends_with("/"))
+            entries.insert(line.substr(path + 7));
+    }
+    EXPECT_EQ(entries, ExpectedEntries());
+}
+
+}  // namespace
+}  // namespace hoarvale

@@ -1,0 +1,126 @@
+#include "platform/core/file_masks.h"
+#include "platform/core/folders.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hoarvale::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+struct MaskCase {
+    const char *name;
+    const char *file;
+    const char *mask;
+    bool matches;
+};
+
+void PrintTo(const MaskCase &mask, std::ostream *out)
+{
+    *out << mask.name;
+}
+
+class Masks : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(Masks, MatchLikeTheFileLists)
+{
+    EXPECT_EQ(MatchesMask(GetParam().file, GetParam().mask), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Masks,
+    ::testing::Values(MaskCase{"SummerTexture", "010203s1.bmp", "0?0?0?s?.bmp", true},
+                      MaskCase{"UpperCaseFromWindowsMedia", "010203S1.BMP", "0?0?0?s?.bmp", true},
+                      MaskCase{"WinterTextureLeftOut", "010203w1.bmp", "0?0?0?s?.bmp", false},
+                      MaskCase{"QuestionMarkNeedsACharacter", "01020s1.bmp", "0?0?0?s?.bmp", false},
+                      MaskCase{"LongerNameLeftOut", "010203s1.bmp.bak", "0?0?0?s?.bmp", false},
+                      MaskCase{"StarMatchesNothing", "a.bmp", "a*.bmp", true},
+                      MaskCase{"StarBacktracks", "a.bmp.bmp", "*.bmp", true},
+                      MaskCase{"StarAlone", "anything", "*", true},
+                      MaskCase{"NarrowedToOneName", "010203T1.bmp", "010203t1.bmp", true},
+                      MaskCase{"SecondOfSeveralMasks", "x.txt", "*.bmp;*.txt", true},
+                      MaskCase{"NoneOfSeveralMasks", "x.png", "*.bmp;*.txt", false},
+                      MaskCase{"ManyStarsStayQuick", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+                               "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FileNames, CompareAndSortWithoutRegardToCase)
+{
+    EXPECT_TRUE(SameFileName("010203S1.BMP", "010203s1.bmp"));
+    EXPECT_FALSE(SameFileName("010203s1.bmp", "010203s1.bm"));
+    Names names{"b.bmp", "A.bmp", "a.bmp", "C.bmp"};
+    std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return FileNameLess(a, b); });
+    EXPECT_EQ(names, (Names{"A.bmp", "a.bmp", "b.bmp", "C.bmp"}));
+}
+
+TEST(Folders, ListVisibleEntriesSortedAndFilesByMask)
+{
+    testing::TempDir folder;
+    for (const char *name : {"010102s1.bmp", "010101S1.BMP", "010101w1.bmp", ".010103s1.bmp", "notes.txt"})
+        testing::WriteText(folder / name, "x");
+    for (const char *name : {"zeta", "Alpha", ".hidden", "010104s1.bmp"})
+        fs::create_directory(folder / name);
+
+    EXPECT_EQ(ListFiles(folder.path().string(), "0?0?0?s?.bmp"), (Names{"010101S1.BMP", "010102s1.bmp"}));
+    EXPECT_EQ(ListSubfolders(folder.path().string()), (Names{"010104s1.bmp", "Alpha", "zeta"}));
+    EXPECT_TRUE(ListFiles((folder / "absent").string(), "*").empty());
+}
+
+TEST(Folders, PathPartsInTheListsForm)
+{
+    EXPECT_EQ(JoinPath("/a/b", "c.bmp"), "/a/b/c.bmp");
+    EXPECT_EQ(JoinPath("/", "c.bmp"), "/c.bmp");
+    EXPECT_EQ(JoinPath("", "c.bmp"), "c.bmp");
+    EXPECT_EQ(ExtractFileName("/a/b/c.bmp"), "c.bmp");
+    EXPECT_EQ(ExtractFileName("c.bmp"), "c.bmp");
+    EXPECT_EQ(ExtractFileDir("/a/b/c.bmp"), "/a/b");
+    EXPECT_EQ(ExtractFileDir("/c.bmp"), "/");
+    EXPECT_EQ(ExtractFileDir("c.bmp"), "");
+    EXPECT_EQ(FolderChain("/a/b"), (Names{"/", "/a", "/a/b"}));
+    EXPECT_EQ(FolderChain("/"), (Names{"/"}));
+    EXPECT_TRUE(FolderChain("relative").empty());
+}
+
+TEST(Folders, WorkingDirectoryMovesAndReadsBackWithoutTrailingDelimiter)
+{
+    const std::string start = GetCurrentDir();
+    testing::TempDir folder;
+    fs::create_directory(folder / "sub");
+    EXPECT_TRUE(SetCurrentDir((folder / "sub").string() + "/"));
+    EXPECT_EQ(GetCurrentDir(), fs::canonical(folder / "sub").string());
+    EXPECT_FALSE(SetCurrentDir((folder / "absent").string()));
+    EXPECT_EQ(GetCurrentDir(), fs::canonical(folder / "sub").string());
+    ASSERT_TRUE(SetCurrentDir(start));
+}
+
+TEST(Drives, RootAndDeviceBackedFolderMountsOnly)
+{
+    testing::TempDir folder;
+    fs::create_directories(folder / "media" / "usb stick");
+    fs::create_directories(folder / "data");
+    testing::WriteText(folder / "hostname", "x");
+    const std::string root = folder.path().string();
+    const std::string table = "overlay / overlay rw 0 0\n"
+                              "proc /proc proc rw 0 0\n"
+                              "tmpfs " + root + "/data tmpfs rw 0 0\n"
+                              "/dev/sdb1 " + root + "/media/usb\\040stick vfat rw 0 0\n"
+                              "/dev/sda1 " + root + "/hostname ext4 rw 0 0\n"
+                              "/dev/sda2 " + root + "/data ext4 rw 0 0\n"
+                              "/dev/sda3 " + root + "/absent ext4 rw 0 0\n";
+    const Names drives = DrivesFromMountTable(table);
+    EXPECT_EQ(drives, (Names{"/", root + "/data", root + "/media/usb stick"}));
+
+    EXPECT_EQ(DriveOf(root + "/data/x", drives), root + "/data");
+    EXPECT_EQ(DriveOf(root + "/database", drives), "/") << "a prefix of the name is not a containing drive";
+    EXPECT_EQ(DriveOf("/", drives), "/");
+    EXPECT_EQ(ListDrives().front(), "/");
+}
+
+}  // namespace
+}  // namespace hoarvale::platform

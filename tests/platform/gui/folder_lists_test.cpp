@@ -1,0 +1,217 @@
+#include "platform/core/folders.h"
+#include "platform/core/exceptions.h"
+#include "platform/gui/directory_list_box.h"
+#include "platform/gui/drive_combo_box.h"
+#include "platform/gui/file_list_box.h"
+#include "test_support.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hoarvale::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+// A drive box, a folder list and a file list linked as the window links them, over a folder tree made in code:
+//   textures/  010101s1.bmp 010102S1.BMP 010101w1.bmp .010103s1.bmp 010104t1.bmp notes.txt
+//   textures/sub/  010201s1.bmp
+//   empty/
+// The working directory is restored afterwards, since the folder list moves it.
+class FolderLists : public ::testing::Test {
+protected:
+    FolderLists()
+    {
+        fs::create_directories(Textures() + "/sub");
+        for (const char *name :
+             {"010101s1.bmp", "010102S1.BMP", "010101w1.bmp", ".010103s1.bmp", "010104t1.bmp", "notes.txt"})
+            testing::WriteText(Textures() + "/" + name, "x");
+        testing::WriteText(Textures() + "/sub/010201s1.bmp", "x");
+        fs::create_directories(Root() + "/empty");
+        window_.resize(400, 450);
+        drives_->setGeometry(0, 0, 200, 20);
+        folders_->setGeometry(0, 30, 200, 400);
+        files_->setGeometry(200, 30, 200, 400);
+        drives_->setDirList(folders_);
+        folders_->setFileList(files_);
+        files_->SetMask("0?0?0?s?.bmp");
+        files_->OnChange = [this](QObject *) { notified_.push_back(files_->FileName()); };
+        folders_->OnChange = [this](QObject *) { ++folderChanges_; };
+    }
+    ~FolderLists() override { SetCurrentDir(start_); }
+
+    std::string Root() const { return fs::canonical(temp_.path()).string(); }
+    std::string Textures() const { return Root() + "/textures"; }
+    Names Entries() const
+    {
+        Names names;
+        for (int i = 0; i < files_->count(); ++i)
+            names.push_back(files_->item(i)->text().toStdString());
+        return names;
+    }
+    void ShowAt(const std::string &folder)
+    {
+        folders_->SetDirectory(folder);
+        window_.show();
+        notified_.clear();
+        folderChanges_ = 0;
+    }
+    void Click(int row)
+    {
+        const QRect area = files_->visualItemRect(files_->item(row));
+        QTest::mouseClick(files_->viewport(), Qt::LeftButton, Qt::NoModifier, area.center());
+    }
+
+    const std::string start_ = GetCurrentDir();
+    testing::TempDir temp_;
+    QWidget window_;
+    TDriveComboBox *drives_ = new TDriveComboBox(&window_);
+    TDirectoryListBox *folders_ = new TDirectoryListBox(&window_);
+    TFileListBox *files_ = new TFileListBox(&window_);
+    Names notified_;  // FileName at each OnChange of the file list.
+    int folderChanges_ = 0;
+};
+
+TEST_F(FolderLists, StartAtTheWorkingDirectoryAndReadFilesOnlyOnceShown)
+{
+    EXPECT_EQ(folders_->Directory(), start_);
+    EXPECT_EQ(files_->Directory(), start_);
+
+    folders_->SetDirectory(Textures() + "/");
+    EXPECT_EQ(folders_->Directory(), Textures()) << "the system's form, without the trailing delimiter";
+    EXPECT_EQ(GetCurrentDir(), Textures());
+    EXPECT_EQ(files_->Directory(), Textures());
+    EXPECT_EQ(folderChanges_, 1);
+    EXPECT_EQ(files_->count(), 0) << "without its window the list reads nothing";
+    EXPECT_TRUE(notified_.empty());
+
+    window_.show();
+    EXPECT_EQ(Entries(), (Names{"010101s1.bmp", "010102S1.BMP"}));
+    EXPECT_EQ(notified_, (Names{""})) << "one notification, nothing selected";
+}
+
+TEST_F(FolderLists, SettingTheDirectoryToNothingOrTheSameFolderChangesNothing)
+{
+    ShowAt(Textures());
+    folders_->SetDirectory("");
+    folders_->SetDirectory(Textures());
+    EXPECT_EQ(folderChanges_, 0);
+    EXPECT_TRUE(notified_.empty());
+}
+
+TEST_F(FolderLists, AFolderThatCannotBeEnteredRaisesAndChangesNothing)
+{
+    ShowAt(Textures());
+    EXPECT_THROW(folders_->SetDirectory(Root() + "/absent"), EInOutError);
+    EXPECT_THROW(folders_->SetDirectory(Textures() + "/notes.txt"), EInOutError);
+    EXPECT_EQ(folders_->Directory(), Textures());
+    EXPECT_EQ(GetCurrentDir(), Textures());
+    EXPECT_EQ(folderChanges_, 0);
+    EXPECT_TRUE(notified_.empty());
+}
+
+TEST_F(FolderLists, NavigationRereadsWithNothingSelectedAndNotifies)
+{
+    ShowAt(Textures());
+    Click(0);
+    folders_->SetDirectory(Root() + "/empty");
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(notified_, (Names{Textures() + "/010101s1.bmp", ""}));
+
+    // A double click on an entry of the chain, or Enter on a subfolder, opens it.
+    const QRect rootRow = folders_->visualItemRect(folders_->item(folders_->count() - 2));
+    QTest::mouseDClick(folders_->viewport(), Qt::LeftButton, Qt::NoModifier, rootRow.center());
+    EXPECT_EQ(folders_->Directory(), Root());
+    const auto row = folders_->findItems("textures", Qt::MatchExactly);
+    ASSERT_EQ(row.size(), 1);
+    folders_->setCurrentItem(row.first());
+    QTest::keyClick(folders_, Qt::Key_Return);
+    EXPECT_EQ(folders_->Directory(), Textures());
+    EXPECT_EQ(Entries().size(), 2U);
+}
+
+TEST_F(FolderLists, UserSelectionNotifiesOnlyForANewEntry)
+{
+    ShowAt(Textures());
+    Click(1);
+    Click(1);
+    Click(0);
+    files_->setFocus();
+    QTest::keyClick(files_, Qt::Key_Down);
+    EXPECT_EQ(notified_, (Names{Textures() + "/010102S1.BMP", Textures() + "/010101s1.bmp",
+                                Textures() + "/010102S1.BMP"}));
+}
+
+TEST_F(FolderLists, SelectionByPathSelectsAndNotifiesOnceForANewName)
+{
+    ShowAt(Textures());
+    files_->SetFileName(Textures() + "/010102s1.bmp");
+    EXPECT_EQ(files_->FileName(), Textures() + "/010102S1.BMP") << "the entry's own spelling";
+    files_->SetFileName(Textures() + "/010102S1.bmp");
+    files_->SetFileName("");
+    EXPECT_EQ(notified_, (Names{Textures() + "/010102S1.BMP"}));
+}
+
+TEST_F(FolderLists, SelectionByPathInAnotherFolderMovesTheFolderListFirst)
+{
+    ShowAt(Textures());
+    files_->SetFileName(Textures() + "/sub/010201s1.bmp");
+    EXPECT_EQ(folders_->Directory(), Textures() + "/sub");
+    EXPECT_EQ(GetCurrentDir(), Textures() + "/sub");
+    EXPECT_EQ(notified_, (Names{"", Textures() + "/sub/010201s1.bmp"}));
+}
+
+TEST_F(FolderLists, SelectionByPathOfAHiddenNameNarrowsTheMaskToIt)
+{
+    ShowAt(Textures());
+    files_->SetFileName(Textures() + "/010104T1.bmp");
+    EXPECT_EQ(files_->Mask(), "010104T1.bmp");
+    EXPECT_EQ(Entries(), (Names{"010104t1.bmp"}));
+    EXPECT_EQ(files_->FileName(), Textures() + "/010104t1.bmp");
+    EXPECT_EQ(notified_, (Names{"", "", Textures() + "/010104t1.bmp"}));
+
+    folders_->SetDirectory(Textures() + "/sub");
+    EXPECT_TRUE(Entries().empty()) << "the narrowed mask stays";
+}
+
+TEST_F(FolderLists, SelectionByPathOfNothingRaisesBeforeAnythingChanges)
+{
+    ShowAt(Textures());
+    EXPECT_THROW(files_->SetFileName(Root() + "/empty/absent.bmp"), EFOpenError);
+    EXPECT_EQ(folders_->Directory(), Textures());
+    EXPECT_EQ(files_->Mask(), "0?0?0?s?.bmp");
+    EXPECT_TRUE(notified_.empty());
+}
+
+TEST_F(FolderLists, AnErrorInTheHandlerReachesWhoeverSelectedByPath)
+{
+    ShowAt(Textures());
+    files_->OnChange = [](QObject *) { throw EInvalidGraphic("Bitmap image is not valid"); };
+    EXPECT_THROW(files_->SetFileName(Textures() + "/010101s1.bmp"), EInvalidGraphic);
+}
+
+TEST_F(FolderLists, DriveBoxGoesToEachDrivesLastFolderAndFollowsTheList)
+{
+    drives_->SetDrives({"/", Textures(), Root() + "/empty"});
+    ShowAt(Textures() + "/sub");
+    EXPECT_EQ(drives_->Drive(), Textures());
+
+    drives_->SetDrive(Root() + "/empty");
+    EXPECT_EQ(folders_->Directory(), Root() + "/empty");
+    drives_->SetDrive(Textures());
+    EXPECT_EQ(folders_->Directory(), Textures() + "/sub") << "the folder last shown on that drive";
+
+    fs::remove_all(Root() + "/empty");
+    EXPECT_THROW(drives_->SetDrive(Root() + "/empty"), EInOutError);
+    EXPECT_EQ(drives_->Drive(), Textures()) << "the box shows the list's drive again";
+}
+
+}  // namespace
+}  // namespace hoarvale::platform

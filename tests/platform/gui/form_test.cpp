@@ -1,0 +1,116 @@
+#include "platform/gui/application.h"
+#include "platform/core/exceptions.h"
+#include "platform/gui/form.h"
+#include "platform/gui/image.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hoarvale::platform {
+namespace {
+
+// A form whose layout is made in code the way uic makes it: controls, then the names of the handlers as properties.
+class TTestForm : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TTestForm(const char *clickHandler = "ButtonClick") : TForm(nullptr)
+    {
+        setPosition(poScreenCenter);
+        resize(300, 200);
+        setProperty("OnClose", "FormClose");
+        image->setGeometry(0, 0, 50, 50);
+        image->setProperty("OnDblClick", "ImageDblClick");
+        first->setGeometry(60, 0, 50, 20);
+        button->setGeometry(60, 30, 50, 20);
+        button->setProperty("OnClick", clickHandler);
+        Loaded();
+    }
+
+    Q_INVOKABLE void ButtonClick(QObject *Sender) { calls.push_back(Sender); }
+    Q_INVOKABLE void ImageDblClick(QObject *Sender) { calls.push_back(Sender); }
+    Q_INVOKABLE void FormClose(QObject *, hoarvale::platform::TCloseAction &Action)
+    {
+        ++closes;
+        if (failClose)
+            throw ERegistryException("Failed to set data for 'Texture'");
+        Action = action;
+    }
+
+    TImage *image = new TImage(this);
+    QLineEdit *first = new QLineEdit(this);
+    QPushButton *button = new QPushButton(this);
+    std::vector<QObject *> calls;
+    int closes = 0;
+    bool failClose = false;
+    TCloseAction action = TCloseAction::caHide;
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application->OnException = [this](const std::exception &error) { errors_.emplace_back(error.what()); };
+    }
+    void TearDown() override { Application->OnException = nullptr; }
+
+    std::vector<std::string> errors_;
+};
+
+TEST_F(FormTest, EventsReachTheHandlersTheLayoutNames)
+{
+    TTestForm form;
+    QTest::mouseClick(form.button, Qt::LeftButton);
+    QTest::mouseDClick(form.image, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(form.calls, (std::vector<QObject *>{form.button, form.image}));
+}
+
+TEST_F(FormTest, AHandlerNameWithoutAMethodFailsTheLayout)
+{
+    EXPECT_THROW(TTestForm("Button9Click"), Exception);
+}
+
+TEST_F(FormTest, IsFixedInSizeCentredWhenFirstShownAndFocusesTheFirstControl)
+{
+    TTestForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_EQ(form.minimumSize(), QSize(300, 200));
+    EXPECT_EQ(form.maximumSize(), QSize(300, 200));
+    const QPoint offCentre = form.geometry().center() - form.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << "centred up to the frame's border and rounding";
+    EXPECT_TRUE(form.first->hasFocus());
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST_F(FormTest, AnErrorInOnCloseKeepsTheWindowOpenAndClosingAgainRepeats)
+{
+    TTestForm form;
+    form.show();
+    form.failClose = true;
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(errors_, (std::vector<std::string>{"Failed to set data for 'Texture'"}));
+
+    form.failClose = false;
+    form.action = TCloseAction::caNone;
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+
+    form.action = TCloseAction::caHide;
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.closes, 3);
+}
+
+}  // namespace
+}  // namespace hoarvale::platform
+
+#include "form_test.moc"

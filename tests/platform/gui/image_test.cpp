@@ -1,0 +1,134 @@
+#include "bitmap8.h"
+#include "platform/core/exceptions.h"
+#include "platform/gui/image.h"
+#include "test_support.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace hoarvale::platform {
+namespace {
+
+using testing::Bytes;
+
+// A 4 × 2 texture whose pixels use four palette entries chosen so that any colour conversion on the way would show.
+tools::Bitmap8 SmallTexture()
+{
+    tools::Bitmap8 bitmap;
+    bitmap.width = 4;
+    bitmap.height = 2;
+    bitmap.palette[0] = {0x01, 0x02, 0x03, 0};
+    bitmap.palette[7] = {0xFE, 0x10, 0x80, 0};
+    bitmap.palette[200] = {0x00, 0xFF, 0x7F, 0};
+    bitmap.palette[255] = {0xFF, 0xFF, 0xFF, 0};
+    bitmap.pixels = {0, 7, 200, 255, 255, 200, 7, 0};
+    return bitmap;
+}
+
+QRgb Colour(const PaletteEntry &entry)
+{
+    return qRgb(entry.red, entry.green, entry.blue);
+}
+
+class ImageTest : public ::testing::Test {
+protected:
+    std::string Write(const char *name, const Bytes &bytes)
+    {
+        const std::string path = (folder_ / name).string();
+        testing::WriteBytes(path, bytes);
+        return path;
+    }
+
+    testing::TempDir folder_;
+    TImage image_{nullptr};
+};
+
+TEST_F(ImageTest, ShowsAnEightBitTextureInItsPalettesColoursFromTheTopLeftClipped)
+{
+    const tools::Bitmap8 texture = SmallTexture();
+    image_.resize(3, 3);
+    image_.Picture()->Bitmap()->LoadFromFile(Write("texture.bmp", tools::EncodeBitmap8(texture)));
+    ASSERT_EQ(image_.Picture()->Bitmap()->Width(), 4);
+
+    const QImage shown = image_.grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(3, 3)) << "clipped to the control";
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const PaletteEntry &entry = texture.palette[texture.pixels[static_cast<std::size_t>(y * 4 + x)]];
+            EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, Colour(entry) & 0xFFFFFF) << x << "," << y;
+        }
+    }
+}
+
+struct LoadCase {
+    const char *name;
+    Bytes bytes;
+    const char *message;
+};
+
+void PrintTo(const LoadCase &load, std::ostream *out)
+{
+    *out << load.name;
+}
+
+class ImageLoadFailures : public ImageTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ImageLoadFailures, RaiseThePlatformsMessageAndKeepThePicture)
+{
+    TBitmap *bitmap = image_.Picture()->Bitmap();
+    bitmap->LoadFromFile(Write("good.bmp", tools::EncodeBitmap8(SmallTexture())));
+    const QImage before = bitmap->Image();
+
+    try {
+        bitmap->LoadFromFile(Write("bad.bmp", GetParam().bytes));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), GetParam().message);
+    }
+    EXPECT_EQ(bitmap->Image(), before);
+}
+
+Bytes Truncated(std::size_t length)
+{
+    Bytes bytes = tools::EncodeBitmap8(SmallTexture());
+    bytes.resize(length);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageLoadFailures,
+    ::testing::Values(LoadCase{"OneByte", {'B'}, "Stream read error"},
+                      LoadCase{"ThirteenBytes", Truncated(13), "Stream read error"},
+                      LoadCase{"PlainText", Bytes(2000, 'x'), "Bitmap image is not valid"},
+                      LoadCase{"HeadersOnlyWithoutPixels", Truncated(1078), "Bitmap image is not valid"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ImageTest, AMissingFileNamesItselfAndAnEmptyFileGivesAnEmptyPicture)
+{
+    const std::string absent = (folder_ / "tempw.bmp").string();
+    try {
+        image_.Picture()->Bitmap()->LoadFromFile(absent);
+        ADD_FAILURE() << "no exception";
+    } catch (const EFOpenError &error) {
+        EXPECT_EQ(error.Message(), "Cannot open file " + absent);
+    }
+    image_.Picture()->Bitmap()->LoadFromFile(Write("texture.bmp", tools::EncodeBitmap8(SmallTexture())));
+    image_.Picture()->Bitmap()->LoadFromFile(Write("empty.bmp", {}));
+    EXPECT_TRUE(image_.Picture()->Bitmap()->Empty());
+}
+
+TEST_F(ImageTest, DoubleClickRaisesOnDblClickWithTheImageAsSender)
+{
+    QObject *sender = nullptr;
+    image_.OnDblClick = [&](QObject *from) { sender = from; };
+    image_.resize(256, 256);
+    QTest::mouseDClick(&image_, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(sender, &image_);
+}
+
+}  // namespace
+}  // namespace hoarvale::platform

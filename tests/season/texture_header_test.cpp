@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "bitmap8.h"
+#include "season/texture_header.h"
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+using testing::Bytes;
+
+void Put(Bytes &bytes, std::size_t offset, std::uint32_t value, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+struct HeaderCase {
+    std::string name;
+    std::function<void(Bytes &)> change;  // Applied to a real 8-bit texture.
+    std::string mismatch;                 // Empty: none.
+};
+
+void PrintTo(const HeaderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TextureHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(TextureHeader, TellsWhatIsNotAPaletteTexture)
+{
+    tools::Bitmap8 bitmap;
+    bitmap.width = bitmap.height = 4;
+    bitmap.pixels.assign(16, 1);
+    Bytes bytes = tools::EncodeBitmap8(bitmap);
+    GetParam().change(bytes);
+    EXPECT_EQ(TextureMismatch(bytes).value_or(""), GetParam().mismatch);
+
+    testing::TempDir dir;
+    testing::WriteBytes(dir / "t.bmp", bytes);
+    const auto header = ReadTextureHeader(dir / "t.bmp");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(*header, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(54, bytes.size()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, TextureHeader,
+    ::testing::Values(
+        HeaderCase{"Texture", [](Bytes &) {}, ""},
+        HeaderCase{"TextureWithAllColoursCounted", [](Bytes &b) { Put(b, 46, 256, 4); }, ""},
+        HeaderCase{"TrueColour", [](Bytes &b) { Put(b, 28, 24, 2); }, "a 24-bit bitmap"},
+        HeaderCase{"SixteenColours", [](Bytes &b) { Put(b, 28, 4, 2); }, "a 4-bit bitmap"},
+        HeaderCase{"ShortColourTable", [](Bytes &b) { Put(b, 46, 16, 4); }, "an 8-bit bitmap with 16 colours, not 256"},
+        HeaderCase{"PixelsInsideTheTable", [](Bytes &b) { Put(b, 10, 118, 4); },
+                   "an 8-bit bitmap whose pixels start inside the 256-entry colour table"},
+        HeaderCase{"LargerInfoHeader", [](Bytes &b) { Put(b, 14, 124, 4); },
+                   "a bitmap whose colour table does not start at byte 54"},
+        HeaderCase{"Text", [](Bytes &b) { std::fill(b.begin(), b.end(), 'a'); }, "not a bitmap"},
+        HeaderCase{"ShorterThanAHeader", [](Bytes &b) { b.resize(20); }, "not a bitmap"},
+        HeaderCase{"Empty", [](Bytes &b) { b.clear(); }, "not a bitmap"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(TextureHeaderFile, NoHeaderForWhatIsNoSource)
+{
+    testing::TempDir dir;
+    EXPECT_FALSE(ReadTextureHeader(dir / "missing.bmp"));
+    EXPECT_FALSE(ReadTextureHeader(dir.path()));
+}
+
+}  // namespace
+}  // namespace hoarvale
