@@ -75,8 +75,9 @@ TEST_F(ConvertCommand, ReportsFilesItCannotUse)
         {{"convert", "fall", "12", At("in.bmp"), At("in.bmp")}, At("in.bmp"), "source file"},
         {{"convert", "fall", "12", "/dev/zero", At("out.bmp")}, "/dev/zero", "not a regular file"},
         {{"convert", "fall", "12", At("huge.bmp"), At("out.bmp")}, At("huge.bmp"), "larger than 64 MiB"},
+        // Windows refuses such a name outright.
         {{"convert", "fall", "12", At("two\nlines\x1b[2J.bmp"), At("out.bmp")}, At("two\\nlines\\x1b[2J.bmp"),
-         "No such file"},
+         testing::kControlCharactersInFileNames ? "No such file" : "Invalid argument"},
     };
     for (const Case &c : cases) {
         const auto result = Run(c.arguments);

@@ -279,7 +279,10 @@ TEST(RewriteTexture, ALinkAtTheTargetIsReplacedNotWrittenThrough)
     const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
     WriteBytes(dir / "summer.bmp", source);
     WriteBytes(dir / "elsewhere.bmp", Bytes{'m', 'i', 'n', 'e'});
-    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "fall.bmp");
+    std::error_code noLink;
+    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "fall.bmp", noLink);
+    if (noLink)
+        GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
     SnowGenerator snow;
     ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow));
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "fall.bmp"));

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +108,17 @@ std::filesystem::path BuildPath(const std::string &path)
     return std::filesystem::path(path).make_preferred();
 #else
     return path;
+#endif
+}
+
+std::string NativePath(std::string_view path)
+{
+#ifdef _WIN32
+    std::string native = path.starts_with('/') ? "C:" + std::string(path) : std::string(path);
+    std::replace(native.begin(), native.end(), '/', '\\');
+    return native;
+#else
+    return std::string(path);
 #endif
 }
 

@@ -16,6 +16,16 @@ using Bytes = std::vector<std::uint8_t>;
 // paths Wine shows them at. Folders keep their trailing delimiter.
 std::filesystem::path BuildPath(const std::string &path);
 
+// Whether file names here may hold line ends and other control characters, as POSIX allows; Windows refuses them.
+#ifdef _WIN32
+inline constexpr bool kControlCharactersInFileNames = false;
+#else
+inline constexpr bool kControlCharactersInFileNames = true;
+#endif
+
+// A path written with '/' as this system writes it: the same here, on drive C with '\' on Windows.
+std::string NativePath(std::string_view path);
+
 // A fresh folder removed with everything in it when the object goes.
 class TempDir {
 public:
