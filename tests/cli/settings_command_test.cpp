@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
 {
     if (!testing::kWinePrefixesHere)
-        GTEST_SKIP() << "on Windows the host's installer wrote the real registry, and there is no Wine prefix to look in";
+        GTEST_SKIP() << testing::kNoWinePrefixesReason;
     testing::IsolatedUserFolders folders;
     testing::MakeWinePrefix(folders.WinePrefix(), std::string(testing::kWineHostKey64) +
                                                       "\"path\"=\"c:\\\\program files\\\\cfs\"\n");

@@ -139,7 +139,7 @@ class HostInWinePrefix : public ::testing::TestWithParam<WineHostCase> {};
 TEST_P(HostInWinePrefix, IsFoundWhereTheDiskHasIt)
 {
     if (!testing::kWinePrefixesHere)
-        GTEST_SKIP() << "on Windows the host's installer wrote the real registry, and there is no Wine prefix to look in";
+        GTEST_SKIP() << testing::kNoWinePrefixesReason;
     testing::IsolatedUserFolders folders;
     const WineHostCase &wine = GetParam();
     testing::MakeWinePrefix(folders.WinePrefix(), wine.systemReg, wine.layout);
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostLookUpOrder, MachineHiveFirstThenWinePrefixElseDotWine)
 {
     if (!testing::kWinePrefixesHere)
-        GTEST_SKIP() << "on Windows the host's installer wrote the real registry, and there is no Wine prefix to look in";
+        GTEST_SKIP() << testing::kNoWinePrefixesReason;
     testing::IsolatedUserFolders folders;
     testing::MakeWinePrefix(folders.WinePrefix(), kInstalled64);
     std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / "Program Files" / "CFS");

@@ -14,6 +14,8 @@ inline constexpr bool kWinePrefixesHere = false;
 #else
 inline constexpr bool kWinePrefixesHere = true;
 #endif
+inline constexpr std::string_view kNoWinePrefixesReason =
+    "on Windows the host's installer wrote the real registry, and there is no Wine prefix to look in";
 
 // The host's key in system.reg as a 32-bit prefix writes it, and as a 64-bit prefix keeps a 32-bit program's key.
 inline constexpr std::string_view kWineHostKey32 =
