@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/main_window.h"
+#include "private_folders.h"
 #include "platform/core/beep.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
@@ -30,16 +32,10 @@ int main(int argc, char **argv)
     const std::string list = fs::absolute(argv[2]).string();
     const std::string out = fs::absolute(argv[3]).string();
     // Settings and work files in a folder of this run only; the user's own stay untouched.
-    std::string pattern = (fs::temp_directory_path() / "hoarvale-window-batch-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
+    const std::optional<fs::path> made = hoarvale::bench::UsePrivateUserFolders("hoarvale-window-batch");
+    if (!made)
         return 1;
-    const fs::path folder = pattern;
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-        const fs::path place = folder / variable;
-        fs::create_directories(place);
-        fs::permissions(place, fs::perms::owner_all, fs::perm_options::replace);
-        setenv(variable, place.c_str(), 1);
-    }
+    const fs::path folder = *made;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     hoarvale::platform::SetBeepHandler([] {});
 
