@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/settings/stored_settings.h"
+#include "batch/batch_run.h"
+#include "season/snow.h"
+
+namespace hoarvale::cli {
+
+// A pass that cannot go on, as the window's error box would end it: the message names the texture.
+class PassFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The batch passes as the window runs them right after start-up, without a window: a selection converts the
+// texture in memory unless it is the one selected last, and a copy writes the result beside its destination and
+// renames it into place. Copies that fail are named on the error stream and the run goes on.
+class CommandLineBatchHost final : public batch::BatchHost {
+public:
+    CommandLineBatchHost(std::string textureFolder, std::string destinationFolder, app::SeasonNumbers numbers,
+                         SnowGenerator &snow, std::ostream &err);
+
+    std::string TextureFolder() override { return textureFolder_; }
+    std::string DestinationFolder() override { return destinationFolder_; }
+    void Select(const std::string &texture, Season season) override;
+    void CopyResult(Season season, const std::string &destination) override;
+
+    int Written() const { return written_; }
+    int FailedCopies() const { return failedCopies_; }
+
+private:
+    std::string textureFolder_;
+    std::string destinationFolder_;
+    app::SeasonNumbers numbers_;
+    SnowGenerator &snow_;
+    std::ostream &err_;
+    // The selected texture as the window's file list compares it, and the run's season result of it.
+    std::optional<std::string> selected_;
+    std::vector<std::uint8_t> result_;
+    int written_ = 0;
+    int failedCopies_ = 0;
+};
+
+}  // namespace hoarvale::cli

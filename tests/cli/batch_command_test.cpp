@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "hive_test_files.h"
+#include "platform/core/file_masks.h"
+#include "season/texture_rewrite.h"
+
+namespace hoarvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::ReadBytes;
+using testing::RunInProcess;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteText;
+
+// A small texture whose light entries turn to snow, so every winter result shows where the snow sequence stood.
+Bytes Texture(std::uint8_t shade)
+{
+    tools::Bitmap8 bitmap;
+    bitmap.width = bitmap.height = 4;
+    for (std::size_t i = 0; i < bitmap.palette.size(); ++i) {
+        const auto v = static_cast<std::uint8_t>((i * 7 + shade) % 256);
+        bitmap.palette[i] = PaletteEntry{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v / 3), 0};
+    }
+    bitmap.pixels.assign(16, shade);
+    return tools::EncodeBitmap8(bitmap);
+}
+
+std::map<std::string, Bytes> FilesIn(const fs::path &folder)
+{
+    std::map<std::string, Bytes> files;
+    for (const auto &entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : Bytes{};
+    return files;
+}
+
+// What the window's button writes when pressed right after start-up: each listed texture that exists is selected
+// unless it is the selected one (same path, any case), which converts it to winter and then to fall into the work
+// files; the season's work file is then copied under the name with the season letter.
+std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, Season season,
+                                       std::int32_t winter, std::int32_t fall)
+{
+    TempDir work;
+    SnowGenerator snow;
+    std::string selected;
+    std::map<std::string, Bytes> outputs;
+    for (const std::string &name : names) {
+        if (!fs::exists(textures / name))
+            continue;
+        if (!platform::SameFileName(name, selected)) {
+            selected = name;
+            EXPECT_FALSE(RewriteTexture(textures / name, work / "tempw.bmp", Season::Winter, winter, snow));
+            EXPECT_FALSE(RewriteTexture(textures / name, work / "tempf.bmp", Season::Fall, fall, snow));
+        }
+        outputs[*SeasonTextureName(name, season)] =
+            ReadBytes(work / (season == Season::Winter ? "tempw.bmp" : "tempf.bmp"));
+    }
+    return outputs;
+}
+
+std::string Lines(const std::vector<std::string> &names)
+{
+    std::string text;
+    for (const std::string &name : names)
+        text += name + "\n";
+    return text;
+}
+
+class BatchCommand : public ::testing::Test {
+protected:
+    BatchCommand()
+    {
+        fs::create_directories(textures());
+        fs::create_directories(out());
+    }
+
+    fs::path textures() const { return dir_ / "Texture"; }
+    fs::path out() const { return dir_ / "out"; }
+    fs::path list() const { return dir_ / "list.txt"; }
+
+    testing::ProcessResult Batch(Season season, std::vector<std::string> more = {})
+    {
+        std::vector<std::string> words{"batch", std::string(SeasonName(season)), "--out", out().string(),
+                                       "--list", list().string()};
+        words.insert(words.end(), more.begin(), more.end());
+        return RunInProcess(words);
+    }
+
+    testing::IsolatedUserFolders folders_;
+    TempDir dir_;
+};
+
+TEST_F(BatchCommand, WritesWhatTheWindowsRunWritesByteForByte)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", Texture(90));
+    WriteBytes(textures() / "010205s2.bmp", Texture(200));
+    // Next to itself the texture is the selected one and keeps its results; later it is converted again with the
+    // snow sequence further on.
+    const std::vector<std::string> names{"010203s1.bmp", "010203s1.bmp", "010204s1.bmp", "010209s1.bmp",
+                                         "010205s2.bmp", "010203s1.bmp"};
+    WriteText(list(), Lines(names));
+    for (const Season season : {Season::Winter, Season::Fall}) {
+        SCOPED_TRACE(SeasonName(season));
+        fs::remove_all(out());
+        fs::create_directories(out());
+        const auto result = Batch(season, {"--textures", textures().string(), "--winter", "110", "--fall", "-7"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, std::to_string(5) + " " + std::string(SeasonName(season)) + " textures written to " +
+                                  out().string() + "; 1 listed names not found\n");
+        EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season, 110, -7));
+    }
+}
+
+TEST_F(BatchCommand, TheSelectedTextureUnderAnotherCaseIsNotConvertedAgain)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010203s1.BMP", Texture(99));
+    WriteText(list(), "010203s1.bmp\n010203s1.BMP\n");
+    const auto result = Batch(Season::Winter, {"--textures", textures().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto outputs = FilesIn(out());
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs.at("010203w1.BMP"), outputs.at("010203w1.bmp"));
+}
+
+TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
+{
+    testing::WriteHive(testing::UserHivePath(folders_),
+                       "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n\"Texture\"=\"" + textures().string() +
+                           "\"\n\"Winter\"=\"95\"\n\"Fall\"=\"30\"\n");
+    // Names of the list that is built beside the executables.
+    WriteBytes(textures() / "010101s1.bmp", Texture(1));
+    WriteBytes(textures() / "060707s1.bmp", Texture(2));
+    const auto before = testing::FolderSnapshot(folders_.root());
+
+    const auto result = RunInProcess({"batch", "winter", "--out", out().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "2 winter textures written to " + out().string() + "; 292 listed names not found\n");
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010101s1.bmp", "060707s1.bmp"}, Season::Winter, 95, 30));
+    EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
+}
+
+TEST_F(BatchCommand, ATextureTheWindowCannotLoadEndsTheRunKeepingEarlierOutputs)
+{
+    struct Case {
+        const char *title;
+        Bytes bad;
+        std::string message;
+    };
+    Bytes wrongHeader = Texture(5);
+    wrongHeader[14] = 124;
+    const Case cases[] = {
+        {"text file", Bytes(2000, 'x'), "Bitmap image is not valid"},
+        {"empty file", Bytes{}, "Bitmap image is not valid"},
+        {"ends inside the file header", Bytes{'B', 'M', 0, 0, 0}, "Stream read error"},
+        {"unknown information header", wrongHeader, "Bitmap image is not valid"},
+    };
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010205s1.bmp", Texture(20));
+    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(out());
+        fs::create_directories(out());
+        WriteBytes(textures() / "010204s1.bmp", c.bad);
+        const auto result = Batch(Season::Fall, {"--textures", textures().string()});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + c.message + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(FilesIn(out()),
+                  WindowRun(textures(), {"010203s1.bmp"}, Season::Fall, app::kDefaultWinter, app::kDefaultFall));
+    }
+}
+
+TEST_F(BatchCommand, AFailedCopyIsNamedAndTheRunGoesOn)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", Texture(20));
+    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n");
+    fs::create_directories(out() / "010203w1.bmp");  // A folder in the way cannot be replaced by a texture.
+
+    const auto result = Batch(Season::Winter, {"--textures", textures().string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("hoarvale: cannot write '" + (out() / "010203w1.bmp").string() + "'"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
+    const auto expected = WindowRun(textures(), {"010203s1.bmp", "010204s1.bmp"}, Season::Winter, 70, 12);
+    EXPECT_EQ(ReadBytes(out() / "010204w1.bmp"), expected.at("010204w1.bmp"));
+    EXPECT_TRUE(fs::is_directory(out() / "010203w1.bmp"));
+}
+
+TEST_F(BatchCommand, ReplacesAnExistingOutputAndLeavesNoTemporaryFiles)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteText(list(), "010203s1.bmp\n");
+    WriteText(out() / "010203f1.bmp", "an older result");
+    const auto result = Batch(Season::Fall, {"--textures", textures().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, Season::Fall, 70, 12));
+}
+
+TEST_F(BatchCommand, RefusesWhatItCannotRun)
+{
+    struct Case {
+        const char *title;
+        std::vector<std::string> words;
+        int exitCode;
+        std::string message;
+    };
+    WriteText(list(), "010203s1.bmp\n");
+    const std::string t = textures().string();
+    const std::string o = out().string();
+    const Case cases[] = {
+        {"no season", {"batch", "--out", o, "--textures", t}, 2, "batch needs a season"},
+        {"two seasons", {"batch", "winter", "fall", "--out", o}, 2, "one season"},
+        {"unknown season", {"batch", "spring", "--out", o}, 2, "'winter' or 'fall'"},
+        {"no destination", {"batch", "winter", "--textures", t}, 2, "--out DIR"},
+        {"option without value", {"batch", "winter", "--out"}, 2, "--out needs a value"},
+        {"number not whole", {"batch", "winter", "--out", o, "--winter", "7.5"}, 2, "whole number"},
+        {"unknown option", {"batch", "winter", "--out", o, "--season", "x"}, 2, "unknown option"},
+        {"destination not a folder", {"batch", "winter", "--out", (dir_ / "none").string(), "--textures", t,
+                                      "--list", list().string()}, 1, "is not a folder"},
+        {"list missing", {"batch", "winter", "--out", o, "--textures", t, "--list", (dir_ / "no.txt").string()},
+         1, "cannot read the texture list"},
+        {"no texture folder known", {"batch", "winter", "--out", o, "--list", list().string()}, 1,
+         "--textures DIR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto result = RunInProcess(c.words);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_TRUE(FilesIn(out()).empty());
+    }
+}
+
+TEST(ListCommand, PrintsTheSummerTexturesAsTheSourceListShowsThem)
+{
+    TempDir dir;
+    for (const char *name : {"010203s1.bmp", "010101S2.BMP", "060707s1.bmp", "010203w1.bmp", "readme.txt",
+                             "010203s1.bmp.bak", "0a0b0cs1.bmp"})
+        WriteText(dir / name, "");
+    fs::create_directories(dir / "020202s2.bmp");  // A folder, not a texture.
+
+    const auto result = RunInProcess({"list", dir.path().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "010101S2.BMP\n010203s1.bmp\n060707s1.bmp\n0a0b0cs1.bmp\n");
+}
+
+TEST(ListCommand, ItsOutputServesAsTheBatchList)
+{
+    testing::IsolatedUserFolders folders;
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    WriteBytes(dir / "010203s1.bmp", Texture(3));
+    WriteBytes(dir / "010101S2.BMP", Texture(4));
+    const auto listed = RunInProcess({"list", dir.path().string()});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    WriteText(dir / "list.txt", listed.out);
+
+    const auto result = RunInProcess({"batch", "winter", "--out", (dir / "out").string(), "--textures",
+                                      dir.path().string(), "--list", (dir / "list.txt").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(FilesIn(dir / "out"), WindowRun(dir.path(), {"010101S2.BMP", "010203s1.bmp"}, Season::Winter, 70, 12));
+}
+
+TEST(ListCommand, RefusesWhatIsNotAFolder)
+{
+    TempDir dir;
+    EXPECT_EQ(RunInProcess({"list", (dir / "none").string()}).exitCode, 1);
+    EXPECT_EQ(RunInProcess({"list"}).exitCode, 2);
+    EXPECT_EQ(RunInProcess({"list", "a", "b"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace hoarvale
