@@ -1,13 +1,16 @@
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <variant>
 
 #include "app/settings/locations.h"
-#include "app/settings/stored_settings.h"
 #include "batch/batch_run.h"
 #include "batch_host.h"
 #include "commands.h"
-#include "platform/core/exceptions.h"
+#include "printable.h"
+#include "starting_settings.h"
 
 namespace hoarvale::cli {
 
@@ -15,21 +18,25 @@ namespace {
 
 struct BatchOptions {
     std::optional<Season> season;
-    std::string out;
+    std::optional<std::string> out;
     std::optional<std::string> textures;
     std::optional<std::string> list;
     std::optional<std::int32_t> winter;
     std::optional<std::int32_t> fall;
 };
 
-// The words after "batch"; a usage message when they are wrong.
+// The words after "batch"; a usage message when they are wrong. "--" ends the options.
 std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
 {
     BatchOptions options;
-    bool outGiven = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view word = arguments[i];
-        if (!IsOption(word)) {
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !IsOption(word)) {
             if (options.season)
                 return "batch takes one season, not '" + std::string(word) + "' as well";
             options.season = SeasonFromName(word);
@@ -37,28 +44,29 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
                 return "the season is 'winter' or 'fall', not '" + std::string(word) + "'";
             continue;
         }
+        std::optional<std::string> *folderOrFile = word == "--out"        ? &options.out
+                                                   : word == "--textures" ? &options.textures
+                                                   : word == "--list"     ? &options.list
+                                                                          : nullptr;
+        std::optional<std::int32_t> *number = word == "--winter" ? &options.winter
+                                              : word == "--fall" ? &options.fall
+                                                                 : nullptr;
+        if (folderOrFile == nullptr && number == nullptr)
+            return "unknown option '" + std::string(word) + "'";
         if (i + 1 == arguments.size())
             return std::string(word) + " needs a value";
         const std::string_view value = arguments[++i];
-        if (word == "--out") {
-            options.out = value;
-            outGiven = true;
-        } else if (word == "--textures") {
-            options.textures = std::string(value);
-        } else if (word == "--list") {
-            options.list = std::string(value);
-        } else if (word == "--winter" || word == "--fall") {
-            const std::optional<std::int32_t> number = ParseSeasonInteger(value);
-            if (!number)
-                return std::string(word) + " must be a whole number, not '" + std::string(value) + "'";
-            (word == "--winter" ? options.winter : options.fall) = number;
-        } else {
-            return "unknown option '" + std::string(word) + "'";
+        if (folderOrFile != nullptr) {
+            if (value.empty())
+                return std::string(word) + " needs a value";
+            *folderOrFile = std::string(value);
+        } else if (!(*number = ParseSeasonInteger(value))) {
+            return std::string(word) + " must be a whole number, not '" + std::string(value) + "'";
         }
     }
     if (!options.season)
         return std::string("batch needs a season, winter or fall");
-    if (!outGiven || options.out.empty())
+    if (!options.out)
         return std::string("batch needs --out DIR, the folder the results go to");
     return options;
 }
@@ -67,37 +75,34 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
 
 int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow)
 {
-    const Command *const self = FindCommand("batch");
     auto parsed = ParseBatchOptions(arguments);
     if (const auto *message = std::get_if<std::string>(&parsed))
-        return ReportUsageError(err, *message, self);
+        return ReportUsageError(err, *message, FindCommand("batch"));
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.
-    std::string textureFolder = options.textures.value_or("");
-    app::SeasonNumbers numbers;
+    StartingSettings settings{options.textures.value_or(""), {}};
     if (!options.textures || !options.winter || !options.fall) {
-        try {
-            const auto store = app::OpenSettingsStore(platform::RegistryAccess::Read);
-            if (!options.textures)
-                textureFolder = app::ReadTextureFolder(*store, app::TextureFolderOf(app::LookUpHostFolder()));
-            numbers = app::ReadSeasonNumbers(*store);
-        } catch (const platform::Exception &error) {
-            return ReportFailure(err, error.Message());
-        }
+        auto starting = ReadStartingSettings(options.textures ? app::HostLocations{} : app::LookUpHost());
+        if (const auto *message = std::get_if<std::string>(&starting))
+            return ReportFailure(err, *message);
+        WarnAboutUnreadStores(err);
+        const StartingSettings &stored = std::get<StartingSettings>(starting);
+        settings.textureFolder = options.textures.value_or(stored.textureFolder);
+        settings.numbers = stored.numbers;
     }
-    numbers.winter = options.winter.value_or(numbers.winter);
-    numbers.fall = options.fall.value_or(numbers.fall);
-    if (textureFolder.empty())
+    settings.numbers.winter = options.winter.value_or(settings.numbers.winter);
+    settings.numbers.fall = options.fall.value_or(settings.numbers.fall);
+    // An empty folder would put the textures in the root; ask for one instead.
+    if (settings.textureFolder.empty())
         return ReportFailure(err, "no texture folder is stored and the simulator was not found; name one with "
                                   "--textures DIR");
-    const std::string listFile = options.list ? *options.list : app::ResolveProgramLocations().listFilePath;
-
+    const std::string listFile = options.list.value_or(app::ResolveProgramLocations().listFilePath);
     std::error_code error;
-    if (!std::filesystem::is_directory(options.out, error))
-        return ReportFailure(err, "'" + options.out + "' is not a folder");
+    if (!std::filesystem::is_directory(*options.out, error))
+        return ReportFailure(err, "'" + *options.out + "' is not a folder");
 
-    CommandLineBatchHost host(textureFolder, options.out, numbers, snow, err);
+    CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, snow, err);
     batch::BatchReport report;
     try {
         report = batch::RunBatch(listFile, *options.season, host);
@@ -108,8 +113,8 @@ int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, SnowGene
     if (!report.listOpened)
         return ReportFailure(err, "cannot read the texture list '" + listFile + "'");
 
-    out << host.Written() << " " << SeasonName(*options.season) << " textures written to " << options.out << "; "
-        << report.missing << " listed names not found";
+    out << host.Written() << " " << SeasonName(*options.season) << " textures written to "
+        << Printable(*options.out) << "; " << report.missing << " listed names not found";
     if (report.refused > 0)
         out << "; " << report.refused << " names refused";
     out << "\n";

@@ -1,13 +1,16 @@
 #include "batch_host.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <utility>
 
+#include "command_line.h"
 #include "platform/core/bitmap_file.h"
 #include "platform/core/file_masks.h"
 #include "platform/core/replacement_file.h"
+#include "season/source_file.h"
 #include "season/texture_rewrite.h"
 
 namespace hoarvale::cli {
@@ -16,8 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The window's file list knows a selected file by its folder as the system reports it and its name, compared
-// without regard to case; a texture reached by another spelling of the same folder is still the selected one.
+constexpr std::size_t kReadBytes = 256 * 1024;
+
+// The window's file list knows the selected file by its folder as the system reports it and the entry's name,
+// compared without regard to case; a texture reached by another spelling of the same folder is still the selected
+// one.
 std::string SelectionKey(const std::string &texture)
 {
     const fs::path path(texture);
@@ -26,36 +32,36 @@ std::string SelectionKey(const std::string &texture)
     return error ? texture : (folder / path.filename()).string();
 }
 
-std::string FaultMessage(platform::BitmapFault fault, const std::string &texture)
+// The window's message for a file it cannot load as a bitmap, with the file named where the message does not.
+PassFailure BitmapFailure(platform::BitmapFault fault, const std::string &texture)
 {
-    switch (fault) {
-    case platform::BitmapFault::CannotOpen:
-        return "Cannot open file " + texture;
-    case platform::BitmapFault::StreamRead:
-        return texture + ": Stream read error";
-    case platform::BitmapFault::NotValid:
-        break;
-    }
-    return texture + ": Bitmap image is not valid";
+    const std::string message = platform::BitmapFaultMessage(fault, texture);
+    return PassFailure(fault == platform::BitmapFault::CannotOpen ? message : texture + ": " + message);
 }
 
-// The texture's bytes, checked as the source preview checks them before it shows the texture.
+// The texture's bytes, checked as the source preview checks them before it shows the texture. Only regular files
+// within the rewrite's size limit are read, as a conversion would.
 std::vector<std::uint8_t> LoadTexture(const std::string &texture)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(texture, error);
-    if (error || !fs::is_regular_file(status))
-        throw PassFailure("Cannot open file " + texture);
-    if (fs::file_size(texture, error) > kMostTextureBytes)
-        throw PassFailure(texture + ": larger than 64 MiB, the most a texture may hold");
-    std::ifstream in(texture, std::ios::binary);
-    if (!in)
-        throw PassFailure("Cannot open file " + texture);
-    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad())
-        throw PassFailure(texture + ": Stream read error");
+    Source in = OpenSource(texture);
+    if (in.problem == SourceProblem::TooLarge)
+        throw PassFailure(RewriteError{RewriteFailure::SourceTooLarge, texture, {}}.Describe());
+    if (in.problem)
+        throw BitmapFailure(platform::BitmapFault::CannotOpen, texture);
+    std::vector<std::uint8_t> bytes;
+    std::size_t count = 0;
+    do {
+        bytes.resize(count + kReadBytes);
+        count += std::fread(bytes.data() + count, 1, kReadBytes, in.file.get());
+        if (std::ferror(in.file.get()))
+            throw BitmapFailure(platform::BitmapFault::StreamRead, texture);
+        // A texture that grows while it is read is held to the same limit.
+        if (count > kMostTextureBytes)
+            throw PassFailure(RewriteError{RewriteFailure::SourceTooLarge, texture, {}}.Describe());
+    } while (!std::feof(in.file.get()));
+    bytes.resize(count);
     if (const auto fault = platform::CheckBitmapHeaders(bytes))
-        throw PassFailure(FaultMessage(*fault, texture));
+        throw BitmapFailure(*fault, texture);
     return bytes;
 }
 
@@ -74,17 +80,18 @@ CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::strin
 void CommandLineBatchHost::Select(const std::string &texture, Season season)
 {
     // Selecting the file that is selected already changes nothing: its earlier results stay.
-    const std::string key = SelectionKey(texture);
+    std::string key = SelectionKey(texture);
     if (selected_ && platform::SameFileName(*selected_, key))
         return;
-    selected_ = key;
+    selected_ = std::move(key);
     result_.clear();
     std::vector<std::uint8_t> bytes = LoadTexture(texture);
-    // Only the run's season is written, and the other season's conversion draws no snow, so it is left out.
+    // Only the run's season is copied, and the fall conversion draws no snow, so the other season is left out.
     RewriteTextureBytes(bytes, season, season == Season::Winter ? numbers_.winter : numbers_.fall, snow_);
-    // The window shows the result from its work file, which fails as the source would have.
+    // The window shows the result from its work file, which must load as a bitmap too: an empty texture gives a
+    // result that does not.
     if (const auto fault = platform::CheckBitmapHeaders(bytes))
-        throw PassFailure(FaultMessage(*fault, texture));
+        throw BitmapFailure(*fault, texture);
     result_ = std::move(bytes);
 }
 
@@ -95,7 +102,7 @@ void CommandLineBatchHost::CopyResult(Season, const std::string &destination)
         ++written_;
         return;
     }
-    err_ << "hoarvale: cannot write '" << destination << "': " << out.Error().message() << "\n";
+    ReportFailure(err_, "cannot write '" + destination + "': " + out.Error().message());
     ++failedCopies_;
 }
 

@@ -13,7 +13,7 @@
 
 namespace hoarvale::cli {
 
-// A pass that cannot go on, as the window's error box would end it: the message names the texture.
+// A pass that cannot go on, as the window's error box would end it. The message names the texture.
 class PassFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -21,7 +21,8 @@ public:
 
 // The batch passes as the window runs them right after start-up, without a window: a selection converts the
 // texture in memory unless it is the one selected last, and a copy writes the result beside its destination and
-// renames it into place. Copies that fail are named on the error stream and the run goes on.
+// renames it into place. A texture the window could not load as a bitmap throws PassFailure from Select. Copies
+// that fail are named on the error stream and the run goes on.
 class CommandLineBatchHost final : public batch::BatchHost {
 public:
     CommandLineBatchHost(std::string textureFolder, std::string destinationFolder, app::SeasonNumbers numbers,
@@ -41,7 +42,7 @@ private:
     app::SeasonNumbers numbers_;
     SnowGenerator &snow_;
     std::ostream &err_;
-    // The selected texture as the window's file list compares it, and the run's season result of it.
+    // The selected texture as the window's file list knows it, and the season's result of converting it.
     std::optional<std::string> selected_;
     std::vector<std::uint8_t> result_;
     int written_ = 0;

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,22 +7,6 @@
 #include "season/texture_rewrite.h"
 
 namespace hoarvale::cli {
-
-namespace {
-
-// A whole number in decimal, with '-' or '+' before it: users write "+5" as readily as "5".
-std::optional<std::int32_t> ParseSeasonInteger(std::string_view text)
-{
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
-        text.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, SnowGenerator &snow)
 {

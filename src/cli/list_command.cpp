@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "commands.h"
 #include "platform/core/folders.h"
@@ -15,17 +17,27 @@ constexpr std::string_view kSummerMask = "0?0?0?s?.bmp";
 
 int RunList(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &)
 {
-    const Command *const self = FindCommand("list");
-    if (arguments.size() != 1 || IsOption(arguments[0]))
-        return ReportUsageError(err, "list takes one folder", self);
-    const std::string folder(arguments[0]);
+    // "--" ends the options, so a folder whose name starts with dashes can still be named.
+    std::vector<std::string_view> folders;
+    bool optionsEnded = false;
+    for (const std::string_view word : arguments) {
+        if (!optionsEnded && word == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && IsOption(word))
+            return ReportUsageError(err, "unknown option '" + std::string(word) + "'", FindCommand("list"));
+        else
+            folders.push_back(word);
+    }
+    if (folders.size() != 1)
+        return ReportUsageError(err, "list takes one folder", FindCommand("list"));
+    const std::string folder(folders.front());
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         return ReportFailure(err, "'" + folder + "' is not a folder");
     for (const std::string &name : platform::ListFiles(folder, kSummerMask)) {
         // A name holding a line break would not survive as a line of the list.
         if (name.find_first_of("\r\n") != std::string::npos) {
-            err << "hoarvale: left out a name with a line break in '" << folder << "'\n";
+            ReportWarning(err, "left out '" + name + "', whose name holds a line break");
             continue;
         }
         out << name << "\n";

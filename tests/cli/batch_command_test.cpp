@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/stored_settings.h"
 #include "cli_test_support.h"
 #include "hive_test_files.h"
 #include "platform/core/file_masks.h"
@@ -15,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::LinesOf;
 using testing::ReadBytes;
 using testing::RunInProcess;
 using testing::TempDir;
@@ -66,14 +68,6 @@ std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vect
     return outputs;
 }
 
-std::string Lines(const std::vector<std::string> &names)
-{
-    std::string text;
-    for (const std::string &name : names)
-        text += name + "\n";
-    return text;
-}
-
 class BatchCommand : public ::testing::Test {
 protected:
     BatchCommand()
@@ -107,7 +101,7 @@ TEST_F(BatchCommand, WritesWhatTheWindowsRunWritesByteForByte)
     // snow sequence further on.
     const std::vector<std::string> names{"010203s1.bmp", "010203s1.bmp", "010204s1.bmp", "010209s1.bmp",
                                          "010205s2.bmp", "010203s1.bmp"};
-    WriteText(list(), Lines(names));
+    WriteText(list(), LinesOf(names));
     for (const Season season : {Season::Winter, Season::Fall}) {
         SCOPED_TRACE(SeasonName(season));
         fs::remove_all(out());
@@ -208,6 +202,27 @@ TEST_F(BatchCommand, ReplacesAnExistingOutputAndLeavesNoTemporaryFiles)
     const auto result = Batch(Season::Fall, {"--textures", textures().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, Season::Fall, 70, 12));
+}
+
+// Names that would reach outside the folders, and a destination that is the texture being read, are left alone.
+TEST_F(BatchCommand, NeverReachesOutsideTheFoldersOrWritesOverATexture)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    const Bytes wintry = Texture(30);
+    WriteBytes(textures() / "010204w1.bmp", wintry);
+    WriteBytes(dir_ / "010205s1.bmp", Texture(50));
+    WriteText(list(), "../010205s1.bmp\n..\n010204w1.bmp\n010203s1.bmp\n");
+    // The results go beside the textures, where 010204w1.bmp would be written over itself.
+    const auto result = RunInProcess({"batch", "winter", "--list", list().string(), "--textures", textures().string(),
+                                      "--out", textures().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "1 winter textures written to " + textures().string() +
+                              "; 0 listed names not found; 2 names refused\n");
+    EXPECT_EQ(ReadBytes(textures() / "010204w1.bmp"), wintry);
+    EXPECT_EQ(ReadBytes(textures() / "010203w1.bmp"),
+              WindowRun(textures(), {"010204w1.bmp", "010203s1.bmp"}, Season::Winter, 70, 12).at("010203w1.bmp"))
+        << "the texture whose result was not copied was still converted, with its snow";
+    EXPECT_EQ(FilesIn(dir_.path()).count("010205w1.bmp"), 0u);
 }
 
 TEST_F(BatchCommand, RefusesWhatItCannotRun)
