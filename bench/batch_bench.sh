@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the batch run of both seasons over the summer samples beside the floor (a plain copy of the summer set, once
-# per season) and a user's alternative (a Pillow script doing the same palette rewrite), all in one run on the same
-# files, and prints the ratios. Best of several rounds, so a stray hiccup of a shared machine counts less.
+# per season) and a user's alternative (a Pillow script doing the same palette rewrite of both seasons), all in one
+# run on the same files, and prints the ratios. The three take turns within each round, so a busy moment of a shared
+# machine falls on all of them alike; the best round of each counts.
 #
 # Usage: bench/batch_bench.sh [BUILD_FOLDER] [PILLOW_SCRIPT] [ROUNDS]
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build}
 pillow=${2:-../shared/bench/pillow_peer.py}
-rounds=${3:-5}
+rounds=${3:-7}
 hoarvale=$build/bin/hoarvale
 
 if [[ ! -x $hoarvale || ! -x $build/bin/make_samples ]]; then
@@ -19,7 +20,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The run reads no stored settings, but keep it away from the real user's folders all the same.
+# Every setting is named on the command line, but keep the run away from the real user's folders all the same.
 export XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache
 mkdir -p "$work/summer" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 list=$work/Kestrune.txt
@@ -27,22 +28,10 @@ cp "$build/bin/Kestrune.txt" "$list"
 "$build/bin/make_samples" "$list" "$work/summer" >/dev/null
 count=$(grep -c . "$list")
 
-now() { date +%s%N; }
-
-# Runs the named function in fresh output folders and prints its best time in milliseconds.
-best_of() {
-  local best=
-  for ((round = 0; round < rounds; round++)); do
-    rm -rf "$work/out" && mkdir -p "$work/out"
-    local start end
-    start=$(now)
-    "$@"
-    end=$(now)
-    local ms=$(((end - start) / 1000))
-    [[ -z $best || $ms -lt $best ]] && best=$ms
-  done
-  echo "$best"
-}
+with_pillow=
+if [[ -f $pillow ]] && /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
+  with_pillow=yes
+fi
 
 hoarvale_both() {
   "$hoarvale" batch winter --out "$work/out" --textures "$work/summer" --list "$list" --winter 70 --fall 12 >/dev/null
@@ -58,19 +47,42 @@ pillow_both() {
   /usr/bin/python3 "$pillow" "$work/summer" "$work/out" "$list"
 }
 
+# Runs the named function into a fresh output folder and prints how long it took in microseconds.
+time_of() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  local start end
+  start=$(date +%s%N)
+  "$1"
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+
+# Checks that the run wrote what it should: one result a season for every listed texture.
+outputs=$(rm -rf "$work/out" && mkdir -p "$work/out" && hoarvale_both && find "$work/out" -type f | wc -l)
+if ((outputs != 2 * count)); then
+  echo "batch_bench: hoarvale wrote $outputs results, not $((2 * count))" >&2
+  exit 1
+fi
+
+best_hoarvale= best_floor= best_pillow=
+lower() { [[ -z $1 || $2 -lt $1 ]] && echo "$2" || echo "$1"; }
+for ((round = 0; round < rounds; round++)); do
+  best_hoarvale=$(lower "$best_hoarvale" "$(time_of hoarvale_both)")
+  best_floor=$(lower "$best_floor" "$(time_of copy_twice)")
+  [[ -n $with_pillow ]] && best_pillow=$(lower "$best_pillow" "$(time_of pillow_both)")
+done
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-hoarvale_us=$(best_of hoarvale_both)
-floor_us=$(best_of copy_twice)
-echo "$count summer textures, best of $rounds rounds:"
-printf '  hoarvale batch winter + fall  %8.1f ms\n' "$(ratio "$hoarvale_us" 1000)"
-printf '  cp -r twice (the floor)       %8.1f ms\n' "$(ratio "$floor_us" 1000)"
-echo "  hoarvale / floor: $(ratio "$hoarvale_us" "$floor_us") (goal: at most 1.5)"
-
-if [[ -f $pillow ]] && /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
-  pillow_us=$(best_of pillow_both)
-  printf '  Pillow script                 %8.1f ms\n' "$(ratio "$pillow_us" 1000)"
-  echo "  Pillow / hoarvale: $(ratio "$pillow_us" "$hoarvale_us") (goal: at least 2)"
+echo "$count summer textures, both seasons, best of $rounds rounds:"
+printf '  hoarvale batch winter + fall  %8.1f ms\n' "$(ratio "$best_hoarvale" 1000)"
+printf '  cp -r twice (the floor)       %8.1f ms\n' "$(ratio "$best_floor" 1000)"
+if [[ -n $with_pillow ]]; then
+  printf '  Pillow script                 %8.1f ms\n' "$(ratio "$best_pillow" 1000)"
+fi
+echo "  hoarvale / floor:  $(ratio "$best_hoarvale" "$best_floor") (goal: at most 1.5)"
+if [[ -n $with_pillow ]]; then
+  echo "  Pillow / hoarvale: $(ratio "$best_pillow" "$best_hoarvale") (goal: at least 2)"
 else
   echo "  Pillow script: skipped ($pillow or python3-pil missing)"
 fi

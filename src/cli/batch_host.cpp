@@ -1,6 +1,5 @@
 #include "batch_host.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +8,7 @@
 #include "command_line.h"
 #include "platform/core/bitmap_file.h"
 #include "platform/core/file_masks.h"
+#include "platform/core/folders.h"
 #include "platform/core/replacement_file.h"
 #include "season/source_file.h"
 #include "season/texture_rewrite.h"
@@ -19,19 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kReadBytes = 256 * 1024;
-
-// The window's file list knows the selected file by its folder as the system reports it and the entry's name,
-// compared without regard to case; a texture reached by another spelling of the same folder is still the selected
-// one.
-std::string SelectionKey(const std::string &texture)
-{
-    const fs::path path(texture);
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(path.parent_path().empty() ? fs::path(".") : path.parent_path(), error);
-    return error ? texture : (folder / path.filename()).string();
-}
-
 // The window's message for a file it cannot load as a bitmap, with the file named where the message does not.
 PassFailure BitmapFailure(platform::BitmapFault fault, const std::string &texture)
 {
@@ -39,30 +26,38 @@ PassFailure BitmapFailure(platform::BitmapFault fault, const std::string &textur
     return PassFailure(fault == platform::BitmapFault::CannotOpen ? message : texture + ": " + message);
 }
 
-// The texture's bytes, checked as the source preview checks them before it shows the texture. Only regular files
-// within the rewrite's size limit are read, as a conversion would.
-std::vector<std::uint8_t> LoadTexture(const std::string &texture)
+PassFailure TooLarge(const std::string &texture)
+{
+    return PassFailure(RewriteError{RewriteFailure::SourceTooLarge, texture, {}}.Describe());
+}
+
+// Reads the texture into the buffer, whose storage serves pass after pass, and checks it as the source preview
+// checks a file before it shows it. Only regular files within the rewrite's size limit are read, as a conversion
+// would.
+void LoadTexture(const std::string &texture, std::vector<std::uint8_t> &bytes)
 {
     Source in = OpenSource(texture);
     if (in.problem == SourceProblem::TooLarge)
-        throw PassFailure(RewriteError{RewriteFailure::SourceTooLarge, texture, {}}.Describe());
+        throw TooLarge(texture);
     if (in.problem)
         throw BitmapFailure(platform::BitmapFault::CannotOpen, texture);
-    std::vector<std::uint8_t> bytes;
+    // Room for one byte more than the file had when opened, so a short read shows its end; a file that grew since
+    // is read on in larger steps.
+    bytes.resize(static_cast<std::size_t>(in.size) + 1);
     std::size_t count = 0;
-    do {
-        bytes.resize(count + kReadBytes);
-        count += std::fread(bytes.data() + count, 1, kReadBytes, in.file.get());
+    for (;;) {
+        count += std::fread(bytes.data() + count, 1, bytes.size() - count, in.file.get());
         if (std::ferror(in.file.get()))
             throw BitmapFailure(platform::BitmapFault::StreamRead, texture);
-        // A texture that grows while it is read is held to the same limit.
         if (count > kMostTextureBytes)
-            throw PassFailure(RewriteError{RewriteFailure::SourceTooLarge, texture, {}}.Describe());
-    } while (!std::feof(in.file.get()));
+            throw TooLarge(texture);
+        if (count < bytes.size())
+            break;
+        bytes.resize(bytes.size() * 2);
+    }
     bytes.resize(count);
     if (const auto fault = platform::CheckBitmapHeaders(bytes))
         throw BitmapFailure(*fault, texture);
-    return bytes;
 }
 
 }  // namespace
@@ -83,16 +78,31 @@ void CommandLineBatchHost::Select(const std::string &texture, Season season)
     std::string key = SelectionKey(texture);
     if (selected_ && platform::SameFileName(*selected_, key))
         return;
-    selected_ = std::move(key);
-    result_.clear();
-    std::vector<std::uint8_t> bytes = LoadTexture(texture);
+    selected_.reset();
+    LoadTexture(texture, result_);
     // Only the run's season is copied, and the fall conversion draws no snow, so the other season is left out.
-    RewriteTextureBytes(bytes, season, season == Season::Winter ? numbers_.winter : numbers_.fall, snow_);
+    RewriteTextureBytes(result_, season, season == Season::Winter ? numbers_.winter : numbers_.fall, snow_);
     // The window shows the result from its work file, which must load as a bitmap too: an empty texture gives a
     // result that does not.
-    if (const auto fault = platform::CheckBitmapHeaders(bytes))
+    if (const auto fault = platform::CheckBitmapHeaders(result_))
         throw BitmapFailure(*fault, texture);
-    result_ = std::move(bytes);
+    selected_ = std::move(key);
+}
+
+std::string CommandLineBatchHost::SelectionKey(const std::string &texture)
+{
+    // The window's file list knows the selected file by its folder as the system reports it and the entry's name,
+    // compared without regard to case; a texture reached by another spelling of the same folder is still the
+    // selected one. The folder is resolved once while it stays the same.
+    const fs::path path(texture);
+    const std::string folder = path.parent_path().string();
+    if (folder != keyFolder_ || keyFolderResolved_.empty()) {
+        std::error_code error;
+        const fs::path resolved = fs::weakly_canonical(folder.empty() ? fs::path(".") : fs::path(folder), error);
+        keyFolder_ = folder;
+        keyFolderResolved_ = error ? folder : resolved.string();
+    }
+    return platform::JoinPath(keyFolderResolved_, path.filename().string());
 }
 
 void CommandLineBatchHost::CopyResult(Season, const std::string &destination)

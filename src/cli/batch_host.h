@@ -37,6 +37,8 @@ public:
     int FailedCopies() const { return failedCopies_; }
 
 private:
+    std::string SelectionKey(const std::string &texture);
+
     std::string textureFolder_;
     std::string destinationFolder_;
     app::SeasonNumbers numbers_;
@@ -45,6 +47,9 @@ private:
     // The selected texture as the window's file list knows it, and the season's result of converting it.
     std::optional<std::string> selected_;
     std::vector<std::uint8_t> result_;
+    // The folder of the last texture as given and as the system reports it.
+    std::string keyFolder_;
+    std::string keyFolderResolved_;
     int written_ = 0;
     int failedCopies_ = 0;
 };
