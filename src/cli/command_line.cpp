@@ -103,6 +103,21 @@ bool IsOption(std::string_view word)
     return word.size() > 2 && word.starts_with("--");
 }
 
+std::variant<std::vector<std::string_view>, std::string> OperandsWithoutOptions(Arguments arguments)
+{
+    std::vector<std::string_view> operands;
+    bool optionsEnded = false;
+    for (const std::string_view word : arguments) {
+        if (!optionsEnded && word == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && IsOption(word))
+            return "unknown option '" + std::string(word) + "'";
+        else
+            operands.push_back(word);
+    }
+    return operands;
+}
+
 int ReportFailure(std::ostream &err, std::string_view message)
 {
     err << "hoarvale: " << Printable(message) << "\n";

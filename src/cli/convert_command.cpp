@@ -11,18 +11,10 @@ namespace hoarvale::cli {
 int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, SnowGenerator &snow)
 {
     const Command *const self = FindCommand("convert");
-    // "--" ends the options, so a file whose name starts with dashes can still be named.
-    std::vector<std::string_view> values;
-    bool optionsEnded = false;
-    for (std::string_view word : arguments) {
-        if (!optionsEnded && word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && IsOption(word))
-            return ReportUsageError(err, "unknown option '" + std::string(word) + "'", self);
-        values.push_back(word);
-    }
+    const auto words = OperandsWithoutOptions(arguments);
+    if (const auto *message = std::get_if<std::string>(&words))
+        return ReportUsageError(err, *message, self);
+    const auto &values = std::get<std::vector<std::string_view>>(words);
     if (values.size() != 4)
         return ReportUsageError(err, "convert takes a season, a number, a source and a target", self);
 

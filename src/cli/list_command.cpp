@@ -17,17 +17,10 @@ constexpr std::string_view kSummerMask = "0?0?0?s?.bmp";
 
 int RunList(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &)
 {
-    // "--" ends the options, so a folder whose name starts with dashes can still be named.
-    std::vector<std::string_view> folders;
-    bool optionsEnded = false;
-    for (const std::string_view word : arguments) {
-        if (!optionsEnded && word == "--")
-            optionsEnded = true;
-        else if (!optionsEnded && IsOption(word))
-            return ReportUsageError(err, "unknown option '" + std::string(word) + "'", FindCommand("list"));
-        else
-            folders.push_back(word);
-    }
+    const auto words = OperandsWithoutOptions(arguments);
+    if (const auto *message = std::get_if<std::string>(&words))
+        return ReportUsageError(err, *message, FindCommand("list"));
+    const auto &folders = std::get<std::vector<std::string_view>>(words);
     if (folders.size() != 1)
         return ReportUsageError(err, "list takes one folder", FindCommand("list"));
     const std::string folder(folders.front());

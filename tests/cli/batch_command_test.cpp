@@ -144,6 +144,22 @@ TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
+// With no texture folder stored, the simulator's is taken; a number given on the command line wins over the stored.
+TEST_F(BatchCommand, TakesTheSimulatorsTextureFolderWhenNoneIsStored)
+{
+    testing::WriteHive(testing::MachineHivePath(folders_),
+                       "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n"
+                       "\"path\"=\"" + dir_.path().string() + "\"\n");
+    testing::WriteHive(testing::UserHivePath(folders_),
+                       "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n\"Winter\"=\"95\"\n");
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteText(list(), "010203s1.bmp\n");
+
+    const auto result = Batch(Season::Winter, {"--winter", "120"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, Season::Winter, 120, 12));
+}
+
 TEST_F(BatchCommand, ATextureTheWindowCannotLoadEndsTheRunKeepingEarlierOutputs)
 {
     struct Case {
@@ -290,12 +306,30 @@ TEST(ListCommand, ItsOutputServesAsTheBatchList)
     EXPECT_EQ(FilesIn(dir / "out"), WindowRun(dir.path(), {"010101S2.BMP", "010203s1.bmp"}, Season::Winter, 70, 12));
 }
 
-TEST(ListCommand, RefusesWhatIsNotAFolder)
+TEST(ListCommand, TakesOneFolderAfterAnyEndOfOptions)
 {
     TempDir dir;
-    EXPECT_EQ(RunInProcess({"list", (dir / "none").string()}).exitCode, 1);
-    EXPECT_EQ(RunInProcess({"list"}).exitCode, 2);
-    EXPECT_EQ(RunInProcess({"list", "a", "b"}).exitCode, 2);
+    WriteText(dir / "010203s1.bmp", "");
+    const std::string folder = dir.path().string();
+    const struct {
+        const char *title;
+        std::vector<std::string> words;
+        int exitCode;
+        std::string out;
+    } cases[] = {
+        {"folder after the end of options", {"list", "--", folder}, 0, "010203s1.bmp\n"},
+        {"no such folder", {"list", (dir / "none").string()}, 1, ""},
+        {"a file, not a folder", {"list", (dir / "010203s1.bmp").string()}, 1, ""},
+        {"no folder", {"list"}, 2, ""},
+        {"two folders", {"list", folder, folder}, 2, ""},
+        {"an option", {"list", "--all", folder}, 2, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto result = RunInProcess(c.words);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
 }
 
 }  // namespace
