@@ -31,12 +31,11 @@ PassFailure TooLarge(const std::string &texture)
     return PassFailure(RewriteError{RewriteFailure::SourceTooLarge, texture, {}}.Describe());
 }
 
-// Reads the texture into the buffer, whose storage serves pass after pass, and checks it as the source preview
+// Reads the opened texture into the buffer, whose storage serves pass after pass, and checks it as the source preview
 // checks a file before it shows it. Only regular files within the rewrite's size limit are read, as a conversion
 // would.
-void LoadTexture(const std::string &texture, std::vector<std::uint8_t> &bytes)
+void LoadTexture(const std::string &texture, Source in, std::vector<std::uint8_t> &bytes)
 {
-    Source in = OpenSource(texture);
     if (in.problem == SourceProblem::TooLarge)
         throw TooLarge(texture);
     if (in.problem)
@@ -72,14 +71,32 @@ CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::strin
 {
 }
 
+bool CommandLineBatchHost::HasFile(const std::string &path)
+{
+    Source in = OpenSource(path);
+    if (in.problem == SourceProblem::Unreadable)
+        return false;
+    // A folder is no file; other files that are not regular are found, and refused when selected.
+    if (in.problem == SourceProblem::NotAFile) {
+        std::error_code error;
+        if (fs::is_directory(path, error))
+            return false;
+    }
+    openedPath_ = path;
+    opened_ = std::move(in);
+    return true;
+}
+
 void CommandLineBatchHost::Select(const std::string &texture, Season season)
 {
+    Source in = texture == openedPath_ ? std::move(opened_) : OpenSource(texture);
+    openedPath_.clear();
     // Selecting the file that is selected already changes nothing: its earlier results stay.
     std::string key = SelectionKey(texture);
     if (selected_ && platform::SameFileName(*selected_, key))
         return;
     selected_.reset();
-    LoadTexture(texture, result_);
+    LoadTexture(texture, std::move(in), result_);
     // Only the run's season is copied, and the fall conversion draws no snow, so the other season is left out.
     RewriteTextureBytes(result_, season, season == Season::Winter ? numbers_.winter : numbers_.fall, snow_);
     // The window shows the result from its work file, which must load as a bitmap too: an empty texture gives a

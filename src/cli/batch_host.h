@@ -10,6 +10,7 @@
 #include "app/settings/stored_settings.h"
 #include "batch/batch_run.h"
 #include "season/snow.h"
+#include "season/source_file.h"
 
 namespace hoarvale::cli {
 
@@ -30,6 +31,8 @@ public:
 
     std::string TextureFolder() override { return textureFolder_; }
     std::string DestinationFolder() override { return destinationFolder_; }
+    // Opens the file as the selection that follows will read it, and keeps it open for that selection.
+    bool HasFile(const std::string &path) override;
     void Select(const std::string &texture, Season season) override;
     void CopyResult(Season season, const std::string &destination) override;
 
@@ -44,6 +47,9 @@ private:
     app::SeasonNumbers numbers_;
     SnowGenerator &snow_;
     std::ostream &err_;
+    // The file HasFile opened last, for the selection of the same path.
+    std::string openedPath_;
+    Source opened_;
     // The selected texture as the window's file list knows it, and the season's result of converting it.
     std::optional<std::string> selected_;
     std::vector<std::uint8_t> result_;

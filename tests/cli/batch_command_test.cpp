@@ -55,7 +55,7 @@ std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vect
     std::string selected;
     std::map<std::string, Bytes> outputs;
     for (const std::string &name : names) {
-        if (!fs::exists(textures / name))
+        if (!fs::is_regular_file(textures / name))
             continue;
         if (!platform::SameFileName(name, selected)) {
             selected = name;
@@ -97,6 +97,7 @@ TEST_F(BatchCommand, WritesWhatTheWindowsRunWritesByteForByte)
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(90));
     WriteBytes(textures() / "010205s2.bmp", Texture(200));
+    fs::create_directories(textures() / "010209s1.bmp");  // A folder is no texture: its name counts as not found.
     // Next to itself the texture is the selected one and keeps its results; later it is converted again with the
     // snow sequence further on.
     const std::vector<std::string> names{"010203s1.bmp", "010203s1.bmp", "010204s1.bmp", "010209s1.bmp",
