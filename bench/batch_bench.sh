@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the batch run of both seasons over the summer samples beside the floor (a plain copy of the summer set, once
-# per season) and a user's alternative (a Pillow script doing the same palette rewrite of both seasons), all in one
-# run on the same files, and prints the ratios. The three take turns within each round, so a busy moment of a shared
+# per season), a user's alternative (a Pillow script doing the same palette rewrite of both seasons) and the window's
+# two buttons offscreen, all in one run on the same files, and prints the ratios. The three take turns within each round, so a busy moment of a shared
 # machine falls on all of them alike; the best round of each counts.
 #
 # Usage: bench/batch_bench.sh [BUILD_FOLDER] [PILLOW_SCRIPT] [ROUNDS]
@@ -27,6 +27,11 @@ list=$work/Kestrune.txt
 cp "$build/bin/Kestrune.txt" "$list"
 "$build/bin/make_samples" "$list" "$work/summer" >/dev/null
 count=$(grep -c . "$list")
+
+# The window's run of both buttons offscreen, where the build has the window; it reports the seconds of the two
+# runs themselves, without the window's start-up.
+window_run=$build/bin/window_batch_run
+[[ -x $window_run ]] || window_run=
 
 with_pillow=
 if [[ -f $pillow ]] && /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
@@ -64,12 +69,19 @@ if ((outputs != 2 * count)); then
   exit 1
 fi
 
-best_hoarvale= best_floor= best_pillow=
+# The window's own timing of its two runs, in microseconds.
+window_both() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  "$window_run" "$work/summer" "$list" "$work/out" | awk '{ printf "%d", $1 * 1000000 }'
+}
+
+best_hoarvale= best_floor= best_pillow= best_window=
 lower() { [[ -z $1 || $2 -lt $1 ]] && echo "$2" || echo "$1"; }
 for ((round = 0; round < rounds; round++)); do
   best_hoarvale=$(lower "$best_hoarvale" "$(time_of hoarvale_both)")
   best_floor=$(lower "$best_floor" "$(time_of copy_twice)")
-  [[ -n $with_pillow ]] && best_pillow=$(lower "$best_pillow" "$(time_of pillow_both)")
+  if [[ -n $with_pillow ]]; then best_pillow=$(lower "$best_pillow" "$(time_of pillow_both)"); fi
+  if [[ -n $window_run ]]; then best_window=$(lower "$best_window" "$(window_both)"); fi
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -80,9 +92,18 @@ printf '  cp -r twice (the floor)       %8.1f ms\n' "$(ratio "$best_floor" 1000)
 if [[ -n $with_pillow ]]; then
   printf '  Pillow script                 %8.1f ms\n' "$(ratio "$best_pillow" 1000)"
 fi
+if [[ -n $window_run ]]; then
+  printf '  window, both buttons          %8.1f ms (the two runs alone, offscreen, no start-up)\n' \
+    "$(ratio "$best_window" 1000)"
+fi
 echo "  hoarvale / floor:  $(ratio "$best_hoarvale" "$best_floor") (goal: at most 1.5)"
 if [[ -n $with_pillow ]]; then
   echo "  Pillow / hoarvale: $(ratio "$best_pillow" "$best_hoarvale") (goal: at least 2)"
 else
   echo "  Pillow script: skipped ($pillow or python3-pil missing)"
+fi
+if [[ -n $window_run ]]; then
+  echo "  window / hoarvale: $(ratio "$best_window" "$best_hoarvale")"
+else
+  echo "  window: skipped (no window_batch_run in $build, a build without the window)"
 fi
