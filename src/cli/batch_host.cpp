@@ -1,5 +1,6 @@
 #include "batch_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -97,7 +98,15 @@ void CommandLineBatchHost::Select(const std::string &texture, Season season)
         return;
     selected_.reset();
     LoadTexture(texture, std::move(in), result_);
-    // Only the run's season is copied, and the fall conversion draws no snow, so the other season is left out.
+    // The window converts to winter and then to fall whatever the run's season. Only the run's season is copied,
+    // but a fall run still draws the snow of the winter conversion, so that the snow sequence stands where the
+    // window's would for whatever runs next; the colour table is all that conversion needs.
+    if (season == Season::Fall) {
+        std::vector<std::uint8_t> front(result_.begin(),
+                                        result_.begin() + static_cast<std::ptrdiff_t>(
+                                                              std::min(result_.size(), kPixelOffset)));
+        RewriteTextureBytes(front, Season::Winter, numbers_.winter, snow_);
+    }
     RewriteTextureBytes(result_, season, season == Season::Winter ? numbers_.winter : numbers_.fall, snow_);
     // The window shows the result from its work file, which must load as a bitmap too: an empty texture gives a
     // result that does not.

@@ -48,10 +48,9 @@ std::map<std::string, Bytes> FilesIn(const fs::path &folder)
 // unless it is the selected one (same path, any case), which converts it to winter and then to fall into the work
 // files; the season's work file is then copied under the name with the season letter.
 std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, Season season,
-                                       std::int32_t winter, std::int32_t fall)
+                                       std::int32_t winter, std::int32_t fall, SnowGenerator &snow)
 {
     TempDir work;
-    SnowGenerator snow;
     std::string selected;
     std::map<std::string, Bytes> outputs;
     for (const std::string &name : names) {
@@ -66,6 +65,14 @@ std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vect
             ReadBytes(work / (season == Season::Winter ? "tempw.bmp" : "tempf.bmp"));
     }
     return outputs;
+}
+
+// The same, started right after start-up with the snow sequence at its start.
+std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, Season season,
+                                       std::int32_t winter, std::int32_t fall)
+{
+    SnowGenerator snow;
+    return WindowRun(textures, names, season, winter, fall, snow);
 }
 
 class BatchCommand : public ::testing::Test {
@@ -114,6 +121,26 @@ TEST_F(BatchCommand, WritesWhatTheWindowsRunWritesByteForByte)
                                   out().string() + "; 1 listed names not found\n");
         EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season, 110, -7));
     }
+}
+
+// A fall run copies no winter result, yet the window's selections convert to winter too: the snow sequence must be
+// where the window leaves it for whatever runs next in the process.
+TEST_F(BatchCommand, AFallRunDrawsTheSnowOfTheWindowsWinterConversions)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", Texture(90));
+    const std::vector<std::string> names{"010203s1.bmp", "010204s1.bmp", "010204s1.bmp"};
+    WriteText(list(), LinesOf(names));
+    SnowGenerator commandLine;
+    const auto result =
+        RunInProcess({"batch", "fall", "--out", out().string(), "--list", list().string(), "--textures",
+                      textures().string(), "--winter", "80", "--fall", "12"},
+                     commandLine);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    SnowGenerator window;
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, Season::Fall, 80, 12, window));
+    EXPECT_NE(window.State(), 1u) << "the fixture must turn entries to snow";
+    EXPECT_EQ(commandLine.State(), window.State());
 }
 
 TEST_F(BatchCommand, TheSelectedTextureUnderAnotherCaseIsNotConvertedAgain)
