@@ -63,17 +63,31 @@ BitmapFile ReadBitmapFile(const std::string &path)
     return file;
 }
 
-void RaiseBitmapFault(BitmapFault fault, const std::string &path)
+std::string BitmapFaultMessage(BitmapFault fault, const std::string &path)
 {
     switch (fault) {
     case BitmapFault::CannotOpen:
-        throw EFOpenError(FormatMessage("Cannot open file %s", path));
+        return FormatMessage("Cannot open file %s", path);
     case BitmapFault::StreamRead:
-        throw EReadError("Stream read error");
+        return "Stream read error";
     case BitmapFault::NotValid:
         break;
     }
-    throw EInvalidGraphic("Bitmap image is not valid");
+    return "Bitmap image is not valid";
+}
+
+void RaiseBitmapFault(BitmapFault fault, const std::string &path)
+{
+    const std::string message = BitmapFaultMessage(fault, path);
+    switch (fault) {
+    case BitmapFault::CannotOpen:
+        throw EFOpenError(message);
+    case BitmapFault::StreamRead:
+        throw EReadError(message);
+    case BitmapFault::NotValid:
+        break;
+    }
+    throw EInvalidGraphic(message);
 }
 
 }  // namespace hoarvale::platform
