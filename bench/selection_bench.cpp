@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "platform/core/beep.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
+#include "private_folders.h"
 
 namespace {
 
@@ -114,17 +116,11 @@ private:
 int main(int argc, char **argv)
 {
     // Settings, work files and textures in a folder of this run only; the user's own stay untouched.
-    std::string pattern = (fs::temp_directory_path() / "hoarvale-selection-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
+    const std::optional<fs::path> made = hoarvale::bench::UsePrivateUserFolders("hoarvale-selection");
+    if (!made)
         return 1;
-    folder = pattern;
+    folder = *made;
     MakeTextures(folder / "textures");
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
-        const fs::path place = folder / variable;
-        fs::create_directories(place);
-        fs::permissions(place, fs::perms::owner_all, fs::perm_options::replace);
-        setenv(variable, place.c_str(), 1);
-    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     hoarvale::platform::SetBeepHandler([] {});
 

@@ -45,12 +45,17 @@ QRgb PixelAt(int x, int y)
 
 QIcon AppIcon()
 {
+    return QIcon(QPixmap::fromImage(AppIconImage()));
+}
+
+QImage AppIconImage()
+{
     QImage picture(kSize, kSize, QImage::Format_RGB32);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x)
             picture.setPixel(x, y, PixelAt(x, y));
     }
-    return QIcon(QPixmap::fromImage(picture));
+    return picture;
 }
 
 }  // namespace hoarvale::app

@@ -4,7 +4,10 @@
 #include "app/settings/locations.h"
 #include "app/settings/stored_settings.h"
 #include "app/settings/work_files.h"
+#include "app/window_batch_host.h"
+#include "batch/batch_run.h"
 #include "controls/numedit.h"
+#include "platform/core/bitmap_file.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file_copy.h"
 #include "platform/core/folders.h"
@@ -20,7 +23,9 @@
 #include "ui_main_window.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace hoarvale::app {
 
@@ -89,6 +94,8 @@ void TForm1::Button2Click(QObject *)
 
 void TForm1::Button3Click(QObject *)
 {
+    WindowBatchHost host(*this);
+    batch::RunBatch(ListFilePath, Season::Winter, host);
 }
 
 void TForm1::Button6Click(QObject *)
@@ -98,6 +105,8 @@ void TForm1::Button6Click(QObject *)
 
 void TForm1::Button5Click(QObject *)
 {
+    WindowBatchHost host(*this);
+    batch::RunBatch(ListFilePath, Season::Fall, host);
 }
 
 void TForm1::FormClose(QObject *, platform::TCloseAction &)
@@ -153,10 +162,28 @@ void TForm1::DirectoryListBox2Change(QObject *)
 void TForm1::ConvertSelected(Season season, controls::TNumEdit *field, platform::TImage *preview)
 {
     const std::int32_t number = SeasonInteger(field->Number());
-    const std::string workFile = WorkFilePath(season).string();
+    const std::filesystem::path workFile = WorkFilePath(season);
     if (PrepareWorkFolder())
-        (void)RewriteTexture(SourceFile, workFile, season, number, snow_);
-    preview->Picture()->Bitmap()->LoadFromFile(workFile);
+        UpdateWorkFile(workFile, season, number);
+    preview->Picture()->Bitmap()->LoadFromFile(workFile.string());
+}
+
+void TForm1::UpdateWorkFile(const std::filesystem::path &workFile, Season season, std::int32_t number)
+{
+    // The conversion takes the work file's place only when it is a bitmap: a source that gives none (an empty file)
+    // must not destroy the result the preview still shows and a save would copy.
+    std::filesystem::path staged = workFile;
+    staged += ".new";
+    if (RewriteTexture(SourceFile, staged, season, number, snow_))
+        return;
+    std::error_code error;
+    if (const std::optional<platform::BitmapFault> fault = platform::ReadBitmapFile(staged.string()).fault) {
+        std::filesystem::remove(staged, error);
+        platform::RaiseBitmapFault(*fault, workFile.string());
+    }
+    std::filesystem::rename(staged, workFile, error);
+    if (error)
+        std::filesystem::remove(staged, error);
 }
 
 }  // namespace hoarvale::app

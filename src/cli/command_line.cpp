@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -19,6 +20,14 @@ constexpr std::array kCommands{
             "      threshold (how light a colour must be to become snow) or the fall adjustment\n"
             "      (how strongly colours are warmed); it may be negative.",
             RunConvert},
+    Command{"batch", "batch winter|fall --out DIR [--textures DIR] [--list FILE] [--winter N] [--fall N]",
+            "Converts every texture the list names to the season into DIR, as the window's\n"
+            "      batch button does right after start-up. Left out, the texture folder and the\n"
+            "      numbers are the stored ones and the list is the one beside the program.",
+            RunBatch},
+    Command{"list", "list DIR",
+            "Prints the summer texture names in DIR, one a line, sorted: a texture list.",
+            RunList},
     Command{"settings", "settings",
             "Prints where the tool looks and what it would start with, one name=value a line:\n"
             "      program, list, host, texture, winter, fall, work-winter, work-fall. Only reads.",
@@ -78,9 +87,35 @@ const Command *FindCommand(std::string_view name)
     return nullptr;
 }
 
+std::optional<std::int32_t> ParseSeasonInteger(std::string_view text)
+{
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 bool IsOption(std::string_view word)
 {
     return word.size() > 2 && word.starts_with("--");
+}
+
+std::variant<std::vector<std::string_view>, std::string> OperandsWithoutOptions(Arguments arguments)
+{
+    std::vector<std::string_view> operands;
+    bool optionsEnded = false;
+    for (const std::string_view word : arguments) {
+        if (!optionsEnded && word == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && IsOption(word))
+            return "unknown option '" + std::string(word) + "'";
+        else
+            operands.push_back(word);
+    }
+    return operands;
 }
 
 int ReportFailure(std::ostream &err, std::string_view message)

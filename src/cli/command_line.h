@@ -3,7 +3,10 @@
 #include <functional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "season/snow.h"
 
@@ -43,5 +46,9 @@ int ReportUsageError(std::ostream &err, std::string_view message, const Command 
 
 // "--name" is an option; "-5" and a lone "-" are values.
 bool IsOption(std::string_view word);
+
+// The words of a command that takes no options, with a "--" among them ending the options so that names starting
+// with dashes can still be given; the first option-like word before it is an error, returned as its usage message.
+std::variant<std::vector<std::string_view>, std::string> OperandsWithoutOptions(Arguments arguments);
 
 }  // namespace hoarvale::cli

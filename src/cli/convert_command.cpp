@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,37 +8,13 @@
 
 namespace hoarvale::cli {
 
-namespace {
-
-// A whole number in decimal, with '-' or '+' before it: users write "+5" as readily as "5".
-std::optional<std::int32_t> ParseSeasonInteger(std::string_view text)
-{
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
-        text.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
 int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, SnowGenerator &snow)
 {
     const Command *const self = FindCommand("convert");
-    // "--" ends the options, so a file whose name starts with dashes can still be named.
-    std::vector<std::string_view> values;
-    bool optionsEnded = false;
-    for (std::string_view word : arguments) {
-        if (!optionsEnded && word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && IsOption(word))
-            return ReportUsageError(err, "unknown option '" + std::string(word) + "'", self);
-        values.push_back(word);
-    }
+    const auto words = OperandsWithoutOptions(arguments);
+    if (const auto *message = std::get_if<std::string>(&words))
+        return ReportUsageError(err, *message, self);
+    const auto &values = std::get<std::vector<std::string_view>>(words);
     if (values.size() != 4)
         return ReportUsageError(err, "convert takes a season, a number, a source and a target", self);
 

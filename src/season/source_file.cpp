@@ -23,11 +23,11 @@ Source OpenSource(const std::filesystem::path &path)
     const int openError = errno;
     std::error_code notFound;
     if (!file && std::filesystem::is_directory(path, notFound))
-        return {nullptr, SourceProblem::NotAFile};
+        return {nullptr, SourceProblem::NotAFile, 0};
     errno = openError;
     struct _stat64 status {};
     if (!file || _fstat64(_fileno(file.get()), &status) != 0)
-        return {nullptr, SourceProblem::Unreadable};
+        return {nullptr, SourceProblem::Unreadable, 0};
     const bool regular = (status.st_mode & _S_IFMT) == _S_IFREG;
 #else
     const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -36,16 +36,16 @@ Source OpenSource(const std::filesystem::path &path)
         close(handle);
     struct stat status {};
     if (!file || fstat(handle, &status) != 0)
-        return {nullptr, SourceProblem::Unreadable};
+        return {nullptr, SourceProblem::Unreadable, 0};
     const bool regular = S_ISREG(status.st_mode);
 #endif
     if (!regular)
-        return {nullptr, SourceProblem::NotAFile};
+        return {nullptr, SourceProblem::NotAFile, 0};
     if (static_cast<std::uintmax_t>(status.st_size) > kMostTextureBytes)
-        return {nullptr, SourceProblem::TooLarge};
+        return {nullptr, SourceProblem::TooLarge, 0};
     // Unbuffered: the blocks read are large already, and a second buffer would only add a copy.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return {std::move(file), std::nullopt};
+    return {std::move(file), std::nullopt, static_cast<std::uintmax_t>(status.st_size)};
 }
 
 }  // namespace hoarvale

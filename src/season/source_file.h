@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@ enum class SourceProblem { Unreadable, NotAFile, TooLarge };
 struct Source {
     File file;  // Unbuffered.
     std::optional<SourceProblem> problem;
+    std::uintmax_t size = 0;  // When it was opened; a file may still grow or shrink while it is read.
 };
 
 // Opening does not wait for a writer, so a pipe cannot hang it; errno tells why an unreadable source failed.

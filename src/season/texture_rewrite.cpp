@@ -40,6 +40,20 @@ RewriteError Failure(RewriteFailure failure, const std::filesystem::path &file, 
     return {failure, file, reason};
 }
 
+// Rewrites the front of a texture of which the first `count` bytes were read into `front`, which holds at least the
+// header and the colour table: a short source reads as padded with zeros, so nothing of an earlier texture can leak
+// into this one. Returns how many bytes the result has in `front`.
+std::size_t RewriteFront(std::span<std::uint8_t> front, std::size_t count, Season season, std::int32_t number,
+                         SnowGenerator &snow)
+{
+    if (count < kPixelOffset) {
+        std::fill(front.begin() + static_cast<std::ptrdiff_t>(count), front.begin() + kPixelOffset, 0);
+        count = kPixelOffset;
+    }
+    TransformPalette(front.subspan<kHeaderBytes, kPaletteBytes>(), season, number, snow);
+    return count;
+}
+
 bool SameFile(const std::filesystem::path &source, const std::filesystem::path &target)
 {
     std::error_code ignored;  // A target that does not exist yet cannot be the source.
@@ -86,11 +100,6 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
     if (std::ferror(in.file.get()))
         return Failure(RewriteFailure::SourceUnreadable, source, LastError());
     std::uintmax_t total = count;
-    // A short source reads as padded with zeros, so nothing of an earlier texture can leak into this one.
-    if (count < kPixelOffset) {
-        std::fill(block.begin() + static_cast<std::ptrdiff_t>(count), block.begin() + kPixelOffset, 0);
-        count = kPixelOffset;
-    }
 
     if (SameFile(source, target))
         return Failure(RewriteFailure::TargetIsSource, target);
@@ -98,8 +107,7 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
     if (out.Error())
         return Failure(RewriteFailure::TargetUnwritable, target, out.Error());
 
-    TransformPalette(std::span<std::uint8_t, kPaletteBytes>(block.data() + kHeaderBytes, kPaletteBytes), season,
-                     number, snow);
+    count = RewriteFront(block, count, season, number, snow);
 
     while (count > 0) {
         if (!out.Write(std::span(block.data(), count)))
@@ -118,6 +126,13 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
     if (!out.Commit())
         return Failure(RewriteFailure::WriteFailed, target, out.Error());
     return std::nullopt;
+}
+
+void RewriteTextureBytes(std::vector<std::uint8_t> &texture, Season season, std::int32_t number, SnowGenerator &snow)
+{
+    const std::size_t count = texture.size();
+    texture.resize(std::max(count, kPixelOffset));
+    RewriteFront(texture, count, season, number, snow);
 }
 
 }  // namespace hoarvale

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "season.h"
 #include "snow.h"
@@ -43,5 +44,10 @@ struct RewriteError {
 // complete (see platform::ReplacementFile). Returns nothing when the target was written.
 std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
                                            Season season, std::int32_t number, SnowGenerator &snow);
+
+// The same rewrite of a whole texture held in memory, for callers that have read it already: the bytes become
+// exactly what RewriteTexture would write for a source holding them, drawing the same snow.
+void RewriteTextureBytes(std::vector<std::uint8_t> &texture, Season season, std::int32_t number,
+                         SnowGenerator &snow);
 
 }  // namespace hoarvale

@@ -1,4 +1,5 @@
 #include "window_fixture.h"
+#include "season_textures.h"
 
 #include "app/main_window.h"
 #include "app/settings/work_files.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,42 +35,6 @@ namespace {
 
 using namespace testing_window;
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-// A small texture whose palette has no bluish entry, so that both seasons change every entry the pixels use.
-tools::Bitmap8 Texture(std::uint8_t shade)
-{
-    tools::Bitmap8 bitmap;
-    bitmap.width = 5;
-    bitmap.height = 3;
-    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-        const auto level = static_cast<std::uint8_t>(i);
-        bitmap.palette[i] = {static_cast<std::uint8_t>(level / 4), level, static_cast<std::uint8_t>(255 - level / 2), 0};
-    }
-    for (int i = 0; i < bitmap.width * bitmap.height; ++i)
-        bitmap.pixels.push_back(static_cast<std::uint8_t>(shade + i * 17));
-    return bitmap;
-}
-
-// The colours of the colour table in the file's bytes, as Qt gives them.
-std::vector<QRgb> Colours(const Bytes &file)
-{
-    std::vector<QRgb> colours;
-    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-        const std::size_t at = kHeaderBytes + 4 * i;
-        colours.push_back(qRgb(file[at + 2], file[at + 1], file[at]));
-    }
-    return colours;
-}
-
-// The file a conversion of the season makes from the texture, with the window's snow sequence replayed.
-Bytes Converted(const Bytes &source, Season season, std::int32_t number, SnowGenerator &snow)
-{
-    Bytes result = source;
-    TransformPalette(std::span<std::uint8_t, kPaletteBytes>(result.data() + kHeaderBytes, kPaletteBytes), season,
-                     number, snow);
-    return result;
-}
 
 // A texture folder with two summer textures, a folder without any, and a window on it that has been shown.
 class Preview : public MainWindow {
@@ -268,9 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Bitmap image is not valid"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Preview, AnEmptySourceLoadsEmptyThenItsWinterResultFailsToLoadAndFallIsNotConverted)
+TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFilesKept)
 {
     Click("010102s1.bmp");
+    const std::optional<Bytes> winter = WorkFile(Season::Winter);
     const std::optional<Bytes> fall = WorkFile(Season::Fall);
     const QImage winterShown = Shown(window_->Image2);
     fs::create_directories(Root() + "/empty");
@@ -279,11 +246,16 @@ TEST_F(Preview, AnEmptySourceLoadsEmptyThenItsWinterResultFailsToLoadAndFallIsNo
 
     Click("010103s1.bmp");
     EXPECT_EQ(errors_, (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_EQ(window_->SourceFile, Root() + "/empty/010103s1.bmp");
     EXPECT_TRUE(Shown(window_->Image1).isNull()) << "an empty file is an empty picture";
-    // The empty source still gives a winter file of header and colour table, which is no bitmap.
-    EXPECT_EQ(WorkFile(Season::Winter)->size(), kPixelOffset);
+    // Its winter result is no bitmap; it must not take the place of the result still shown and saved.
+    EXPECT_EQ(WorkFile(Season::Winter), winter);
     EXPECT_EQ(Shown(window_->Image2), winterShown);
-    EXPECT_EQ(WorkFile(Season::Fall), fall) << "the failed winter reload ended the event";
+    EXPECT_EQ(WorkFile(Season::Fall), fall) << "the failed winter result ended the event";
+    EXPECT_EQ(std::distance(fs::directory_iterator(WorkFilePath(Season::Winter).parent_path()),
+                            fs::directory_iterator()),
+              2)
+        << "no staged file is left beside the work files";
 }
 
 TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)

@@ -103,14 +103,6 @@ std::vector<std::string> NumberedNames(int count)
     return names;
 }
 
-std::string LinesOf(const std::vector<std::string> &names)
-{
-    std::string text;
-    for (const std::string &name : names)
-        text += name + "\n";
-    return text;
-}
-
 struct ListCase {
     const char *title;
     std::string list;
@@ -207,7 +199,7 @@ TEST(BatchRun, ReadsOnlyTheFirst294Lines)
     TempDir dir;
     MakeTextures(dir.path(), k300);
     fs::create_directories(dir / "out");
-    WriteText(dir / "list.txt", LinesOf(k300));
+    WriteText(dir / "list.txt", testing::LinesOf(k300));
 
     FolderHost host(dir.path(), dir / "out");
     batch::RunBatch(dir / "list.txt", Season::Winter, host);

@@ -24,6 +24,10 @@ std::set<std::string> ExpectedEntries()
     if (WITH_WINDOW) {
         entries.insert({"bin/kestrune -> ../lib/hoarvale/Kestrune", "lib/hoarvale/Kestrune",
                         "share/applications/hoarvale.desktop"});
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            entries.insert("share/icons/hicolor/" + folder + "/apps/hoarvale.png");
+        }
     }
     return entries;
 }
@@ -63,6 +67,16 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
             RunProcess(DESKTOP_FILE_VALIDATE, {(prefix / "share" / "applications" / "hoarvale.desktop").string()});
         EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
         EXPECT_EQ(validate.out + validate.err, "");
+
+        // Each icon is a PNG of the size its folder names (width and height stand big-endian in its header).
+        for (const int size : {16, 48, 256}) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            const testing::Bytes png = testing::ReadBytes(prefix / "share/icons/hicolor" / folder / "apps/hoarvale.png");
+            ASSERT_GE(png.size(), 24u) << folder;
+            EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG") << folder;
+            EXPECT_EQ(png[18] * 256 + png[19], size) << folder << " width";
+            EXPECT_EQ(png[22] * 256 + png[23], size) << folder << " height";
+        }
     }
 }
 

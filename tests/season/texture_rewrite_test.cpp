@@ -343,6 +343,7 @@ TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
                                               {Season::Fall, 0},    {Season::Fall, 12},   {Season::Fall, 255}};
     std::uint32_t noise = 12345;
     SnowGenerator snow;
+    SnowGenerator memorySnow;  // For the rewrite held in memory, which must agree byte for byte.
     std::uint32_t referenceState = 1;
     for (const std::size_t size : sizes) {
         Bytes source(size);
@@ -353,11 +354,16 @@ TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
         WriteBytes(dir / "in.bmp", source);
         for (const auto &[season, number] : numbers) {
             ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "out.bmp", season, number, snow));
-            ASSERT_EQ(ReadBytes(dir / "out.bmp"), Reference(source, season, number, referenceState))
+            const Bytes expected = Reference(source, season, number, referenceState);
+            ASSERT_EQ(ReadBytes(dir / "out.bmp"), expected)
                 << size << " bytes, " << SeasonName(season) << " " << number;
+            Bytes inMemory = source;
+            RewriteTextureBytes(inMemory, season, number, memorySnow);
+            ASSERT_EQ(inMemory, expected) << "in memory: " << size << " bytes, " << SeasonName(season) << " " << number;
         }
     }
     EXPECT_EQ(snow.State(), referenceState);
+    EXPECT_EQ(memorySnow.State(), referenceState);
 }
 
 }  // namespace

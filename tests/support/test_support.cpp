@@ -215,6 +215,14 @@ void WriteText(const std::filesystem::path &path, std::string_view text)
     WriteBytes(path, Bytes(text.begin(), text.end()));
 }
 
+std::string LinesOf(const std::vector<std::string> &texts)
+{
+    std::string lines;
+    for (const std::string &text : texts)
+        lines += text + "\n";
+    return lines;
+}
+
 #ifdef _WIN32
 
 namespace {

@@ -84,6 +84,8 @@ bool MakeFifo(const std::filesystem::path &path);
 Bytes ReadBytes(const std::filesystem::path &path);
 void WriteBytes(const std::filesystem::path &path, const Bytes &bytes);
 void WriteText(const std::filesystem::path &path, std::string_view text);
+// The texts as lines, each ended by a line feed.
+std::string LinesOf(const std::vector<std::string> &texts);
 
 struct ProcessResult {
     int exitCode = -1;

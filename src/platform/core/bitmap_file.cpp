@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace hoarvale::platform {
 
@@ -48,7 +47,14 @@ BitmapFile ReadBitmapFile(const std::string &path)
     if (!in)
         return {{}, BitmapFault::CannotOpen};
     BitmapFile file;
-    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in large blocks: a texture is one or two reads, whatever its size.
+    constexpr std::size_t kBlockBytes = 256 * 1024;
+    while (in) {
+        const std::size_t had = file.bytes.size();
+        file.bytes.resize(had + kBlockBytes);
+        in.read(reinterpret_cast<char *>(file.bytes.data() + had), static_cast<std::streamsize>(kBlockBytes));
+        file.bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad())
         return {{}, BitmapFault::StreamRead};
     file.fault = CheckBitmapHeaders(file.bytes);
@@ -57,17 +63,31 @@ BitmapFile ReadBitmapFile(const std::string &path)
     return file;
 }
 
-void RaiseBitmapFault(BitmapFault fault, const std::string &path)
+std::string BitmapFaultMessage(BitmapFault fault, const std::string &path)
 {
     switch (fault) {
     case BitmapFault::CannotOpen:
-        throw EFOpenError(FormatMessage("Cannot open file %s", path));
+        return FormatMessage("Cannot open file %s", path);
     case BitmapFault::StreamRead:
-        throw EReadError("Stream read error");
+        return "Stream read error";
     case BitmapFault::NotValid:
         break;
     }
-    throw EInvalidGraphic("Bitmap image is not valid");
+    return "Bitmap image is not valid";
+}
+
+void RaiseBitmapFault(BitmapFault fault, const std::string &path)
+{
+    const std::string message = BitmapFaultMessage(fault, path);
+    switch (fault) {
+    case BitmapFault::CannotOpen:
+        throw EFOpenError(message);
+    case BitmapFault::StreamRead:
+        throw EReadError(message);
+    case BitmapFault::NotValid:
+        break;
+    }
+    throw EInvalidGraphic(message);
 }
 
 }  // namespace hoarvale::platform

@@ -26,6 +26,10 @@ BitmapFile ReadBitmapFile(const std::string &path);
 // The fault of bytes that were read completely, or nothing when the headers are acceptable.
 std::optional<BitmapFault> CheckBitmapHeaders(const std::vector<std::uint8_t> &bytes);
 
+// The message of the platform's exception for a fault: "Cannot open file <path>", "Stream read error" or "Bitmap
+// image is not valid".
+std::string BitmapFaultMessage(BitmapFault fault, const std::string &path);
+
 // Raises the platform's exception for a fault: EFOpenError, EReadError or EInvalidGraphic with its message.
 [[noreturn]] void RaiseBitmapFault(BitmapFault fault, const std::string &path);
 

@@ -1,11 +1,13 @@
 #include "file_copy.h"
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <span>
 #include <system_error>
+
+#include "replacement_file.h"
 
 namespace hoarvale::platform {
 
@@ -14,25 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
-
-bool CopyBlocks(std::ifstream &in, std::ofstream &out)
-{
-    std::array<char, kBlockBytes> block{};
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const std::streamsize got = in.gcount();
-        if (got > 0 && !out.write(block.data(), got))
-            return false;
-    }
-    return !in.bad();
-}
-
-// A name beside the target that no other copy picks at the same time.
-fs::path TemporaryBeside(const fs::path &target)
-{
-    static std::mt19937_64 numbers{std::random_device{}()};
-    return target.parent_path() / ("." + target.filename().string() + "." + std::to_string(numbers()) + ".part");
-}
 
 }  // namespace
 
@@ -43,29 +26,20 @@ bool CopyFile(const std::string &existingFile, const std::string &newFile, bool 
     const fs::path target(newFile);
     if (existingFile.empty() || newFile.empty() || !fs::is_regular_file(source, error))
         return false;
-    if (fs::is_directory(target, error) || (failIfExists && fs::exists(target, error)))
+    if (failIfExists && fs::exists(fs::symlink_status(target, error)))
         return false;
     std::ifstream in(source, std::ios::binary);
     if (!in)
         return false;
 
-    const fs::path partial = TemporaryBeside(target);
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        if (!CopyBlocks(in, out) || !out.flush()) {
-            out.close();
-            fs::remove(partial, error);
-            return false;
-        }
+    ReplacementFile out(target);
+    std::array<char, kBlockBytes> block{};
+    while (in && !out.Error()) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        out.Write(std::span(reinterpret_cast<const std::uint8_t *>(block.data()), got));
     }
-    fs::rename(partial, target, error);
-    if (error) {
-        fs::remove(partial, error);
-        return false;
-    }
-    return true;
+    return !in.bad() && out.Commit();
 }
 
 }  // namespace hoarvale::platform

@@ -137,13 +137,19 @@ void SyncFolder(const fs::path &folder)
 
 ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : destination_(std::move(destination))
 {
+#ifdef _WIN32
     std::error_code ignored;
     if (fs::is_directory(destination_, ignored)) {
         Fail(EISDIR);
         return;
     }
-#ifndef _WIN32
+#else
+    // One look at what stands there now: a folder cannot be replaced, a device or pipe is written into.
     if (struct stat existing {}; stat(destination_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode)) {
+            Fail(EISDIR);
+            return;
+        }
         // Not waiting for a reader: a pipe nobody reads fails at once instead of hanging.
         file_ = open(destination_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (file_ < 0 || fcntl(file_, F_SETFL, 0) != 0)

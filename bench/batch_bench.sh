@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Times the batch run of both seasons over the summer samples beside the floor (a plain copy of the summer set, once
+# per season), a user's alternative (a Pillow script doing the same palette rewrite of both seasons) and the window's
+# two buttons offscreen, all in one run on the same files, and prints the ratios. The three take turns within each round, so a busy moment of a shared
+# machine falls on all of them alike; the best round of each counts.
+#
+# Usage: bench/batch_bench.sh [BUILD_FOLDER] [PILLOW_SCRIPT] [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+pillow=${2:-../shared/bench/pillow_peer.py}
+rounds=${3:-7}
+hoarvale=$build/bin/hoarvale
+
+if [[ ! -x $hoarvale || ! -x $build/bin/make_samples ]]; then
+  echo "batch_bench: build hoarvale and make_samples in $build first (cmake --build $build)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Every setting is named on the command line, but keep the run away from the real user's folders all the same.
+export XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache
+mkdir -p "$work/summer" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+list=$work/Kestrune.txt
+cp "$build/bin/Kestrune.txt" "$list"
+"$build/bin/make_samples" "$list" "$work/summer" >/dev/null
+count=$(grep -c . "$list")
+
+# The window's run of both buttons offscreen, where the build has the window; it reports the seconds of the two
+# runs themselves, without the window's start-up.
+window_run=$build/bin/window_batch_run
+[[ -x $window_run ]] || window_run=
+
+with_pillow=
+if [[ -f $pillow ]] && /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
+  with_pillow=yes
+fi
+
+hoarvale_both() {
+  "$hoarvale" batch winter --out "$work/out" --textures "$work/summer" --list "$list" --winter 70 --fall 12 >/dev/null
+  "$hoarvale" batch fall --out "$work/out" --textures "$work/summer" --list "$list" --winter 70 --fall 12 >/dev/null
+}
+
+copy_twice() {
+  cp -r "$work/summer" "$work/out/winter"
+  cp -r "$work/summer" "$work/out/fall"
+}
+
+pillow_both() {
+  /usr/bin/python3 "$pillow" "$work/summer" "$work/out" "$list"
+}
+
+# Runs the named function into a fresh output folder and prints how long it took in microseconds.
+time_of() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  local start end
+  start=$(date +%s%N)
+  "$1"
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+
+# Checks that the run wrote what it should: one result a season for every listed texture.
+outputs=$(rm -rf "$work/out" && mkdir -p "$work/out" && hoarvale_both && find "$work/out" -type f | wc -l)
+if ((outputs != 2 * count)); then
+  echo "batch_bench: hoarvale wrote $outputs results, not $((2 * count))" >&2
+  exit 1
+fi
+
+# The window's own timing of its two runs, in microseconds.
+window_both() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  "$window_run" "$work/summer" "$list" "$work/out" | awk '{ printf "%d", $1 * 1000000 }'
+}
+
+best_hoarvale= best_floor= best_pillow= best_window=
+lower() { [[ -z $1 || $2 -lt $1 ]] && echo "$2" || echo "$1"; }
+for ((round = 0; round < rounds; round++)); do
+  best_hoarvale=$(lower "$best_hoarvale" "$(time_of hoarvale_both)")
+  best_floor=$(lower "$best_floor" "$(time_of copy_twice)")
+  if [[ -n $with_pillow ]]; then best_pillow=$(lower "$best_pillow" "$(time_of pillow_both)"); fi
+  if [[ -n $window_run ]]; then best_window=$(lower "$best_window" "$(window_both)"); fi
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "$count summer textures, both seasons, best of $rounds rounds:"
+printf '  hoarvale batch winter + fall  %8.1f ms\n' "$(ratio "$best_hoarvale" 1000)"
+printf '  cp -r twice (the floor)       %8.1f ms\n' "$(ratio "$best_floor" 1000)"
+if [[ -n $with_pillow ]]; then
+  printf '  Pillow script                 %8.1f ms\n' "$(ratio "$best_pillow" 1000)"
+fi
+if [[ -n $window_run ]]; then
+  printf '  window, both buttons          %8.1f ms (the two runs alone, offscreen, no start-up)\n' \
+    "$(ratio "$best_window" 1000)"
+fi
+echo "  hoarvale / floor:  $(ratio "$best_hoarvale" "$best_floor") (goal: at most 1.5)"
+if [[ -n $with_pillow ]]; then
+  echo "  Pillow / hoarvale: $(ratio "$best_pillow" "$best_hoarvale") (goal: at least 2)"
+else
+  echo "  Pillow script: skipped ($pillow or python3-pil missing)"
+fi
+if [[ -n $window_run ]]; then
+  echo "  window / hoarvale: $(ratio "$best_window" "$best_hoarvale")"
+else
+  echo "  window: skipped (no window_batch_run in $build, a build without the window)"
+fi

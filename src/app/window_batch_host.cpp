@@ -1,0 +1,34 @@
+#include "window_batch_host.h"
+
+#include "app/main_window.h"
+#include "app/settings/work_files.h"
+#include "platform/core/file_copy.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/image.h"
+
+namespace hoarvale::app {
+
+std::string WindowBatchHost::TextureFolder()
+{
+    return window_.TextureFolder;
+}
+
+std::string WindowBatchHost::DestinationFolder()
+{
+    return window_.DestinationFolder;
+}
+
+void WindowBatchHost::Select(const std::string &texture, Season season)
+{
+    window_.FileListBox1->SetFileName(texture);
+    // The run keeps the event loop waiting, so the previews show each texture only when painted here.
+    window_.Image1->Repaint();
+    (season == Season::Winter ? window_.Image2 : window_.Image3)->Repaint();
+}
+
+void WindowBatchHost::CopyResult(Season season, const std::string &destination)
+{
+    (void)platform::CopyFile(WorkFilePath(season).string(), destination, false);
+}
+
+}  // namespace hoarvale::app

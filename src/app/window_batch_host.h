@@ -1,0 +1,27 @@
+#pragma once
+
+#include "batch/batch_run.h"
+
+#include <string>
+
+namespace hoarvale::app {
+
+class TForm1;
+
+// The batch run as the window does it: each texture is selected by path through the source file list, which
+// converts it when it was not the selected one, and the previews show each texture and its result as the run goes.
+class WindowBatchHost : public batch::BatchHost {
+public:
+    explicit WindowBatchHost(TForm1 &window) : window_(window) {}
+
+    std::string TextureFolder() override;
+    std::string DestinationFolder() override;
+    void Select(const std::string &texture, Season season) override;
+    // The copy's outcome goes unreported, as the window always had it.
+    void CopyResult(Season season, const std::string &destination) override;
+
+private:
+    TForm1 &window_;
+};
+
+}  // namespace hoarvale::app

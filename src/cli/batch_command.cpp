@@ -1,0 +1,124 @@
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <variant>
+
+#include "app/settings/locations.h"
+#include "batch/batch_run.h"
+#include "batch_host.h"
+#include "commands.h"
+#include "printable.h"
+#include "starting_settings.h"
+
+namespace hoarvale::cli {
+
+namespace {
+
+struct BatchOptions {
+    std::optional<Season> season;
+    std::optional<std::string> out;
+    std::optional<std::string> textures;
+    std::optional<std::string> list;
+    std::optional<std::int32_t> winter;
+    std::optional<std::int32_t> fall;
+};
+
+// The words after "batch"; a usage message when they are wrong. "--" ends the options.
+std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
+{
+    BatchOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i];
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !IsOption(word)) {
+            if (options.season)
+                return "batch takes one season, not '" + std::string(word) + "' as well";
+            options.season = SeasonFromName(word);
+            if (!options.season)
+                return "the season is 'winter' or 'fall', not '" + std::string(word) + "'";
+            continue;
+        }
+        std::optional<std::string> *folderOrFile = word == "--out"        ? &options.out
+                                                   : word == "--textures" ? &options.textures
+                                                   : word == "--list"     ? &options.list
+                                                                          : nullptr;
+        std::optional<std::int32_t> *number = word == "--winter" ? &options.winter
+                                              : word == "--fall" ? &options.fall
+                                                                 : nullptr;
+        if (folderOrFile == nullptr && number == nullptr)
+            return "unknown option '" + std::string(word) + "'";
+        if (i + 1 == arguments.size())
+            return std::string(word) + " needs a value";
+        const std::string_view value = arguments[++i];
+        if (folderOrFile != nullptr) {
+            if (value.empty())
+                return std::string(word) + " needs a value";
+            *folderOrFile = std::string(value);
+        } else if (!(*number = ParseSeasonInteger(value))) {
+            return std::string(word) + " must be a whole number, not '" + std::string(value) + "'";
+        }
+    }
+    if (!options.season)
+        return std::string("batch needs a season, winter or fall");
+    if (!options.out)
+        return std::string("batch needs --out DIR, the folder the results go to");
+    return options;
+}
+
+}  // namespace
+
+int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow)
+{
+    auto parsed = ParseBatchOptions(arguments);
+    if (const auto *message = std::get_if<std::string>(&parsed))
+        return ReportUsageError(err, *message, FindCommand("batch"));
+    const BatchOptions &options = std::get<BatchOptions>(parsed);
+
+    // What the window would start with where the words leave it open; looking writes nothing.
+    StartingSettings settings{options.textures.value_or(""), {}};
+    if (!options.textures || !options.winter || !options.fall) {
+        auto starting = ReadStartingSettings(options.textures ? app::HostLocations{} : app::LookUpHost());
+        if (const auto *message = std::get_if<std::string>(&starting))
+            return ReportFailure(err, *message);
+        WarnAboutUnreadStores(err);
+        const StartingSettings &stored = std::get<StartingSettings>(starting);
+        settings.textureFolder = options.textures.value_or(stored.textureFolder);
+        settings.numbers = stored.numbers;
+    }
+    settings.numbers.winter = options.winter.value_or(settings.numbers.winter);
+    settings.numbers.fall = options.fall.value_or(settings.numbers.fall);
+    // An empty folder would put the textures in the root; ask for one instead.
+    if (settings.textureFolder.empty())
+        return ReportFailure(err, "no texture folder is stored and the simulator was not found; name one with "
+                                  "--textures DIR");
+    const std::string listFile = options.list.value_or(app::ResolveProgramLocations().listFilePath);
+    std::error_code error;
+    if (!std::filesystem::is_directory(*options.out, error))
+        return ReportFailure(err, "'" + *options.out + "' is not a folder");
+
+    CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, snow, err);
+    batch::BatchReport report;
+    try {
+        report = batch::RunBatch(listFile, *options.season, host);
+    } catch (const PassFailure &failure) {
+        // The run ends here as the window's does; what earlier passes wrote stays.
+        return ReportFailure(err, failure.what());
+    }
+    if (!report.listOpened)
+        return ReportFailure(err, "cannot read the texture list '" + listFile + "'");
+
+    out << host.Written() << " " << SeasonName(*options.season) << " textures written to "
+        << Printable(*options.out) << "; " << report.missing << " listed names not found";
+    if (report.refused > 0)
+        out << "; " << report.refused << " names refused";
+    out << "\n";
+    return host.FailedCopies() > 0 ? kExitFailed : kExitDone;
+}
+
+}  // namespace hoarvale::cli

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/settings/stored_settings.h"
+#include "batch/batch_run.h"
+#include "season/snow.h"
+#include "season/source_file.h"
+
+namespace hoarvale::cli {
+
+// A pass that cannot go on, as the window's error box would end it. The message names the texture.
+class PassFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The batch passes as the window runs them right after start-up, without a window: a selection converts the
+// texture in memory unless it is the one selected last, and a copy writes the result beside its destination and
+// renames it into place. A texture the window could not load as a bitmap throws PassFailure from Select. Copies
+// that fail are named on the error stream and the run goes on.
+class CommandLineBatchHost final : public batch::BatchHost {
+public:
+    CommandLineBatchHost(std::string textureFolder, std::string destinationFolder, app::SeasonNumbers numbers,
+                         SnowGenerator &snow, std::ostream &err);
+
+    std::string TextureFolder() override { return textureFolder_; }
+    std::string DestinationFolder() override { return destinationFolder_; }
+    // Opens the file as the selection that follows will read it, and keeps it open for that selection.
+    bool HasFile(const std::string &path) override;
+    void Select(const std::string &texture, Season season) override;
+    void CopyResult(Season season, const std::string &destination) override;
+
+    int Written() const { return written_; }
+    int FailedCopies() const { return failedCopies_; }
+
+private:
+    std::string SelectionKey(const std::string &texture);
+
+    std::string textureFolder_;
+    std::string destinationFolder_;
+    app::SeasonNumbers numbers_;
+    SnowGenerator &snow_;
+    std::ostream &err_;
+    // The file HasFile opened last, for the selection of the same path.
+    std::string openedPath_;
+    Source opened_;
+    // The selected texture as the window's file list knows it, and the season's result of converting it.
+    std::optional<std::string> selected_;
+    std::vector<std::uint8_t> result_;
+    // The folder of the last texture as given and as the system reports it.
+    std::string keyFolder_;
+    std::string keyFolderResolved_;
+    int written_ = 0;
+    int failedCopies_ = 0;
+};
+
+}  // namespace hoarvale::cli

@@ -1,0 +1,41 @@
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "commands.h"
+#include "platform/core/folders.h"
+
+namespace hoarvale::cli {
+
+namespace {
+
+// The source file list's mask: the summer textures.
+constexpr std::string_view kSummerMask = "0?0?0?s?.bmp";
+
+}  // namespace
+
+int RunList(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &)
+{
+    const auto words = OperandsWithoutOptions(arguments);
+    if (const auto *message = std::get_if<std::string>(&words))
+        return ReportUsageError(err, *message, FindCommand("list"));
+    const auto &folders = std::get<std::vector<std::string_view>>(words);
+    if (folders.size() != 1)
+        return ReportUsageError(err, "list takes one folder", FindCommand("list"));
+    const std::string folder(folders.front());
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return ReportFailure(err, "'" + folder + "' is not a folder");
+    for (const std::string &name : platform::ListFiles(folder, kSummerMask)) {
+        // A name holding a line break would not survive as a line of the list.
+        if (name.find_first_of("\r\n") != std::string::npos) {
+            ReportWarning(err, "left out '" + name + "', whose name holds a line break");
+            continue;
+        }
+        out << name << "\n";
+    }
+    return kExitDone;
+}
+
+}  // namespace hoarvale::cli

@@ -1,0 +1,28 @@
+#include "starting_settings.h"
+
+#include "command_line.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/registry.h"
+
+namespace hoarvale::cli {
+
+std::variant<StartingSettings, std::string> ReadStartingSettings(const app::HostLocations &host)
+{
+    try {
+        // Read access: looking must not create the store's key or write the hive.
+        const auto store = app::OpenSettingsStore(platform::RegistryAccess::Read);
+        return StartingSettings{app::ReadTextureFolder(*store, host.textureFolder), app::ReadSeasonNumbers(*store)};
+    } catch (const platform::Exception &error) {
+        // Only the per-user store raises here; the host's look-up swallows its errors.
+        return platform::RegistryStoreLocation(platform::HKEY_CURRENT_USER) + ": " + error.Message();
+    }
+}
+
+void WarnAboutUnreadStores(std::ostream &err)
+{
+    for (const platform::HKEY root : {platform::HKEY_LOCAL_MACHINE, platform::HKEY_CURRENT_USER})
+        if (const auto problem = platform::RegistryReadProblem(root))
+            ReportWarning(err, *problem + "; its settings count as missing");
+}
+
+}  // namespace hoarvale::cli

@@ -1,0 +1,155 @@
+#include "window_fixture.h"
+#include "season_textures.h"
+
+#include "app/main_window.h"
+#include "app/settings/work_files.h"
+#include "controls/numedit.h"
+#include "platform/gui/directory_list_box.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/image.h"
+#include "test_support.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hoarvale::app {
+namespace {
+
+using namespace testing_window;
+namespace fs = std::filesystem;
+
+// A texture folder with three textures, an empty destination folder and a shown window on them, with its own list.
+class WindowBatch : public MainWindow {
+protected:
+    WindowBatch()
+    {
+        fs::create_directories(Textures());
+        fs::create_directories(Destination());
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            textures_.push_back(tools::EncodeBitmap8(Texture(static_cast<std::uint8_t>(10 + 40 * i))));
+            testing::WriteBytes(Textures() + "/" + kNames[i], textures_.back());
+        }
+        StoreSettings("\"Texture\"=\"" + Textures() + "\"\n\"Winter\"=\"70\"\n\"Fall\"=\"12\"\n");
+        Open();
+        Show();
+        window_->ListFilePath = Root() + "/list.txt";
+        window_->DirectoryListBox2->SetDirectory(Destination());
+    }
+
+    std::string Textures() const { return Root() + "/textures"; }
+    std::string Destination() const { return Root() + "/out"; }
+    void WriteList(const std::string &text) const { testing::WriteText(Root() + "/list.txt", text); }
+    std::optional<Bytes> Output(const std::string &name) const
+    {
+        const fs::path path = Destination() + "/" + name;
+        if (!fs::exists(path))
+            return std::nullopt;
+        return testing::ReadBytes(path);
+    }
+
+    // The third is named outside the list's mask, as a non-standard texture would be.
+    static constexpr const char *kNames[] = {"010101s1.bmp", "010102s1.bmp", "010103t1.bmp"};
+    std::vector<Bytes> textures_;
+};
+
+TEST_F(WindowBatch, WinterRunWritesEveryListedTextureAndLeavesTheLastSelected)
+{
+    WriteList("010101s1.bmp trailing words are ignored\n"
+              "\n"
+              "short\n"
+              "090909s9.bmp\n"
+              "010102s1.bmp\r\n"
+              "010103t1.bmp");
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+
+    // Each selection converts to winter and then to fall; only winter draws on the snow sequence.
+    SnowGenerator snow;
+    EXPECT_EQ(Output("010101w1.bmp"), Converted(textures_[0], Season::Winter, 70, snow));
+    EXPECT_EQ(Output("010102w1.bmp"), Converted(textures_[1], Season::Winter, 70, snow));
+    const Bytes lastWinter = Converted(textures_[2], Season::Winter, 70, snow);
+    EXPECT_EQ(Output("010103w1.bmp"), lastWinter) << "only the seventh character changes";
+    EXPECT_FALSE(Output("090909w9.bmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Destination()), fs::directory_iterator()), 3);
+
+    EXPECT_EQ(window_->SourceFile, Textures() + "/010103t1.bmp");
+    EXPECT_EQ(window_->FileListBox1->FileName(), window_->SourceFile);
+    EXPECT_EQ(testing::ReadBytes(WorkFilePath(Season::Fall)), Converted(textures_[2], Season::Fall, 12, snow))
+        << "the other season's work file holds the last texture's conversion too";
+    EXPECT_EQ(window_->Image2->Picture()->Bitmap()->Image().pixel(0, 2), Colours(lastWinter)[textures_[2][1078]]);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(WindowBatch, FallRunIntoTheTextureFolderReplacesOldResultsAndKeepsThemOutOfTheList)
+{
+    WriteList("010101s1.bmp\n010102s1.bmp\n");
+    testing::WriteText(Textures() + "/010101f1.bmp", "an older result");
+    window_->DirectoryListBox2->SetDirectory(Textures());
+    QTest::mouseClick(window_->Button5, Qt::LeftButton);
+
+    SnowGenerator snow;
+    EXPECT_EQ(testing::ReadBytes(Textures() + "/010101f1.bmp"), Converted(textures_[0], Season::Fall, 12, snow));
+    EXPECT_EQ(testing::ReadBytes(Textures() + "/010102f1.bmp"), Converted(textures_[1], Season::Fall, 12, snow));
+    EXPECT_EQ(window_->FileListBox1->count(), 2) << "the summer mask hides the results";
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(WindowBatch, TheSelectedTextureIsNotConvertedAgainAndItsEarlierResultIsCopied)
+{
+    window_->FileListBox1->SetFileName(Textures() + "/010101s1.bmp");
+    const Bytes selectedWith70 = testing::ReadBytes(WorkFilePath(Season::Winter));
+    window_->NumEdit1->setNumber(5);
+    WriteList("010101s1.bmp\n");
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    EXPECT_EQ(Output("010101w1.bmp"), selectedWith70);
+}
+
+TEST_F(WindowBatch, AMissingListDoesNothing)
+{
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    EXPECT_TRUE(window_->SourceFile.empty());
+    EXPECT_TRUE(fs::is_empty(Destination()));
+    EXPECT_TRUE(errors_.empty());
+}
+
+struct BadTexture {
+    const char *name;
+    Bytes bytes;
+    const char *message;
+};
+
+void PrintTo(const BadTexture &bad, std::ostream *out)
+{
+    *out << bad.name;
+}
+
+class WindowBatchStops : public WindowBatch, public ::testing::WithParamInterface<BadTexture> {};
+
+TEST_P(WindowBatchStops, AtATextureThatIsNoBitmapKeepingEarlierResults)
+{
+    testing::WriteBytes(Textures() + "/010102s1.bmp", GetParam().bytes);
+    WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+
+    EXPECT_EQ(errors_, (std::vector<std::string>{GetParam().message}));
+    EXPECT_TRUE(Output("010101w1.bmp"));
+    EXPECT_FALSE(Output("010102w1.bmp"));
+    EXPECT_FALSE(Output("010103w1.bmp")) << "the run ended";
+    EXPECT_TRUE(window_->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, WindowBatchStops,
+    ::testing::Values(BadTexture{"Text", Bytes(2000, 'x'), "Bitmap image is not valid"},
+                      BadTexture{"Empty", Bytes{}, "Bitmap image is not valid"},
+                      BadTexture{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0}, "Stream read error"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hoarvale::app
