@@ -118,6 +118,37 @@ TEST_F(WindowBatch, AMissingListDoesNothing)
     EXPECT_TRUE(errors_.empty());
 }
 
+// The command line's run must give the very bytes of the window's run started on the same inputs: the same
+// snow sequence from the start, and a texture that is selected already not converted again.
+TEST_F(WindowBatch, TheCommandLineWritesTheSameBytesAsTheWindowsRun)
+{
+    {
+        SnowGenerator fresh;
+        SnowGenerator advanced;
+        (void)Converted(textures_[0], Season::Winter, 70, advanced);
+        ASSERT_NE(Converted(textures_[0], Season::Winter, 70, fresh), Converted(textures_[0], Season::Winter, 70, advanced))
+            << "the fixture must draw on the snow sequence";
+    }
+    WriteList("010101s1.bmp\n010101s1.bmp\n010102s1.bmp\n010101s1.bmp\n010103t1.bmp\n");
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    QTest::mouseClick(window_->Button5, Qt::LeftButton);
+    ASSERT_TRUE(errors_.empty()) << errors_.front();
+
+    const std::string commandLine = Root() + "/cli";
+    fs::create_directories(commandLine);
+    for (const char *season : {"winter", "fall"}) {
+        const testing::ProcessResult run =
+            testing::RunProcess(HOARVALE_CLI, {"batch", season, "--out", commandLine, "--textures", Textures(), "--list",
+                                               Root() + "/list.txt", "--winter", "70", "--fall", "12"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    for (const char *name : {"010101w1.bmp", "010102w1.bmp", "010103w1.bmp", "010101f1.bmp", "010102f1.bmp",
+                             "010103f1.bmp"}) {
+        ASSERT_TRUE(Output(name)) << name;
+        EXPECT_EQ(testing::ReadBytes(commandLine + "/" + name), *Output(name)) << name;
+    }
+}
+
 struct BadTexture {
     const char *name;
     Bytes bytes;
