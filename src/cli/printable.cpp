@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/sysutils.h"
+
 namespace hoarvale::cli {
 
 namespace {
@@ -43,7 +45,8 @@ std::string Printable(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\\') {
-            out += "\\\\";
+            // Where it delimits paths it stays as it is, so every path printed names its file.
+            out += platform::PathDelim == '\\' ? "\\" : "\\\\";
         } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {

@@ -1,6 +1,8 @@
 #include "source_file.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +18,13 @@ Source OpenSource(const std::filesystem::path &path)
 {
 #ifdef _WIN32
     File file(_wfopen(path.c_str(), L"rb"));
+    // Windows opens no folder as a file at all, so a folder is told apart before calling the source unreadable;
+    // the reason the open failed stays for the message.
+    const int openError = errno;
+    std::error_code notFound;
+    if (!file && std::filesystem::is_directory(path, notFound))
+        return {nullptr, SourceProblem::NotAFile, 0};
+    errno = openError;
     struct _stat64 status {};
     if (!file || _fstat64(_fileno(file.get()), &status) != 0)
         return {nullptr, SourceProblem::Unreadable, 0};

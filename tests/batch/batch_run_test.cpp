@@ -72,10 +72,16 @@ std::map<std::string, std::string> FilesIn(const fs::path &folder)
 }
 
 // Each texture holds its own name, so an output shows where it came from.
+// A name with a line end cannot be a file name on Windows; there such a case shows only that the name is not asked
+// for. A name with a delimiter in it gets its folder.
 void MakeTextures(const fs::path &folder, const std::vector<std::string> &names)
 {
-    for (const std::string &name : names)
+    for (const std::string &name : names) {
+        if (!testing::kControlCharactersInFileNames && name.find_first_of("\r\n") != std::string::npos)
+            continue;
+        fs::create_directories((folder / name).parent_path());
         WriteText(folder / name, name);
+    }
 }
 
 std::string Repeat(const std::string &line, int times)
@@ -239,18 +245,23 @@ TEST(BatchRun, NeverWritesOverTheTextureItReads)
         {"season letter already in place", "010203w1.bmp", Season::Winter, false},
         {"destination folder a link to the texture folder", "010203f1.bmp", Season::Fall, true},
     };
+    std::error_code noLink;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         TempDir dir;
         MakeTextures(dir.path(), {c.texture});
         WriteText(dir / "list.txt", c.texture + "\n");
-        fs::create_directory_symlink(dir.path(), dir / "link");
+        fs::create_directory_symlink(dir.path(), dir / "link", noLink);
+        if (noLink && c.destinationIsALink)
+            continue;
         FolderHost host(dir.path(), c.destinationIsALink ? dir / "link" : dir.path());
         const batch::BatchReport report = batch::RunBatch(dir / "list.txt", c.season, host);
         EXPECT_EQ(ReadText(dir / c.texture), c.texture);
         EXPECT_EQ(report.refused, 1);
         EXPECT_EQ(report.copies, 0);
     }
+    if (noLink)
+        GTEST_SKIP() << "the case with a link ran not: no symbolic link can be made here: " << noLink.message();
 }
 
 TEST(BatchRun, NamesThatReachOutsideTheirFolderAreRefused)

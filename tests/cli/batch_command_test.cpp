@@ -147,6 +147,8 @@ TEST_F(BatchCommand, TheSelectedTextureUnderAnotherCaseIsNotConvertedAgain)
 {
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010203s1.BMP", Texture(99));
+    if (FilesIn(textures()).size() == 1)
+        GTEST_SKIP() << "names that differ in letter case only are one file here, as on Windows";
     WriteText(list(), "010203s1.bmp\n010203s1.BMP\n");
     const auto result = Batch(Season::Winter, {"--textures", textures().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -75,8 +75,9 @@ TEST_F(ConvertCommand, ReportsFilesItCannotUse)
         {{"convert", "fall", "12", At("in.bmp"), At("in.bmp")}, At("in.bmp"), "source file"},
         {{"convert", "fall", "12", "/dev/zero", At("out.bmp")}, "/dev/zero", "not a regular file"},
         {{"convert", "fall", "12", At("huge.bmp"), At("out.bmp")}, At("huge.bmp"), "larger than 64 MiB"},
+        // Windows refuses such a name outright.
         {{"convert", "fall", "12", At("two\nlines\x1b[2J.bmp"), At("out.bmp")}, At("two\\nlines\\x1b[2J.bmp"),
-         "No such file"},
+         testing::kControlCharactersInFileNames ? "No such file" : "Invalid argument"},
     };
     for (const Case &c : cases) {
         const auto result = Run(c.arguments);
@@ -98,12 +99,13 @@ TEST_F(ConvertCommand, AFailedWriteKeepsTheEarlierTarget)
     WriteBytes(dir_ / "in.bmp", tools::EncodeBitmap8(large));
     WriteBytes(dir_ / "out.bmp", SnowyTexture());
     // The program may write 100 KiB per file, and the texture is larger: the write fails part way.
-    EXPECT_EQ(testing::RunWithFileSizeLimit(100 * 1024, [&] {
-                  const auto limited = Run({"convert", "fall", "12", At("in.bmp"), At("out.bmp")});
-                  return limited.exitCode == 1 && limited.err.find("File too large") != std::string::npos ? 0 : 1;
-              }),
-              0)
-        << "exit 1, naming the reason";
+    const auto result = testing::RunWithFileSizeLimit(100 * 1024, [&] {
+        const auto limited = Run({"convert", "fall", "12", At("in.bmp"), At("out.bmp")});
+        return limited.exitCode == 1 && limited.err.find("File too large") != std::string::npos ? 0 : 1;
+    });
+    if (!result)
+        GTEST_SKIP() << "no file size limit can be set for a process here";
+    EXPECT_EQ(*result, 0) << "exit 1, naming the reason";
     EXPECT_EQ(ReadBytes(dir_ / "out.bmp"), SnowyTexture()) << "the earlier target is whole";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 2)
         << "no temporary file is left";

@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "platform/core/registry_types.h"
 #include "season/texture_rewrite.h"
 
 namespace hoarvale {
 namespace {
 
 using testing::Bytes;
-using testing::RunProcess;
+
+testing::ProcessResult RunProcess(const std::vector<std::string> &arguments)
+{
+    return testing::RunProcess(testing::BuildPath(HOARVALE_CLI), arguments);
+}
 
 struct ProcessCase {
     const char *name;
@@ -37,7 +42,7 @@ TEST_P(HoarvaleProcess, ExitsWithTheDocumentedCodeAndMessage)
     for (std::string &word : arguments)
         if (word.starts_with('@'))
             word = dir.path().string() + word.substr(1);
-    const auto result = RunProcess(HOARVALE_CLI, arguments);
+    const auto result = RunProcess(arguments);
     EXPECT_EQ(result.exitCode, GetParam().exitCode);
     if (GetParam().errStart.empty()) {
         EXPECT_EQ(result.err, "");
@@ -72,7 +77,7 @@ TEST(HoarvaleProcessSnow, EveryRunStartsTheSequenceAfresh)
     testing::WriteBytes(dir / "in.bmp", testing::SnowyTexture());
     for (const char *target : {"first.bmp", "second.bmp"}) {
         const auto result =
-            RunProcess(HOARVALE_CLI, {"convert", "winter", "105", (dir / "in.bmp").string(), (dir / target).string()});
+            RunProcess({"convert", "winter", "105", (dir / "in.bmp").string(), (dir / target).string()});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const Bytes out = testing::ReadBytes(dir / target);
         const Bytes expected = testing::FreshWinterEntries();
@@ -84,10 +89,17 @@ TEST(HoarvaleProcessSnow, EveryRunStartsTheSequenceAfresh)
 TEST(HoarvaleProcessSettings, NameTheExecutablesFolder)
 {
     testing::IsolatedUserFolders folders;
-    const auto result = RunProcess(HOARVALE_CLI, {"settings"});
+    const auto result = RunProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::string folder = std::filesystem::path(HOARVALE_CLI).parent_path().string() + "/";
-    EXPECT_EQ(result.out.rfind("program=" + folder + "\nlist=" + folder + "Kestrune.txt\n", 0), 0u) << result.out;
+    const std::filesystem::path program = testing::BuildPath(HOARVALE_CLI);
+    const std::string folder = (program.parent_path() / "").string();
+    const std::string expected = "program=" + folder + "\nlist=" + folder + "Kestrune.txt\n";
+#ifdef _WIN32
+    // Windows keeps the letter case a file was asked for by, which may differ from the build's spelling.
+    EXPECT_TRUE(platform::SameName(result.out.substr(0, expected.size()), expected)) << result.out;
+#else
+    EXPECT_EQ(result.out.rfind(expected, 0), 0u) << result.out;
+#endif
 }
 
 }  // namespace

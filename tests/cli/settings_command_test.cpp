@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "cli_test_support.h"
 #include "hive_test_files.h"
+#include "platform/core/sysutils.h"
 #include "wine_test_prefix.h"
 
 namespace hoarvale {
@@ -18,6 +18,26 @@ using testing::RunInProcess;
 constexpr char kHostSection[] =
     "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
 constexpr char kSection[] = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+// How a backslash is printed: escaped, except where it is the path delimiter.
+const std::string kPrintedBackslash = platform::PathDelim == '\\' ? "\\" : "\\\\";
+// What the host's install folder is followed by to name its texture folder.
+#ifdef _WIN32
+constexpr char kTexture[] = "\\Texture";
+#else
+constexpr char kTexture[] = "/Texture";
+#endif
+
+// The folder the work files are kept in, found independently of the program.
+std::string WorkFolder(const testing::IsolatedUserFolders &folders)
+{
+#ifdef _WIN32
+    (void)folders;
+    const char *local = std::getenv("LOCALAPPDATA");
+    return local == nullptr ? "(no LOCALAPPDATA)" : std::string(local) + "\\Hoarvale\\";
+#else
+    return (folders.RuntimeDir() / "hoarvale").string() + "/";
+#endif
+}
 
 struct HandWritten {
     std::string description;
@@ -51,16 +71,16 @@ TEST_P(SettingsCommand, ReportsWhatTheHivesHoldAndWritesNothing)
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::string programFolder = TEST_PROGRAM_FOLDER;
-    const std::string workFolder = (folders_.RuntimeDir() / "hoarvale").string();
+    const std::string programFolder = testing::BuildPath(TEST_PROGRAM_FOLDER).string();
+    const std::string workFolder = WorkFolder(folders_);
     EXPECT_EQ(result.out, "program=" + programFolder + "\n" +
                               "list=" + programFolder + "Kestrune.txt\n" +
                               "host=" + hives.host + "\n" +
                               "texture=" + hives.texture + "\n" +
                               "winter=" + hives.winter + "\n" +
                               "fall=" + hives.fall + "\n" +
-                              "work-winter=" + workFolder + "/tempw.bmp\n" +
-                              "work-fall=" + workFolder + "/tempf.bmp\n");
+                              "work-winter=" + workFolder + "tempw.bmp\n" +
+                              "work-fall=" + workFolder + "tempf.bmp\n");
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
@@ -69,15 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HandWritten{"NoHives", "", "", "", "", "70", "12"},
         HandWritten{"HostOnly", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n", "", "/opt/CFS",
-                    "/opt/CFS/Texture", "70", "12"},
+                    "/opt/CFS" + std::string(kTexture), "70", "12"},
         HandWritten{"HostWithTrailingDelimiter", std::string(kHostSection) + "\"path\"=\"/opt/CFS/\"\n", "",
-                    "/opt/CFS/", "/opt/CFS//Texture", "70", "12"},
+                    "/opt/CFS/", "/opt/CFS/" + std::string(kTexture), "70", "12"},
         HandWritten{"HostAsNumber", std::string(kHostSection) + "\"path\"=dword:00000001\n", "", "", "", "70", "12"},
         HandWritten{"StoreKeyWithoutSection", "", "[HKEY_CURRENT_USER\\Software\\Brannick]\n", "", "", "70", "12"},
         HandWritten{"PlainTexts", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
                     std::string(kSection) + "\"Texture\"=\"/home/pilot/my \\\"tex\\\\\"\n\"Winter\"=\"90\"\n"
                                             "\"Fall\"=\"-5\"\n",
-                    "/opt/CFS", "/home/pilot/my \"tex\\\\", "90", "-5"},
+                    "/opt/CFS", "/home/pilot/my \"tex" + kPrintedBackslash, "90", "-5"},
         HandWritten{"ZeroByteTextureBeatsTheHost", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
                     std::string(kSection) + "\"Texture\"=\"\"\n", "/opt/CFS", "", "70", "12"},
         HandWritten{"HexForms",
@@ -95,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
 {
+    if (!testing::kWinePrefixesHere)
+        GTEST_SKIP() << testing::kNoWinePrefixesReason;
     testing::IsolatedUserFolders folders;
     testing::MakeWinePrefix(folders.WinePrefix(), std::string(testing::kWineHostKey64) +
                                                       "\"path\"=\"c:\\\\program files\\\\cfs\"\n");
@@ -122,8 +144,8 @@ TEST(SettingsCommandFailure, NamesAValueOfAnotherTypeAndWritesNothing)
         const auto before = testing::FolderSnapshot(folders.root());
         const auto result = RunInProcess({"settings"});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "hoarvale: " + testing::UserHivePath(folders).string() + ": " + message + "\n")
-            << "the file that holds the value comes first";
+        EXPECT_EQ(result.err, "hoarvale: " + testing::UserStoreName(folders) + ": " + message + "\n")
+            << "the store that holds the value comes first";
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
     }
@@ -141,7 +163,8 @@ TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscap
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\nhost=/opt\\r\\t\\x7f\\xff\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m\\\\\\xc2\\x9b\xC3\xA5\nwinter=80\n"),
+    EXPECT_NE(result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m" + kPrintedBackslash +
+                              "\\xc2\\x9b\xC3\xA5\nwinter=80\n"),
               std::string::npos)
         << result.out;
 }
@@ -170,11 +193,14 @@ protected:
 
 TEST_P(SettingsCommandStores, SayWhyAStoreReadsAsEmpty)
 {
+    if (!testing::kHiveFilesHere)
+        GTEST_SKIP() << "the stores are hive files only where the registry is not real; Windows' registry is never "
+                        "unreadable as a whole";
     testing::WriteHive(testing::MachineHivePath(folders_), std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n");
     const std::filesystem::path hive = testing::UserHivePath(folders_);
     std::filesystem::create_directories(hive.parent_path());
     if (GetParam().file == kFifo)
-        ASSERT_EQ(mkfifo(hive.c_str(), 0600), 0);
+        ASSERT_TRUE(testing::MakeFifo(hive));
     else if (GetParam().file == kDevZero)
         std::filesystem::create_symlink("/dev/zero", hive);
     else

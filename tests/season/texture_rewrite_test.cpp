@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "bitmap8.h"
 #include "season/texture_rewrite.h"
 #include "test_support.h"
@@ -186,10 +184,20 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     WriteBytes(dir / "summer.bmp", source);
     WriteBytes(dir / "old.bmp", Bytes{'o', 'l', 'd'});
     std::filesystem::create_directory(dir / "folder");
-    std::filesystem::create_hard_link(dir / "summer.bmp", dir / "hardlink.bmp");
-    std::filesystem::create_symlink(dir / "summer.bmp", dir / "symlink.bmp");
-    std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp");
-    ASSERT_EQ(mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    // Windows makes symbolic links only with a privilege, and has no pipes in folders and no /dev; a case that needs
+    // such a file is skipped where it cannot be made. The others need none.
+    std::error_code noLink, noDeviceLink;
+    std::filesystem::create_hard_link(dir / "summer.bmp", dir / "hardlink.bmp", noLink);
+    if (noLink && c.target == "hardlink.bmp")
+        GTEST_SKIP() << "no hard link can be made here: " << noLink.message();
+    std::filesystem::create_symlink(dir / "summer.bmp", dir / "symlink.bmp", noLink);
+    if (noLink && c.target == "symlink.bmp")
+        GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp", noDeviceLink);
+    if ((noDeviceLink || !std::filesystem::exists("/dev/zero")) && c.source == "zero.bmp")
+        GTEST_SKIP() << "no link to a device can be made here";
+    if (!testing::MakeFifo(dir / "pipe.bmp") && c.source == "pipe.bmp")
+        GTEST_SKIP() << "no named pipe can be made in a folder here";
     WriteBytes(dir / "huge.bmp", source);
     std::filesystem::resize_file(dir / "huge.bmp", kMostTextureBytes + 1);
 
@@ -251,14 +259,16 @@ TEST(RewriteTexture, AWriteThatFailsPartWayLeavesTheEarlierTargetWhole)
     const Bytes good = tools::EncodeBitmap8(FallFixture(8, 8));
     WriteBytes(dir / "fall.bmp", good);
 
-    const int result = testing::RunWithFileSizeLimit(100 * 1024, [&] {
+    const auto result = testing::RunWithFileSizeLimit(100 * 1024, [&] {
         SnowGenerator snow;
         const auto error = RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow);
         return error && error->failure == RewriteFailure::WriteFailed && error->reason == std::errc::file_too_large
                    ? 0
                    : 1;
     });
-    EXPECT_EQ(result, 0) << "the write fails and says so";
+    if (!result)
+        GTEST_SKIP() << "no file size limit can be set for a process here";
+    EXPECT_EQ(*result, 0) << "the write fails and says so";
     EXPECT_EQ(ReadBytes(dir / "fall.bmp"), good);
     EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{"fall.bmp", "summer.bmp"}));
 }
@@ -269,7 +279,10 @@ TEST(RewriteTexture, ALinkAtTheTargetIsReplacedNotWrittenThrough)
     const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
     WriteBytes(dir / "summer.bmp", source);
     WriteBytes(dir / "elsewhere.bmp", Bytes{'m', 'i', 'n', 'e'});
-    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "fall.bmp");
+    std::error_code noLink;
+    std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "fall.bmp", noLink);
+    if (noLink)
+        GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
     SnowGenerator snow;
     ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow));
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "fall.bmp"));

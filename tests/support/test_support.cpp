@@ -1,28 +1,146 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <random>
+
+#include <windows.h>
+#else
 #include <csignal>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
+#endif
 
 namespace hoarvale::testing {
 
+#ifdef _WIN32
+
+void SetVariable(const char *name, const std::string &value)
+{
+    _putenv_s(name, value.c_str());
+}
+
+void RemoveVariable(const char *name)
+{
+    _putenv_s(name, "");
+}
+
+bool MakeFifo(const std::filesystem::path &)
+{
+    return false;
+}
+
+// Every key the tests write below the two roots. The Wine prefix is the test run's own, so clearing them touches
+// nothing of the user's.
+void ClearTestKeys(TestRoot which)
+{
+    const std::pair<HKEY, const char *> keys[] = {
+        {HKEY_CURRENT_USER, "Software\\Brannick"},
+        {HKEY_CURRENT_USER, "Software\\Other"},
+        {HKEY_CURRENT_USER, "Software\\Host"},
+        {HKEY_CURRENT_USER, "Software\\New"},
+        {HKEY_CURRENT_USER, "Rimefold"},
+        {HKEY_CURRENT_USER, "Software\\Microsoft\\Microsoft Games"},
+        {HKEY_LOCAL_MACHINE, "Software\\Host"},
+        {HKEY_LOCAL_MACHINE, "Software\\New"},
+        {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Microsoft Games"},
+    };
+    for (const auto &[root, key] : keys) {
+        if (which != TestRoot::Both && (root == HKEY_LOCAL_MACHINE) != (which == TestRoot::LocalMachine))
+            continue;
+        RegDeleteTreeA(root, key);
+        RegDeleteKeyA(root, key);
+    }
+}
+
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+#else
+
+void SetVariable(const char *name, const std::string &value)
+{
+    setenv(name, value.c_str(), 1);
+}
+
+void RemoveVariable(const char *name)
+{
+    unsetenv(name);
+}
+
+bool MakeFifo(const std::filesystem::path &path)
+{
+    return mkfifo(path.c_str(), 0600) == 0;
+}
+
+#endif
+
+std::filesystem::path BuildPath(const std::string &path)
+{
+#ifdef _WIN32
+    // The build names its files by their Unix paths when it runs the programs under Wine; Wine tells the name the
+    // same file has for Windows programs. On Windows itself the path is already one.
+    using ToDosName = wchar_t *(__cdecl *)(const char *);
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    const auto toDos = reinterpret_cast<ToDosName>(
+        reinterpret_cast<void *>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    if (path.starts_with('/') && toDos != nullptr) {
+        if (wchar_t *dos = toDos(path.c_str())) {
+            std::filesystem::path native(dos);
+            HeapFree(GetProcessHeap(), 0, dos);
+            return native;
+        }
+    }
+    return std::filesystem::path(path).make_preferred();
+#else
+    return path;
+#endif
+}
+
+std::string NativePath(std::string_view path)
+{
+#ifdef _WIN32
+    std::string native = path.starts_with('/') ? "C:" + std::string(path) : std::string(path);
+    std::replace(native.begin(), native.end(), '/', '\\');
+    return native;
+#else
+    return std::string(path);
+#endif
+}
+
 TempDir::TempDir()
 {
+#ifdef _WIN32
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate =
+            std::filesystem::temp_directory_path() / ("hoarvale-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error))
+            path_ = candidate;
+    }
+    if (path_.empty())
+        throw std::runtime_error("cannot make a temporary folder");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "hoarvale-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir()
@@ -43,26 +161,36 @@ IsolatedUserFolders::IsolatedUserFolders()
         {"XDG_CONFIG_DIRS", ConfigDir()},
         {"XDG_RUNTIME_DIR", RuntimeDir()},
         {"XDG_CACHE_HOME", CacheHome()},
+#ifndef _WIN32
+        // A Windows program started from a test under Wine would take these for its own Wine's; nothing there reads
+        // them.
         {"HOME", Home()},
         {"WINEPREFIX", WinePrefix()},
+#endif
     };
     for (const auto &[name, folder] : folders) {
         const char *old = std::getenv(name);
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         std::filesystem::create_directories(folder);
-        setenv(name, folder.c_str(), 1);
+        SetVariable(name, folder.string());
     }
     // A real runtime folder is the user's own and private.
     std::filesystem::permissions(RuntimeDir(), std::filesystem::perms::owner_all);
+#ifdef _WIN32
+    ClearTestKeys(TestRoot::Both);
+#endif
 }
 
 IsolatedUserFolders::~IsolatedUserFolders()
 {
+#ifdef _WIN32
+    ClearTestKeys(TestRoot::Both);
+#endif
     for (const auto &[name, value] : saved_) {
         if (value)
-            setenv(name.c_str(), value->c_str(), 1);
+            SetVariable(name.c_str(), *value);
         else
-            unsetenv(name.c_str());
+            RemoveVariable(name.c_str());
     }
 }
 
@@ -95,6 +223,96 @@ std::string LinesOf(const std::vector<std::string> &texts)
     return lines;
 }
 
+#ifdef _WIN32
+
+namespace {
+
+// One argument as the C run-time splits a command line: quoted, with backslashes doubled before a quote.
+std::wstring Quoted(const std::wstring &word)
+{
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : word) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE CaptureFile(const std::filesystem::path &path)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A program's text streams end lines with CR LF on Windows; given back with plain line ends, so tests compare the
+// same texts on both systems.
+std::string ReadCapture(const std::filesystem::path &path)
+{
+    const Bytes bytes = ReadBytes(path);
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            text += static_cast<char>(bytes[i]);
+    return text;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
+                         const std::filesystem::path &standardOutput)
+{
+    TempDir capture;
+    const std::filesystem::path outPath = standardOutput.empty() ? capture / "out" : standardOutput;
+    const std::filesystem::path errPath = capture / "err";
+    ProcessResult result;
+    {
+        // The arguments are UTF-8, as std::filesystem::path::string gives them here; the wide command line carries
+        // every character whatever the code page.
+        std::wstring commandLine = Quoted(program.wstring());
+        for (const std::string &word : arguments)
+            commandLine += L" " + Quoted(std::filesystem::path(std::u8string(word.begin(), word.end())).wstring());
+
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = CaptureFile(outPath);
+        startup.hStdError = CaptureFile(errPath);
+        PROCESS_INFORMATION process{};
+        const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                            nullptr, &startup, &process);
+        CloseHandle(startup.hStdOutput);
+        CloseHandle(startup.hStdError);
+        if (!started)
+            throw std::runtime_error("cannot start " + program.string());
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD exitCode = 0;
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        result.exitCode = static_cast<int>(exitCode);
+    }
+    if (standardOutput.empty())
+        result.out = ReadCapture(outPath);
+    result.err = ReadCapture(errPath);
+    return result;
+}
+
+std::optional<int> RunWithFileSizeLimit(std::uint64_t, const std::function<int()> &)
+{
+    return std::nullopt;
+}
+
+#else
+
 namespace {
 
 std::string Slurp(int descriptor)
@@ -110,7 +328,7 @@ std::string Slurp(int descriptor)
 
 }  // namespace
 
-int RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
+std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
 {
     const pid_t child = fork();
     if (child < 0)
@@ -160,5 +378,7 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
     result.err = Slurp(open(errPath.c_str(), O_RDONLY));
     return result;
 }
+
+#endif
 
 }  // namespace hoarvale::testing

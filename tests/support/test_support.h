@@ -12,6 +12,20 @@ namespace hoarvale::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A path the build names, as this program names that file: under Wine the build's Unix paths become the Windows
+// paths Wine shows them at. Folders keep their trailing delimiter.
+std::filesystem::path BuildPath(const std::string &path);
+
+// Whether file names here may hold line ends and other control characters, as POSIX allows; Windows refuses them.
+#ifdef _WIN32
+inline constexpr bool kControlCharactersInFileNames = false;
+#else
+inline constexpr bool kControlCharactersInFileNames = true;
+#endif
+
+// A path written with '/' as this system writes it: the same here, on drive C with '\' on Windows.
+std::string NativePath(std::string_view path);
+
 // A fresh folder removed with everything in it when the object goes.
 class TempDir {
 public:
@@ -29,6 +43,8 @@ private:
 
 // Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR, XDG_CACHE_HOME, HOME and WINEPREFIX into a fresh
 // folder for the object's life, so no test touches the real user's files; the previous values come back afterwards.
+// On Windows, where the registry is real, it also clears the keys the tests use when it starts and when it ends, and
+// HOME and WINEPREFIX stay as they are.
 class IsolatedUserFolders {
 public:
     IsolatedUserFolders();
@@ -50,6 +66,21 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+#ifdef _WIN32
+enum class TestRoot { CurrentUser, LocalMachine, Both };
+// Deletes the keys the tests write below the root.
+void ClearTestKeys(TestRoot root);
+// True when the program runs under Wine rather than on Windows itself.
+bool UnderWine();
+#endif
+
+// Sets or removes an environment variable of this process.
+void SetVariable(const char *name, const std::string &value);
+void RemoveVariable(const char *name);
+
+// Makes a named pipe (a FIFO) at the path; false where the system has none in its folders, as on Windows.
+bool MakeFifo(const std::filesystem::path &path);
+
 Bytes ReadBytes(const std::filesystem::path &path);
 void WriteBytes(const std::filesystem::path &path, const Bytes &bytes);
 void WriteText(const std::filesystem::path &path, std::string_view text);
@@ -64,11 +95,12 @@ struct ProcessResult {
 
 // Runs the body in a child process whose files may grow to at most maxBytes; going beyond makes the write fail
 // (the signal that would end the process is ignored), as on a full disk. Returns the body's result, or 128 plus the
-// signal that ended the child.
-int RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body);
+// signal that ended the child; none where the system has no such limit (Windows).
+std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body);
 
 // Runs a program with the given arguments (no shell) and collects what it printed and its exit code. With
-// standardOutput, what it prints goes to that file instead (/dev/full, say).
+// standardOutput, what it prints goes to that file instead (/dev/full, say). On Windows the CR LF line ends of its
+// text streams come back as plain line ends.
 ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
                          const std::filesystem::path &standardOutput = {});
 

@@ -28,7 +28,7 @@ TEST(MakeSamples, WritesA256ColourTexturePerListedName)
 {
     testing::TempDir dir;
     testing::WriteText(dir / "list.txt", "010101s1.bmp\n\n020304s1.bmp trailing words\r\n../escaped.bmp\n");
-    const auto result = testing::RunProcess(MAKE_SAMPLES, {(dir / "list.txt").string(), (dir / "out").string()});
+    const auto result = testing::RunProcess(testing::BuildPath(MAKE_SAMPLES), {(dir / "list.txt").string(), (dir / "out").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("../escaped.bmp"), std::string::npos) << "a name leading elsewhere is refused";
     EXPECT_FALSE(std::filesystem::exists(dir / "escaped.bmp"));

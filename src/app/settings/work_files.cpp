@@ -3,25 +3,47 @@
 #include <cerrno>
 #include <string>
 
-#ifndef _WIN32
 #include "platform/core/user_folders.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace hoarvale::app {
 
-#ifdef _WIN32
+namespace {
+
+std::filesystem::path WorkFolder();
+
+}  // namespace
 
 std::filesystem::path WorkFilePath(Season season)
 {
-    return season == Season::Winter ? "C:\\tempw.bmp" : "c:\\tempf.bmp";
+    return WorkFolder() / (season == Season::Winter ? "tempw.bmp" : "tempf.bmp");
 }
+
+#ifdef _WIN32
+
+namespace {
+
+// The root of drive C, where the files once lived, is closed to normal users on current Windows; the user's own
+// local application data folder is always theirs to write.
+std::filesystem::path WorkFolder()
+{
+    return platform::LocalAppDataFolder() / "Hoarvale";
+}
+
+}  // namespace
 
 bool PrepareWorkFolder()
 {
-    return true;
+    const std::filesystem::path folder = WorkFolder();
+    if (!folder.has_parent_path())
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(std::filesystem::symlink_status(folder, error));
 }
 
 #else
@@ -38,11 +60,6 @@ std::filesystem::path WorkFolder()
 }
 
 }  // namespace
-
-std::filesystem::path WorkFilePath(Season season)
-{
-    return WorkFolder() / (season == Season::Winter ? "tempw.bmp" : "tempf.bmp");
-}
 
 bool PrepareWorkFolder()
 {

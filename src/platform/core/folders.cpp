@@ -71,8 +71,14 @@ std::string Unescaped(std::string_view field)
 
 bool Contains(std::string_view drive, std::string_view folder)
 {
+#ifdef _WIN32
+    // Drive letters and names on Windows mean the same in either case.
+    if (folder.size() < drive.size() || !SameFileName(folder.substr(0, drive.size()), drive))
+        return false;
+#else
     if (!folder.starts_with(drive))
         return false;
+#endif
     return folder.size() == drive.size() || IsDelimiter(drive.back()) || IsDelimiter(folder[drive.size()]);
 }
 

@@ -1,6 +1,8 @@
 // The registry of Windows itself. Built only there.
 #include "registry_backend.h"
 
+#include <string>
+
 #include <windows.h>
 
 namespace hoarvale::platform::backend {
@@ -34,6 +36,22 @@ public:
 private:
     HKEY key_ = nullptr;
 };
+
+// Text in the ANSI code page, as the wide characters the registry keeps.
+std::wstring Widened(const char *bytes, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const int length = static_cast<int>(size);
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes, length, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes, length, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+bool IsText(RegistryValueType type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 REGSAM Rights(RegistryAccess access)
 {
@@ -89,10 +107,15 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
     const OpenedKey opened(root, key, KEY_SET_VALUE);
     if (opened.get() == nullptr)
         return false;
-    const std::string valueName(name);
-    return RegSetValueExA(opened.get(), valueName.c_str(), 0, value.type,
-                          value.data.empty() ? nullptr : value.data.data(),
-                          static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+    // Both the narrow and the wide call add a NUL to text they find one just past, as NT does; a character other
+    // than NUL behind the text keeps its data exactly the text's own characters.
+    const std::wstring valueName = Widened(name.data(), name.size());
+    const auto *bytes = reinterpret_cast<const char *>(value.data.data());
+    const std::wstring text = IsText(value.type) ? Widened(bytes, value.data.size()) + L'|' : std::wstring();
+    const auto *data = IsText(value.type) ? reinterpret_cast<const BYTE *>(text.data()) : value.data.data();
+    const std::size_t size = IsText(value.type) ? (text.size() - 1) * sizeof(wchar_t) : value.data.size();
+    return RegSetValueExW(opened.get(), valueName.c_str(), 0, value.type, size == 0 ? nullptr : data,
+                          static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
 std::string StoreLocation(RegistryRoot root)

@@ -2,9 +2,17 @@
 
 #include <filesystem>
 
-// The folders of the base-directory convention, where per-user and machine-wide files live outside Windows. Only
-// absolute locations count, as the convention asks; a relative one would move with the working directory.
+// Where per-user and machine-wide files live: on Windows the profile's folders, elsewhere the folders of the
+// base-directory convention. Only absolute locations count, as the convention asks; a relative one would move with
+// the working directory.
 namespace hoarvale::platform {
+
+#ifdef _WIN32
+
+// The user's local (not roaming) application data folder; empty when the system does not tell.
+std::filesystem::path LocalAppDataFolder();
+
+#else
 
 // $HOME, else the user's entry in the password database, else the filesystem root.
 std::filesystem::path HomeFolder();
@@ -28,5 +36,7 @@ bool IsPrivateFolder(const std::filesystem::path &folder);
 // Makes the folder and any missing parent, each private to this user; folders that exist already stay as they
 // are. False when the folder is not there afterwards.
 bool CreatePrivateFolders(const std::filesystem::path &folder);
+
+#endif
 
 }  // namespace hoarvale::platform

@@ -3,6 +3,7 @@
 #include "app/settings/locations.h"
 #include "hive_test_files.h"
 #include "platform/core/beep.h"
+#include "platform/core/registry_types.h"
 #include "wine_test_prefix.h"
 
 namespace hoarvale::app {
@@ -11,12 +12,23 @@ namespace {
 TEST(ProgramLocations, AreTheExecutablesFolderAndTheListInIt)
 {
     const ProgramLocations running = ResolveProgramLocations();
-    EXPECT_EQ(running.programFolder, TEST_PROGRAM_FOLDER);
-    EXPECT_EQ(running.listFilePath, std::string(TEST_PROGRAM_FOLDER) + "Kestrune.txt");
+    const std::string folder = testing::BuildPath(TEST_PROGRAM_FOLDER).string();
+#ifdef _WIN32
+    // Windows keeps the letter case a file was asked for by, which may differ from the build's spelling.
+    EXPECT_TRUE(platform::SameName(running.programFolder, folder)) << running.programFolder;
+    EXPECT_TRUE(platform::SameName(running.listFilePath, folder + "Kestrune.txt")) << running.listFilePath;
+
+    const ProgramLocations plain = LocationsOfExecutable("C:\\Program Files\\Hoarvale\\Kestrune.exe");
+    EXPECT_EQ(plain.programFolder, "C:\\Program Files\\Hoarvale\\");
+    EXPECT_EQ(plain.listFilePath, "C:\\Program Files\\Hoarvale\\Kestrune.txt");
+#else
+    EXPECT_EQ(running.programFolder, folder);
+    EXPECT_EQ(running.listFilePath, folder + "Kestrune.txt");
 
     const ProgramLocations plain = LocationsOfExecutable("/opt/hoarvale/Kestrune");
     EXPECT_EQ(plain.programFolder, "/opt/hoarvale/");
     EXPECT_EQ(plain.listFilePath, "/opt/hoarvale/Kestrune.txt");
+#endif
 }
 
 // Counts the beeps while it lives.
@@ -71,6 +83,17 @@ TEST_P(HostLookUp, FindsTheTextureFolderOrBeepsOnce)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostLookUp,
     ::testing::Values(
+#ifdef _WIN32
+        HostCase{"Found", std::string(kHostSection) + "\"path\"=\"D:\\\\CFS\"\n", "D:\\CFS", "D:\\CFS\\Texture", 0},
+        HostCase{"TrailingDelimiterStays", std::string(kHostSection) + "\"path\"=\"D:\\\\CFS\\\\\"\n", "D:\\CFS\\",
+                 "D:\\CFS\\\\Texture", 0},
+        HostCase{"OtherLetterCase",
+                 "[hkey_local_machine\\SOFTWARE\\MICROSOFT\\microsoft games\\COMBAT flight SIMULATOR\\1.00]\n"
+                 "\"PATH\"=\"D:\\\\CFS\"\n",
+                 "D:\\CFS", "D:\\CFS\\Texture", 0},
+        HostCase{"ExpandTextTakenLiterally", std::string(kHostSection) + "\"path\"=hex(2):24,48,2f,43,00",
+                 "$H/C", "$H/C\\Texture", 0},
+#else
         HostCase{"Found", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n", "/opt/CFS", "/opt/CFS/Texture", 0},
         HostCase{"TrailingDelimiterStays", std::string(kHostSection) + "\"path\"=\"/opt/CFS/\"\n", "/opt/CFS/",
                  "/opt/CFS//Texture", 0},
@@ -80,12 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "/opt/CFS", "/opt/CFS/Texture", 0},
         HostCase{"ExpandTextTakenLiterally", std::string(kHostSection) + "\"path\"=hex(2):24,48,2f,43,00",
                  "$H/C", "$H/C/Texture", 0},
+        HostCase{"DamagedHive", std::string(kHostSection) + "\"path\"=\"/opt/CFS\n", "", "", 1},
+#endif
         HostCase{"NoMachineHive", "", "", "", 1},
         HostCase{"NoHostKey", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\n", "", "", 1},
         HostCase{"NoPathValue", std::string(kHostSection) + "\"Other\"=\"/opt/CFS\"\n", "", "", 1},
         HostCase{"EmptyPath", std::string(kHostSection) + "\"path\"=\"\"\n", "", "", 1},
-        HostCase{"PathIsANumber", std::string(kHostSection) + "\"path\"=dword:00000001\n", "", "", 1},
-        HostCase{"DamagedHive", std::string(kHostSection) + "\"path\"=\"/opt/CFS\n", "", "", 1}),
+        HostCase{"PathIsANumber", std::string(kHostSection) + "\"path\"=dword:00000001\n", "", "", 1}),
     [](const auto &info) { return info.param.description; });
 
 struct WineHostCase {
@@ -114,6 +138,8 @@ class HostInWinePrefix : public ::testing::TestWithParam<WineHostCase> {};
 
 TEST_P(HostInWinePrefix, IsFoundWhereTheDiskHasIt)
 {
+    if (!testing::kWinePrefixesHere)
+        GTEST_SKIP() << testing::kNoWinePrefixesReason;
     testing::IsolatedUserFolders folders;
     const WineHostCase &wine = GetParam();
     testing::MakeWinePrefix(folders.WinePrefix(), wine.systemReg, wine.layout);
@@ -161,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostLookUpOrder, MachineHiveFirstThenWinePrefixElseDotWine)
 {
+    if (!testing::kWinePrefixesHere)
+        GTEST_SKIP() << testing::kNoWinePrefixesReason;
     testing::IsolatedUserFolders folders;
     testing::MakeWinePrefix(folders.WinePrefix(), kInstalled64);
     std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / "Program Files" / "CFS");
@@ -172,7 +200,7 @@ TEST(HostLookUpOrder, MachineHiveFirstThenWinePrefixElseDotWine)
               (std::filesystem::canonical(folders.WinePrefix() / "drive_c") / "Program Files" / "CFS").string());
 
     // Without WINEPREFIX the prefix is ~/.wine, and the one above is no longer looked at.
-    unsetenv("WINEPREFIX");
+    testing::RemoveVariable("WINEPREFIX");
     EXPECT_EQ(LookUpHost().hostFolder, "");
     testing::MakeWinePrefix(folders.Home() / ".wine", kInstalled32, {.arch = "win32"});
     std::filesystem::create_directories(folders.Home() / ".wine" / "drive_c" / "Program Files" / "CFS");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/settings/stored_settings.h"
 #include "hive_test_files.h"
 #include "platform/core/exceptions.h"
@@ -27,7 +29,10 @@ protected:
 TEST_F(StoredSettings, FirstStartCreatesTheEmptyStoreKeyAndReadsDefaults)
 {
     const auto store = OpenSettingsStore();
+    EXPECT_TRUE(platform::TRegistry().OpenKey(kStoreKey, false));
+#ifndef _WIN32
     EXPECT_EQ(testing::ReadText(UserHive()), "REGEDIT4\n\n" + std::string(kStoreKeyLine));
+#endif
     EXPECT_EQ(ReadTextureFolder(*store, "/opt/CFS/Texture"), "/opt/CFS/Texture");
     EXPECT_EQ(ReadTextureFolder(*store, ""), "");
     const SeasonNumbers numbers = ReadSeasonNumbers(*store);
@@ -105,9 +110,18 @@ TEST_F(StoredSettings, StoringWritesTheThreeValuesInOrderAndClosesTheStore)
     auto store = OpenSettingsStore();
     StoreSettings(store, "/home/pilot/tex", SeasonNumbers{70, -4});
     EXPECT_EQ(store, nullptr);
+#ifdef _WIN32
+    // Windows lists a key's values in the order they were first set. Wine keeps them sorted by name, so there only
+    // the set of values shows; the order is seen where the hive files keep it.
+    std::vector<std::string> order{"Texture", "Winter", "Fall"};
+    if (testing::UnderWine())
+        std::ranges::sort(order);
+    EXPECT_EQ(testing::UserValueNames("Software\\Brannick\\Rimefold"), order);
+#else
     EXPECT_EQ(testing::ReadText(UserHive()), "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" +
                                                  std::string(kSectionLine) +
                                                  "\"Texture\"=\"/home/pilot/tex\"\n\"Winter\"=\"70\"\n\"Fall\"=\"-4\"\n");
+#endif
 
     auto next = OpenSettingsStore();
     EXPECT_EQ(ReadTextureFolder(*next, "/derived"), "/home/pilot/tex");
@@ -120,15 +134,24 @@ TEST_F(StoredSettings, StoringWritesTheThreeValuesInOrderAndClosesTheStore)
 
 TEST_F(StoredSettings, AFailedStoreLeavesTheRestUnwrittenAndTheStoreOpen)
 {
+#ifdef _WIN32
+    // A section cannot be made below a volatile key; Wine offers no way to refuse one value of a writable key.
+    const std::pair<std::string, std::string> cases[] = {{"", "Failed to create key Rimefold"}};
+#else
     const std::pair<std::string, std::string> cases[] = {
         {std::string(kStoreKeyLine), "Failed to create key Rimefold"},
         {std::string(kSectionLine) + "\"Texture\"=\"/old\"\n\"Winter\"=\"60\"\n\"Fall\"=\"9\"\n",
          "Failed to set data for 'Texture'"},
     };
+#endif
     for (const auto &[hive, message] : cases) {
+#ifdef _WIN32
+        testing::MakeVolatileUserKey("Software\\Brannick");
+#else
         testing::WriteHive(UserHive(), hive);
         fs::create_directories(UserHive().string() + ".lock");  // No write can take the lock.
-        const std::string before = testing::ReadText(UserHive());
+#endif
+        const auto before = testing::FolderSnapshot(folders_.root());
         auto store = OpenSettingsStore();
         try {
             StoreSettings(store, "/new", SeasonNumbers{80, 20});
@@ -137,7 +160,7 @@ TEST_F(StoredSettings, AFailedStoreLeavesTheRestUnwrittenAndTheStoreOpen)
             EXPECT_EQ(error.Message(), message);
         }
         EXPECT_NE(store, nullptr) << "a later close tries again";
-        EXPECT_EQ(testing::ReadText(UserHive()), before);
+        EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
         fs::remove(UserHive().string() + ".lock");
     }
 }

@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "app/settings/work_files.h"
 #include "season/texture_rewrite.h"
@@ -12,6 +14,30 @@
 
 namespace hoarvale::app {
 namespace {
+
+#ifdef _WIN32
+
+// Not in the root of drive C, which a normal user cannot write on current Windows.
+TEST(WorkFiles, LiveInTheLocalApplicationDataFolder)
+{
+    const char *local = std::getenv("LOCALAPPDATA");
+    ASSERT_NE(local, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(local) / "Hoarvale";
+    EXPECT_EQ(WorkFilePath(Season::Winter), folder / "tempw.bmp");
+    EXPECT_EQ(WorkFilePath(Season::Fall), folder / "tempf.bmp");
+
+    ASSERT_TRUE(PrepareWorkFolder());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(PrepareWorkFolder()) << "an existing folder is fine";
+}
+
+TEST(WorkFiles, FollowTheBaseDirectoryConventionElsewhere)
+{
+    GTEST_SKIP() << "the runtime and cache folders, their private modes and planted links and pipes are the "
+                    "base-directory convention's; Windows keeps the work files in the user's own profile";
+}
+
+#else
 
 TEST(WorkFiles, LiveInThePrivateRuntimeFolder)
 {
@@ -100,6 +126,8 @@ TEST(WorkFiles, APlantedLinkIsRemovedAndNeverWrittenThrough)
     EXPECT_FALSE(std::filesystem::is_symlink(WorkFilePath(Season::Winter)));
     EXPECT_EQ(testing::ReadBytes(folders.root() / "victim"), (testing::Bytes{'m', 'i', 'n', 'e'}));
 }
+
+#endif
 
 }  // namespace
 }  // namespace hoarvale::app

@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Makes a locale with a decimal comma available, from the system's locale sources when it is not installed.
 bool UseDecimalCommaLocale(const hoarvale::testing::TempDir &dir)
 {
+#ifdef _WIN32
+    (void)dir;
+    return std::setlocale(LC_NUMERIC, "German_Germany.1252") != nullptr ||
+           std::setlocale(LC_NUMERIC, "de-DE") != nullptr;
+#else
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
         return true;
     const auto built = hoarvale::testing::RunProcess(
@@ -97,6 +102,7 @@ bool UseDecimalCommaLocale(const hoarvale::testing::TempDir &dir)
     const bool found = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     ::unsetenv("LOCPATH");
     return found;
+#endif
 }
 
 // A user's locale with a decimal comma must not change the field's numbers, in either direction.

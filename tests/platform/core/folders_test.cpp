@@ -1,5 +1,6 @@
 #include "platform/core/file_masks.h"
 #include "platform/core/folders.h"
+#include "platform/core/sysutils.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +75,29 @@ TEST(Folders, ListVisibleEntriesSortedAndFilesByMask)
 
 TEST(Folders, PathPartsInTheListsForm)
 {
-    EXPECT_EQ(JoinPath("/a/b", "c.bmp"), "/a/b/c.bmp");
-    EXPECT_EQ(JoinPath("/", "c.bmp"), "/c.bmp");
+    using testing::NativePath;
+    EXPECT_EQ(JoinPath(NativePath("/a/b"), "c.bmp"), NativePath("/a/b/c.bmp"));
+    EXPECT_EQ(JoinPath(NativePath("/"), "c.bmp"), NativePath("/c.bmp"));
     EXPECT_EQ(JoinPath("", "c.bmp"), "c.bmp");
-    EXPECT_EQ(ExtractFileName("/a/b/c.bmp"), "c.bmp");
+    EXPECT_EQ(ExtractFileName(NativePath("/a/b/c.bmp")), "c.bmp");
     EXPECT_EQ(ExtractFileName("c.bmp"), "c.bmp");
-    EXPECT_EQ(ExtractFileDir("/a/b/c.bmp"), "/a/b");
-    EXPECT_EQ(ExtractFileDir("/c.bmp"), "/");
+    EXPECT_EQ(ExtractFileDir(NativePath("/a/b/c.bmp")), NativePath("/a/b"));
+    EXPECT_EQ(ExtractFileDir(NativePath("/c.bmp")), NativePath("/"));
     EXPECT_EQ(ExtractFileDir("c.bmp"), "");
-    EXPECT_EQ(FolderChain("/a/b"), (Names{"/", "/a", "/a/b"}));
-    EXPECT_EQ(FolderChain("/"), (Names{"/"}));
+    EXPECT_EQ(FolderChain(NativePath("/a/b")), (Names{NativePath("/"), NativePath("/a"), NativePath("/a/b")}));
+    EXPECT_EQ(FolderChain(NativePath("/")), (Names{NativePath("/")}));
     EXPECT_TRUE(FolderChain("relative").empty());
+}
+
+TEST(Folders, DriveLettersStartTheirPaths)
+{
+    if (PathDelim != '\\')
+        GTEST_SKIP() << "drive letters are Windows'";
+    EXPECT_EQ(ExtractFileDir("D:c.bmp"), "D:") << "relative to the drive's current folder";
+    EXPECT_EQ(ExtractFileName("D:c.bmp"), "c.bmp");
+    EXPECT_EQ(FolderChain("d:\\Games"), (Names{"d:\\", "d:\\Games"}));
+    EXPECT_EQ(DriveOf("c:\\games\\cfs", {"C:\\", "D:\\"}), "C:\\") << "drive letters in either case";
+    EXPECT_EQ(DriveOf("E:\\games", {"C:\\", "D:\\"}), std::nullopt);
 }
 
 TEST(Folders, WorkingDirectoryMovesAndReadsBackWithoutTrailingDelimiter)
@@ -106,6 +119,8 @@ TEST(Drives, RootAndDeviceBackedFolderMountsOnly)
     fs::create_directories(folder / "data");
     testing::WriteText(folder / "hostname", "x");
     const std::string root = folder.path().string();
+    if (PathDelim != '/')
+        GTEST_SKIP() << "a mount table names folders from the root '/'; Windows has drive letters instead";
     const std::string table = "overlay / overlay rw 0 0\n"
                               "proc /proc proc rw 0 0\n"
                               "tmpfs " + root + "/data tmpfs rw 0 0\n"
@@ -120,6 +135,15 @@ TEST(Drives, RootAndDeviceBackedFolderMountsOnly)
     EXPECT_EQ(DriveOf(root + "/database", drives), "/") << "a prefix of the name is not a containing drive";
     EXPECT_EQ(DriveOf("/", drives), "/");
     EXPECT_EQ(ListDrives().front(), "/");
+}
+
+TEST(Drives, TheWorkingFolderLiesOnAListedDrive)
+{
+    const Names drives = ListDrives();
+    const std::optional<std::string> drive = DriveOf(GetCurrentDir(), drives);
+    EXPECT_TRUE(drive) << GetCurrentDir();
+    for (const std::string &listed : drives)
+        EXPECT_TRUE(fs::is_directory(listed)) << listed;
 }
 
 }  // namespace

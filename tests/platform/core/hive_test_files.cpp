@@ -1,6 +1,74 @@
 #include "hive_test_files.h"
 
+#ifdef _WIN32
+#include <stdexcept>
+
+#include <windows.h>
+
+#include "platform/core/hive_format.h"
+#include "platform/core/registry_backend.h"
+#endif
+
 namespace hoarvale::testing {
+
+#ifdef _WIN32
+
+namespace {
+
+platform::RegistryRoot RootOf(const std::string &name)
+{
+    if (platform::SameName(name, "HKEY_CURRENT_USER"))
+        return platform::RegistryRoot::CurrentUser;
+    if (platform::SameName(name, "HKEY_LOCAL_MACHINE"))
+        return platform::RegistryRoot::LocalMachine;
+    throw std::invalid_argument("a test hive names the root " + name);
+}
+
+// The keys and values of a hand-written hive, put into the real registry as the program would write them.
+void LoadIntoRegistry(const platform::Hive &hive)
+{
+    for (const platform::HiveKey &key : hive.Keys()) {
+        const platform::RegistryRoot root = RootOf(key.path.front());
+        const platform::KeyPath below(key.path.begin() + 1, key.path.end());
+        if (!platform::backend::CreateKey(root, below))
+            throw std::runtime_error("cannot create the test key " + platform::JoinKeyPath(below));
+        for (const platform::HiveValue &value : key.values)
+            if (!platform::backend::WriteValue(root, below, value.name, value.value))
+                throw std::runtime_error("cannot set the test value " + value.name);
+    }
+}
+
+// Every key and value below the key, a line each, so a test can show that nothing changed there.
+void SnapshotKey(HKEY parent, const std::string &path, std::map<std::string, std::string> &snapshot)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    snapshot["registry:" + path] = "(key)";
+    for (DWORD index = 0;; ++index) {
+        char name[16384];
+        DWORD nameSize = sizeof name;
+        DWORD type = 0;
+        BYTE data[4096];
+        DWORD dataSize = sizeof data;
+        if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS)
+            break;
+        snapshot["registry:" + path + "=" + name] =
+            std::to_string(type) + ":" + std::string(reinterpret_cast<const char *>(data), dataSize);
+    }
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        if (RegEnumKeyExA(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        SnapshotKey(parent, path + "\\" + name, snapshot);
+    }
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+#endif
 
 std::filesystem::path UserHivePath(const IsolatedUserFolders &folders)
 {
@@ -12,11 +80,56 @@ std::filesystem::path MachineHivePath(const IsolatedUserFolders &folders)
     return folders.ConfigDir() / "hoarvale" / "machine.reg";
 }
 
+std::string UserStoreName(const IsolatedUserFolders &folders)
+{
+    return kHiveFilesHere ? UserHivePath(folders).string() : "HKEY_CURRENT_USER";
+}
+
 void WriteHive(const std::filesystem::path &path, std::string_view body)
 {
+    const std::string text = "REGEDIT4\n\n" + std::string(body);
+#ifdef _WIN32
+    const std::optional<platform::Hive> hive = platform::ParseHive(text).hive;
+    if (!hive)
+        throw std::invalid_argument("a test hive does not parse: " + text);
+    // A new hive file replaces everything the old one held.
+    ClearTestKeys(path.filename() == "machine.reg" ? TestRoot::LocalMachine : TestRoot::CurrentUser);
+    LoadIntoRegistry(*hive);
+#else
     std::filesystem::create_directories(path.parent_path());
-    WriteText(path, "REGEDIT4\n\n" + std::string(body));
+    WriteText(path, text);
+#endif
 }
+
+void MakeVolatileUserKey([[maybe_unused]] const std::string &path)
+{
+#ifdef _WIN32
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot make the volatile key " + path);
+    RegCloseKey(key);
+#endif
+}
+
+#ifdef _WIN32
+std::vector<std::string> UserValueNames(const std::string &path)
+{
+    std::vector<std::string> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
+    for (DWORD index = 0;; ++index) {
+        char name[16384];
+        DWORD nameSize = sizeof name;
+        if (RegEnumValueA(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, nameSize);
+    }
+    RegCloseKey(key);
+    return names;
+}
+#endif
 
 std::string ReadText(const std::filesystem::path &path)
 {
@@ -37,6 +150,11 @@ std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path &r
         else
             snapshot[name] = std::filesystem::is_directory(status) ? "(folder)" : "(special file)";
     }
+#ifdef _WIN32
+    for (const char *key : {"Software\\Brannick", "Software\\Other", "Software\\Microsoft\\Microsoft Games"})
+        SnapshotKey(HKEY_CURRENT_USER, key, snapshot);
+    SnapshotKey(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Microsoft Games", snapshot);
+#endif
     return snapshot;
 }
 

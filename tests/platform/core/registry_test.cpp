@@ -8,6 +8,7 @@
 #include "hive_test_files.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/registry.h"
+#include "platform/core/registry_backend.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -25,6 +26,13 @@ protected:
     void WriteSection(std::string_view values) { WriteHive(UserHive(), std::string(kSectionKey) + std::string(values)); }
     // Every later write fails: the lock beside the hive cannot be opened, even by root.
     void BlockWrites() { fs::create_directories(UserHive().string() + ".lock"); }
+    // Everything the store holds: the hive files, or on Windows the registry's keys.
+    std::map<std::string, std::string> Stored() const { return testing::FolderSnapshot(folders_.root()); }
+    // The section's value as the registry holds it, whatever holds the registry.
+    static std::optional<RegistryValue> StoredValue(std::string_view name)
+    {
+        return backend::ReadValue(HKEY_CURRENT_USER, {"Software", "Brannick", "Rimefold"}, name);
+    }
 
     testing::IsolatedUserFolders folders_;
 };
@@ -32,7 +40,7 @@ protected:
 TEST_F(Registry, OpenKeyFindsExistingKeysInAnyLetterCaseAndNeverCreatesOne)
 {
     WriteHive(UserHive(), "[HKEY_CURRENT_USER\\Software\\Brannick]\n");
-    const std::string before = ReadText(UserHive());
+    const auto before = Stored();
     const std::pair<std::string_view, bool> cases[] = {
         {"\\Software\\Brannick", true},
         {"\\SOFTWARE\\brannick", true},
@@ -46,7 +54,7 @@ TEST_F(Registry, OpenKeyFindsExistingKeysInAnyLetterCaseAndNeverCreatesOne)
         EXPECT_EQ(registry.OpenKey(path, false), exists) << path;
         EXPECT_EQ(registry.HasCurrentKey(), exists) << path;
     }
-    EXPECT_EQ(ReadText(UserHive()), before);
+    EXPECT_EQ(Stored(), before);
 }
 
 TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
@@ -64,6 +72,9 @@ TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
 
 TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the real registry always holds Software under both roots";
+#endif
     const auto before = testing::FolderSnapshot(folders_.root());
     TRegistry registry;
     EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick", false));
@@ -140,33 +151,55 @@ TEST_F(Registry, MissingValuesReadAsEmptyOrTheDefault)
     EXPECT_EQ(store.ReadInteger("RIMEFOLD", "fall", 5), 12);
 }
 
-TEST_F(Registry, TheMachineRootReadsTheMachineHiveOnly)
+TEST_F(Registry, TheMachineRootReadsTheMachineKeysAndReadAccessWritesNothing)
 {
     WriteHive(MachineHive(), "[HKEY_LOCAL_MACHINE\\Software\\Host]\n\"path\"=\"/opt/host\"\n");
     WriteHive(UserHive(), "[HKEY_CURRENT_USER\\Software\\Host]\n\"path\"=\"/home/host\"\n");
+    const auto before = Stored();
+    TRegistry reader(RegistryAccess::Read);
+    reader.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reader.OpenKey("\\Software\\Host", false));
+    EXPECT_EQ(reader.ReadString("path"), "/opt/host");
+    EXPECT_THROW(reader.WriteString("path", "/elsewhere"), ERegistryException);
+    EXPECT_FALSE(reader.OpenKey("\\Software\\New", true)) << "read access creates no key";
+    EXPECT_EQ(Stored(), before);
+}
+
+#ifndef _WIN32
+// The machine hive is a file the program never writes, whatever access it asks for. On Windows an administrator
+// may write the machine-wide keys, as the registry's own rights decide.
+TEST_F(Registry, TheMachineHiveIsNeverWritten)
+{
+    WriteHive(MachineHive(), "[HKEY_LOCAL_MACHINE\\Software\\Host]\n\"path\"=\"/opt/host\"\n");
     TRegistry registry;
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(registry.OpenKey("\\Software\\Host", false));
-    EXPECT_EQ(registry.ReadString("path"), "/opt/host");
-
     const std::string before = ReadText(MachineHive());
     EXPECT_THROW(registry.WriteString("path", "/elsewhere"), ERegistryException);
-    EXPECT_FALSE(registry.OpenKey("\\Software\\New", true)) << "the machine hive is never written";
+    EXPECT_FALSE(registry.OpenKey("\\Software\\New", true));
     EXPECT_EQ(ReadText(MachineHive()), before);
 }
+#endif
 
 TEST_F(Registry, TheStoreCreatesItsKeyOnceAndOnlyWhenItMayWrite)
 {
     { TRegIniFile readOnly("\\Software\\Brannick", RegistryAccess::Read); }
-    EXPECT_FALSE(fs::exists(UserHive().parent_path())) << "reading creates nothing";
+    EXPECT_FALSE(TRegistry().OpenKey("\\Software\\Brannick", false)) << "reading creates nothing";
+#ifndef _WIN32
+    EXPECT_FALSE(fs::exists(UserHive().parent_path()));
+#endif
 
     { TRegIniFile store("\\Software\\Brannick"); }
-    const std::string created = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n";
-    EXPECT_EQ(ReadText(UserHive()), created);
-    const auto written = fs::last_write_time(UserHive());
+    EXPECT_TRUE(TRegistry().OpenKey("\\Software\\Brannick", false));
+    const auto created = Stored();
     { TRegIniFile again("\\SOFTWARE\\BRANNICK"); }
-    EXPECT_EQ(ReadText(UserHive()), created);
+    EXPECT_EQ(Stored(), created);
+#ifndef _WIN32
+    EXPECT_EQ(ReadText(UserHive()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n");
+    const auto written = fs::last_write_time(UserHive());
+    { TRegIniFile third("\\Software\\Brannick"); }
     EXPECT_EQ(fs::last_write_time(UserHive()), written) << "an existing key is not written again";
+#endif
 }
 
 TEST_F(Registry, WritesTextAsExactlyItsBytesAndReadsItBack)
@@ -182,18 +215,27 @@ TEST_F(Registry, WritesTextAsExactlyItsBytesAndReadsItBack)
     TRegIniFile store("\\Software\\Brannick");
     for (const auto &[text, line] : cases) {
         store.WriteString("Rimefold", "Winter", text);
+        EXPECT_EQ(StoredValue("Winter"), (RegistryValue{REG_SZ, RegistryBytes(text.begin(), text.end())})) << line;
+#ifndef _WIN32
         EXPECT_EQ(ReadText(UserHive()),
                   "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n\n" + std::string(kSectionKey) + line + "\n");
+#endif
         EXPECT_EQ(store.ReadString("Rimefold", "Winter", "default"), text);
     }
     store.WriteInteger("rimefold", "WINTER", -2147483647 - 1);
     EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), -2147483647 - 1);
+    EXPECT_EQ(StoredValue("winter"), (RegistryValue{REG_SZ, {'-', '2', '1', '4', '7', '4', '8', '3', '6', '4', '8'}}));
+#ifndef _WIN32
     EXPECT_NE(ReadText(UserHive()).find("\"Winter\"=\"-2147483648\"\n"), std::string::npos)
         << "a name in another letter case replaces the value, which keeps its name";
+#endif
 }
 
 TEST_F(Registry, WritesKeepEverythingElseInTheHive)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the registry keeps its other keys itself; only a hive file is rewritten whole";
+#endif
     WriteHive(UserHive(), "; kept values\n[HKEY_CURRENT_USER\\Software\\Other]\n\"Bin\"=hex:01,02\n\n" +
                               std::string(kSectionKey) + "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n");
     TRegIniFile store("\\Software\\Brannick");
@@ -206,7 +248,7 @@ TEST_F(Registry, WritesKeepEverythingElseInTheHive)
 struct WriteFailure {
     std::string description;
     std::string hive;  // The hive's body, or nothing for no hive.
-    enum Cause { LockBlocked, HiveIsAFolder, ReadOnlyStore } cause;
+    enum Cause { LockBlocked, HiveIsAFolder, ReadOnlyStore, VolatileStoreKey } cause;
     std::string message;
 };
 
@@ -222,6 +264,8 @@ TEST_P(RegistryWriteFailure, RaisesWithTheNameAndChangesNothing)
     const WriteFailure &failure = GetParam();
     if (failure.cause == WriteFailure::HiveIsAFolder)
         fs::create_directories(UserHive());
+    else if (failure.cause == WriteFailure::VolatileStoreKey)
+        testing::MakeVolatileUserKey("Software\\Brannick");
     else
         WriteHive(UserHive(), failure.hive);
     if (failure.cause == WriteFailure::LockBlocked)
@@ -243,16 +287,22 @@ TEST_P(RegistryWriteFailure, RaisesWithTheNameAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Causes, RegistryWriteFailure,
     ::testing::Values(
+#ifdef _WIN32
+        WriteFailure{"SectionUnderAVolatileKey", "", WriteFailure::VolatileStoreKey, "Failed to create key Rimefold"},
+#else
         WriteFailure{"SectionCannotBeCreated", "", WriteFailure::LockBlocked, "Failed to create key Rimefold"},
         WriteFailure{"ValueCannotBeSet", std::string(kSectionKey) + "\"Winter\"=\"70\"\n", WriteFailure::LockBlocked,
                      "Failed to set data for 'Winter'"},
         WriteFailure{"HiveCannotBeRead", "", WriteFailure::HiveIsAFolder, "Failed to create key Rimefold"},
+#endif
         WriteFailure{"ReadOnlyStoreWithoutSection", "[HKEY_CURRENT_USER\\Software\\Brannick]\n",
                      WriteFailure::ReadOnlyStore, "Failed to create key Rimefold"},
         WriteFailure{"ReadOnlyStoreWithSection", std::string(kSectionKey), WriteFailure::ReadOnlyStore,
                      "Failed to set data for 'Winter'"}),
     [](const auto &info) { return info.param.description; });
 
+#ifndef _WIN32
+// A damaged file and two processes racing on one file are the hive files' own troubles; the registry has neither.
 TEST_F(Registry, ADamagedHiveReadsAsEmptyAndIsKeptAsideBeforeTheFirstWrite)
 {
     const std::string damaged = "REGEDIT4\n\n" + std::string(kSectionKey) + "\"Winter\"=\"70\n";
@@ -450,6 +500,8 @@ TEST_F(Registry, TwoProcessesStoringAtOnceLoseNothing)
         files.insert(entry.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"user.reg", "user.reg.lock"})) << "no temporary file is left behind";
 }
+
+#endif
 
 }  // namespace
 }  // namespace hoarvale::platform

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/registry_types.h"
 #include "platform/core/sysutils.h"
 
 namespace hoarvale::platform {
@@ -67,6 +68,19 @@ TEST(IntToStr, WritesPlainDecimalDigits)
 
 TEST(ExtractFilePath, KeepsEverythingUpToTheLastDelimiter)
 {
+#ifdef _WIN32
+    EXPECT_EQ(PathDelim, '\\');
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\Program Files\\Hoarvale\\Kestrune.exe", "C:\\Program Files\\Hoarvale\\"},
+        {"C:\\Kestrune.exe", "C:\\"},
+        {"C:Kestrune.exe", "C:"},  // The drive's colon ends the folder part too.
+        {"\\\\server\\share\\Kestrune.exe", "\\\\server\\share\\"},
+        {"D:\\CFS\\", "D:\\CFS\\"},
+        {"Kestrune.exe", ""},
+        {"", ""},
+        {"C:/Hoarvale/Kestrune.exe", "C:"},  // Only the backslash separates folders.
+    };
+#else
     EXPECT_EQ(PathDelim, '/');
     const std::pair<std::string, std::string> cases[] = {
         {"/opt/hoarvale/bin/Kestrune", "/opt/hoarvale/bin/"},
@@ -76,14 +90,24 @@ TEST(ExtractFilePath, KeepsEverythingUpToTheLastDelimiter)
         {"", ""},
         {"C:\\Kestrune.exe", ""},  // Neither backslash nor colon separates folders here.
     };
+#endif
     for (const auto &[path, folder] : cases)
         EXPECT_EQ(ExtractFilePath(path), folder) << path;
 }
 
 TEST(ModuleFileName, NamesThisTestProgram)
 {
-    EXPECT_EQ(std::filesystem::path(ModuleFileName()).filename(), "platform_core_tests");
-    EXPECT_TRUE(std::filesystem::path(ModuleFileName()).is_absolute());
+    const std::string name = ModuleFileName();
+#ifdef _WIN32
+    // The module's file name: a drive, backslashes, and the name in whatever letter case the system keeps.
+    ASSERT_GE(name.size(), 3u);
+    EXPECT_EQ(name.substr(1, 2), ":\\") << name;
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+    EXPECT_TRUE(SameName(std::filesystem::path(name).filename().string(), "platform_core_tests.exe")) << name;
+#else
+    EXPECT_EQ(std::filesystem::path(name).filename(), "platform_core_tests");
+    EXPECT_TRUE(std::filesystem::path(name).is_absolute());
+#endif
 }
 
 }  // namespace
