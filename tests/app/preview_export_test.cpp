@@ -187,18 +187,7 @@ TEST_F(Preview, TheDestinationListMovesTheDestinationFolder)
 
 // A selected file that does not load as a bitmap: the box with the loading's message, the selection taken, and
 // nothing converted because the source preview failed first.
-struct BadSource {
-    const char *name;
-    Bytes bytes;
-    const char *message;
-};
-
-void PrintTo(const BadSource &source, std::ostream *out)
-{
-    *out << source.name;
-}
-
-class BadSources : public Preview, public ::testing::WithParamInterface<BadSource> {};
+class BadSources : public Preview, public ::testing::WithParamInterface<testing::FailingFile> {};
 
 TEST_P(BadSources, ReportTheLoadAndConvertNothing)
 {
@@ -227,9 +216,9 @@ TEST_P(BadSources, ReportTheLoadAndConvertNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSources,
-    ::testing::Values(BadSource{"TextFileWithATextureName", Bytes(2000, 'x'), "Bitmap image is not valid"},
-                      BadSource{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, "Stream read error"},
-                      BadSource{"WrongInformationHeader",
+    ::testing::Values(testing::FailingFile{"TextFileWithATextureName", Bytes(2000, 'x'), "Bitmap image is not valid"},
+                      testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, "Stream read error"},
+                      testing::FailingFile{"WrongInformationHeader",
                                 Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 41, 0, 0, 0},
                                 "Bitmap image is not valid"}),
     [](const auto &info) { return std::string(info.param.name); });

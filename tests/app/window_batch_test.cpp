@@ -149,18 +149,7 @@ TEST_F(WindowBatch, TheCommandLineWritesTheSameBytesAsTheWindowsRun)
     }
 }
 
-struct BadTexture {
-    const char *name;
-    Bytes bytes;
-    const char *message;
-};
-
-void PrintTo(const BadTexture &bad, std::ostream *out)
-{
-    *out << bad.name;
-}
-
-class WindowBatchStops : public WindowBatch, public ::testing::WithParamInterface<BadTexture> {};
+class WindowBatchStops : public WindowBatch, public ::testing::WithParamInterface<testing::FailingFile> {};
 
 TEST_P(WindowBatchStops, AtATextureThatIsNoBitmapKeepingEarlierResults)
 {
@@ -177,9 +166,9 @@ TEST_P(WindowBatchStops, AtATextureThatIsNoBitmapKeepingEarlierResults)
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, WindowBatchStops,
-    ::testing::Values(BadTexture{"Text", Bytes(2000, 'x'), "Bitmap image is not valid"},
-                      BadTexture{"Empty", Bytes{}, "Bitmap image is not valid"},
-                      BadTexture{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0}, "Stream read error"}),
+    ::testing::Values(testing::FailingFile{"Text", Bytes(2000, 'x'), "Bitmap image is not valid"},
+                      testing::FailingFile{"Empty", Bytes{}, "Bitmap image is not valid"},
+                      testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0}, "Stream read error"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

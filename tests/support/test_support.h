@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,18 @@
 namespace hoarvale::testing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A file that fails to load, with the message its failure gives; a row of a table of such files, named by name.
+struct FailingFile {
+    const char *name;
+    Bytes bytes;
+    const char *message;
+};
+
+inline void PrintTo(const FailingFile &file, std::ostream *out)
+{
+    *out << file.name;
+}
 
 // A path the build names, as this program names that file: under Wine the build's Unix paths become the Windows
 // paths Wine shows them at. Folders keep their trailing delimiter.

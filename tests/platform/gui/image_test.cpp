@@ -64,18 +64,7 @@ TEST_F(ImageTest, ShowsAnEightBitTextureInItsPalettesColoursFromTheTopLeftClippe
     }
 }
 
-struct LoadCase {
-    const char *name;
-    Bytes bytes;
-    const char *message;
-};
-
-void PrintTo(const LoadCase &load, std::ostream *out)
-{
-    *out << load.name;
-}
-
-class ImageLoadFailures : public ImageTest, public ::testing::WithParamInterface<LoadCase> {};
+class ImageLoadFailures : public ImageTest, public ::testing::WithParamInterface<testing::FailingFile> {};
 
 TEST_P(ImageLoadFailures, RaiseThePlatformsMessageAndKeepThePicture)
 {
@@ -101,10 +90,10 @@ Bytes Truncated(std::size_t length)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageLoadFailures,
-    ::testing::Values(LoadCase{"OneByte", {'B'}, "Stream read error"},
-                      LoadCase{"ThirteenBytes", Truncated(13), "Stream read error"},
-                      LoadCase{"PlainText", Bytes(2000, 'x'), "Bitmap image is not valid"},
-                      LoadCase{"HeadersOnlyWithoutPixels", Truncated(1078), "Bitmap image is not valid"}),
+    ::testing::Values(testing::FailingFile{"OneByte", {'B'}, "Stream read error"},
+                      testing::FailingFile{"ThirteenBytes", Truncated(13), "Stream read error"},
+                      testing::FailingFile{"PlainText", Bytes(2000, 'x'), "Bitmap image is not valid"},
+                      testing::FailingFile{"HeadersOnlyWithoutPixels", Truncated(1078), "Bitmap image is not valid"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ImageTest, AMissingFileNamesItselfAndAnEmptyFileGivesAnEmptyPicture)
