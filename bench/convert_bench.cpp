@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "bitmap8.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using hoarvale::PaletteEntry;
-using hoarvale::Season;
+using hoarvale::season::PaletteEntry;
+using hoarvale::season::Season;
 
 struct Files {
     fs::path folder;
@@ -37,7 +37,7 @@ const Files &BenchFiles()
         bitmap.width = bitmap.height = 256;
         for (std::size_t i = 0; i < bitmap.palette.size(); ++i) {
             const auto v = static_cast<std::uint8_t>(i);
-            bitmap.palette[i] = PaletteEntry{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v), 0};
+            bitmap.palette[i] = hoarvale::season::PaletteEntry{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v), 0};
         }
         bitmap.pixels.resize(256 * 256);
         for (std::size_t i = 0; i < bitmap.pixels.size(); ++i)
@@ -69,20 +69,20 @@ void PlainCopy(benchmark::State &state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(files.source)));
 }
 
-void Convert(benchmark::State &state, Season season, int number)
+void Convert(benchmark::State &state, hoarvale::season::Season season, int number)
 {
     const Files &files = BenchFiles();
-    hoarvale::SnowGenerator snow;
+    hoarvale::season::SnowGenerator snow;
     for (auto _ : state) {
-        if (hoarvale::RewriteTexture(files.source, files.target, season, number, snow))
+        if (hoarvale::texture_file::RewriteTexture(files.source, files.target, season, number, snow))
             state.SkipWithError("conversion failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(files.source)));
 }
 
 BENCHMARK(PlainCopy)->Name("copy");
-BENCHMARK_CAPTURE(Convert, winter, Season::Winter, 70)->Name("winter");
-BENCHMARK_CAPTURE(Convert, fall, Season::Fall, 12)->Name("fall");
+BENCHMARK_CAPTURE(Convert, winter, hoarvale::season::Season::Winter, 70)->Name("winter");
+BENCHMARK_CAPTURE(Convert, fall, hoarvale::season::Season::Fall, 12)->Name("fall");
 
 // Keeps the time per iteration of each run so the ratios can be printed after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {

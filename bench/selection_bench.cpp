@@ -73,7 +73,7 @@ void CommandLine(benchmark::State &state)
     const std::string source = (folder / "textures" / "010101s1.bmp").string();
     const std::string winter = (folder / "010101w1.bmp").string();
     const std::string fall = (folder / "010101f1.bmp").string();
-    hoarvale::SnowGenerator snow;
+    hoarvale::season::SnowGenerator snow;
     std::ostringstream out;
     std::ostringstream err;
     for (auto _ : state) {

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "controls/number_text/number_text.h"
+#include "number_text/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using namespace hoarvale::controls;
+    namespace number_text = hoarvale::number_text;
     const std::string text(reinterpret_cast<const char *>(data), size);
-    const double number = TextToNumber(text);
+    const double number = number_text::TextToNumber(text);
 
     // strtod also reads hexadecimal, infinity and NaN forms, which the field does not; those texts are left out.
     const bool decimalOnly = text.find_first_of("xXiInN") == std::string::npos && text.find('\0') == std::string::npos;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     if (std::isfinite(number)) {
-        const double back = TextToNumber(NumberToText(number));
+        const double back = number_text::TextToNumber(number_text::NumberToText(number));
         if (std::fabs(back - number) > std::fabs(number) * 1e-14)
             std::abort();
     }

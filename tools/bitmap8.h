@@ -13,7 +13,7 @@ namespace hoarvale::tools {
 struct Bitmap8 {
     int width = 0;
     int height = 0;
-    std::array<PaletteEntry, kPaletteEntries> palette{};
+    std::array<season::PaletteEntry, season::kPaletteEntries> palette{};
     std::vector<std::uint8_t> pixels;  // width * height indices.
 };
 

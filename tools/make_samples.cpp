@@ -14,7 +14,7 @@
 
 namespace {
 
-using hoarvale::PaletteEntry;
+using hoarvale::season::PaletteEntry;
 using hoarvale::tools::Bitmap8;
 
 constexpr int kSize = 256;
@@ -68,7 +68,7 @@ void FillBand(Bitmap8 &bitmap, const Band &band, Random &random)
     const int tint = random.Below(21) - 10;
     for (int i = 0; i < band.count; ++i) {
         const double t = band.count > 1 ? static_cast<double>(i) / (band.count - 1) : 0.0;
-        bitmap.palette[band.first + i] = PaletteEntry{
+        bitmap.palette[band.first + i] = hoarvale::season::PaletteEntry{
             Channel(band.blue + static_cast<int>(band.blueUp * t)),
             Channel(band.green + static_cast<int>(band.greenUp * t) + tint),
             Channel(band.red + static_cast<int>(band.redUp * t) + tint / 2), 0};
@@ -104,7 +104,7 @@ Bitmap8 MakeTexture(const std::string &name)
     bitmap.width = bitmap.height = kSize;
     for (const Band &band : {kGrass, kFields, kForest, kTown, kWater})
         FillBand(bitmap, band, random);
-    bitmap.palette[kConcrete] = PaletteEntry{200, 205, 210, 0};
+    bitmap.palette[kConcrete] = hoarvale::season::PaletteEntry{200, 205, 210, 0};
 
     const std::vector<double> ground = Noise(random, 4 + random.Below(5));
     const std::vector<double> shade = Noise(random, 32);

@@ -10,7 +10,7 @@
 
 int main(int argc, char **argv)
 {
-    using hoarvale::Season;
+    using hoarvale::season::Season;
     if (argc != 2) {
         std::cerr << "Usage: season_names LIST_FILE\n";
         return 2;
@@ -25,8 +25,8 @@ int main(int argc, char **argv)
         const std::string name = line.substr(0, line.find_first_of(" \t\r"));
         if (name.empty())
             continue;
-        const std::optional<std::string> winter = hoarvale::SeasonTextureName(name, Season::Winter);
-        const std::optional<std::string> fall = hoarvale::SeasonTextureName(name, Season::Fall);
+        const std::optional<std::string> winter = hoarvale::season::SeasonTextureName(name, Season::Winter);
+        const std::optional<std::string> fall = hoarvale::season::SeasonTextureName(name, Season::Fall);
         if (!winter || !fall) {
             std::cerr << "season_names: skipping '" << name << "': too short to carry a season letter\n";
             continue;

@@ -1,9 +1,9 @@
 #include "main_window.h"
 
 #include "app/app_icon.h"
-#include "app/settings/locations.h"
-#include "app/settings/stored_settings.h"
-#include "app/settings/work_files.h"
+#include "settings/locations.h"
+#include "settings/stored_settings.h"
+#include "settings/work_files.h"
 #include "app/window_batch_host.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
@@ -19,7 +19,7 @@
 #include "platform/gui/updown.h"
 #include "season/season_number.h"
 #include "season/snow.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 #include "ui_main_window.h"
 
 #include <cstdio>
@@ -59,18 +59,18 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     setWindowIcon(AppIcon());
 
     // 2. The location texts start empty, as declared. 3. The program's own folder and texture list.
-    const ProgramLocations program = ResolveProgramLocations();
+    const settings::ProgramLocations program = settings::ResolveProgramLocations();
     ProgramFolder = program.programFolder;
     ListFilePath = program.listFilePath;
 
     // 4. The host's texture folder, with one beep when the host is not installed.
-    const HostLocations host = FindHostTextureFolder();
+    const settings::HostLocations host = settings::FindHostTextureFolder();
     HostFolder = host.hostFolder;
     TextureFolder = host.textureFolder;
 
     // 5. The store; a stored texture folder wins over the host's.
-    SettingsFile = OpenSettingsStore();
-    TextureFolder = ReadTextureFolder(*SettingsFile, TextureFolder);
+    SettingsFile = settings::OpenSettingsStore();
+    TextureFolder = settings::ReadTextureFolder(*SettingsFile, TextureFolder);
 
     // 6. A folder that cannot be entered leaves both lists at the working directory, without a message.
     try {
@@ -80,7 +80,7 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     }
 
     // 7. The stored season numbers; the fields hold them within their limits.
-    const SeasonNumbers numbers = ReadSeasonNumbers(*SettingsFile);
+    const settings::SeasonNumbers numbers = settings::ReadSeasonNumbers(*SettingsFile);
     NumEdit1->setNumber(static_cast<double>(numbers.winter));
     NumEdit2->setNumber(static_cast<double>(numbers.fall));
 }
@@ -89,35 +89,35 @@ TForm1::~TForm1() = default;
 
 void TForm1::Button2Click(QObject *)
 {
-    ConvertSelected(Season::Winter, NumEdit1, Image2);
+    ConvertSelected(season::Season::Winter, NumEdit1, Image2);
 }
 
 void TForm1::Button3Click(QObject *)
 {
     WindowBatchHost host(*this);
-    batch::RunBatch(ListFilePath, Season::Winter, host);
+    batch::RunBatch(ListFilePath, season::Season::Winter, host);
 }
 
 void TForm1::Button6Click(QObject *)
 {
-    ConvertSelected(Season::Fall, NumEdit2, Image3);
+    ConvertSelected(season::Season::Fall, NumEdit2, Image3);
 }
 
 void TForm1::Button5Click(QObject *)
 {
     WindowBatchHost host(*this);
-    batch::RunBatch(ListFilePath, Season::Fall, host);
+    batch::RunBatch(ListFilePath, season::Season::Fall, host);
 }
 
 void TForm1::FormClose(QObject *, platform::TCloseAction &)
 {
     // After a close that stored everything, a later one (when the window was kept open) needs the store again.
     if (!SettingsFile)
-        SettingsFile = OpenSettingsStore();
-    const SeasonNumbers numbers{SeasonInteger(NumEdit1->Number()), SeasonInteger(NumEdit2->Number())};
-    StoreSettings(SettingsFile, TextureFolder, numbers);
-    std::remove(WorkFilePath(Season::Winter).string().c_str());
-    std::remove(WorkFilePath(Season::Fall).string().c_str());
+        SettingsFile = settings::OpenSettingsStore();
+    const settings::SeasonNumbers numbers{season::SeasonInteger(NumEdit1->Number()), season::SeasonInteger(NumEdit2->Number())};
+    settings::StoreSettings(SettingsFile, TextureFolder, numbers);
+    std::remove(settings::WorkFilePath(season::Season::Winter).string().c_str());
+    std::remove(settings::WorkFilePath(season::Season::Fall).string().c_str());
 }
 
 void TForm1::FileListBox1Change(QObject *)
@@ -143,15 +143,15 @@ void TForm1::Image2DblClick(QObject *Sender)
     if (!save->Execute())
         return;
     save->SetInitialDir(platform::ExtractFileDir(save->FileName()));
-    std::optional<Season> season;
+    std::optional<season::Season> season;
     if (Sender == Image2)
-        season = Season::Winter;
+        season = season::Season::Winter;
     else if (Sender == Image3)
-        season = Season::Fall;
+        season = season::Season::Fall;
     if (!season)
         return;
     // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always has.
-    (void)platform::CopyFile(WorkFilePath(*season).string(), save->FileName(), false);
+    (void)platform::CopyFile(settings::WorkFilePath(*season).string(), save->FileName(), false);
 }
 
 void TForm1::DirectoryListBox2Change(QObject *)
@@ -159,22 +159,22 @@ void TForm1::DirectoryListBox2Change(QObject *)
     DestinationFolder = DirectoryListBox2->Directory();
 }
 
-void TForm1::ConvertSelected(Season season, controls::TNumEdit *field, platform::TImage *preview)
+void TForm1::ConvertSelected(season::Season season, controls::TNumEdit *field, platform::TImage *preview)
 {
-    const std::int32_t number = SeasonInteger(field->Number());
-    const std::filesystem::path workFile = WorkFilePath(season);
-    if (PrepareWorkFolder())
+    const std::int32_t number = season::SeasonInteger(field->Number());
+    const std::filesystem::path workFile = settings::WorkFilePath(season);
+    if (settings::PrepareWorkFolder())
         UpdateWorkFile(workFile, season, number);
     preview->Picture()->Bitmap()->LoadFromFile(workFile.string());
 }
 
-void TForm1::UpdateWorkFile(const std::filesystem::path &workFile, Season season, std::int32_t number)
+void TForm1::UpdateWorkFile(const std::filesystem::path &workFile, season::Season season, std::int32_t number)
 {
     // The conversion takes the work file's place only when it is a bitmap: a source that gives none (an empty file)
     // must not destroy the result the preview still shows and a save would copy.
     std::filesystem::path staged = workFile;
     staged += ".new";
-    if (RewriteTexture(SourceFile, staged, season, number, snow_))
+    if (texture_file::RewriteTexture(SourceFile, staged, season, number, snow_))
         return;
     std::error_code error;
     if (const std::optional<platform::BitmapFault> fault = platform::ReadBitmapFile(staged.string()).fault) {

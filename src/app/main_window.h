@@ -87,13 +87,13 @@ public:
 private:
     // Converts SourceFile into the season's work file with the field's number and shows the work file in the
     // preview. A source that cannot be converted leaves the work file as it was; the preview is reloaded anyway.
-    void ConvertSelected(Season season, controls::TNumEdit *field, platform::TImage *preview);
+    void ConvertSelected(season::Season season, controls::TNumEdit *field, platform::TImage *preview);
     // Converts SourceFile into the work file; raises the bitmap error, with the work file kept, when the result is
     // no bitmap.
-    void UpdateWorkFile(const std::filesystem::path &workFile, Season season, std::int32_t number);
+    void UpdateWorkFile(const std::filesystem::path &workFile, season::Season season, std::int32_t number);
 
     // The one snow sequence of the program: every winter conversion of the process continues it.
-    SnowGenerator snow_;
+    season::SnowGenerator snow_;
 };
 
 // The window the application created, or null.

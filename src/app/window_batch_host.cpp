@@ -1,7 +1,7 @@
 #include "window_batch_host.h"
 
 #include "app/main_window.h"
-#include "app/settings/work_files.h"
+#include "settings/work_files.h"
 #include "platform/core/file_copy.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
@@ -18,17 +18,17 @@ std::string WindowBatchHost::DestinationFolder()
     return window_.DestinationFolder;
 }
 
-void WindowBatchHost::Select(const std::string &texture, Season season)
+void WindowBatchHost::Select(const std::string &texture, season::Season season)
 {
     window_.FileListBox1->SetFileName(texture);
     // The run keeps the event loop waiting, so the previews show each texture only when painted here.
     window_.Image1->Repaint();
-    (season == Season::Winter ? window_.Image2 : window_.Image3)->Repaint();
+    (season == season::Season::Winter ? window_.Image2 : window_.Image3)->Repaint();
 }
 
-void WindowBatchHost::CopyResult(Season season, const std::string &destination)
+void WindowBatchHost::CopyResult(season::Season season, const std::string &destination)
 {
-    (void)platform::CopyFile(WorkFilePath(season).string(), destination, false);
+    (void)platform::CopyFile(settings::WorkFilePath(season).string(), destination, false);
 }
 
 }  // namespace hoarvale::app

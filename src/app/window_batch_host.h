@@ -16,9 +16,9 @@ public:
 
     std::string TextureFolder() override;
     std::string DestinationFolder() override;
-    void Select(const std::string &texture, Season season) override;
+    void Select(const std::string &texture, season::Season season) override;
     // The copy's outcome goes unreported, as the window always had it.
-    void CopyResult(Season season, const std::string &destination) override;
+    void CopyResult(season::Season season, const std::string &destination) override;
 
 private:
     TForm1 &window_;

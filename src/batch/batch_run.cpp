@@ -45,7 +45,7 @@ std::string JoinPath(const std::string &folder, const std::string &name)
     return folder + kPathDelimiter + name;
 }
 
-BatchReport RunBatch(const std::filesystem::path &listFile, Season season, BatchHost &host)
+BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, BatchHost &host)
 {
     BatchReport report;
     TextureList list(listFile);
@@ -70,7 +70,7 @@ BatchReport RunBatch(const std::filesystem::path &listFile, Season season, Batch
         host.Select(texture, season);
 
         // A name too short to carry the season letter has no season name to be written under.
-        const std::optional<std::string> seasonName = SeasonTextureName(*name, season);
+        const std::optional<std::string> seasonName = season::SeasonTextureName(*name, season);
         if (!seasonName) {
             ++report.refused;
             continue;

@@ -22,11 +22,11 @@ public:
 
     // Makes the texture the selected one, converting it to both seasons unless it is selected already, and shows
     // the run's season. An exception thrown here ends the run and leaves RunBatch.
-    virtual void Select(const std::string &texture, Season season) = 0;
+    virtual void Select(const std::string &texture, season::Season season) = 0;
 
     // Copies the season's result of the selected texture to the destination, replacing a file there. A failure is
     // the host's to report or to ignore; the run goes on.
-    virtual void CopyResult(Season season, const std::string &destination) = 0;
+    virtual void CopyResult(season::Season season, const std::string &destination) = 0;
 };
 
 struct BatchReport {
@@ -41,7 +41,7 @@ struct BatchReport {
 // Runs the season's batch over the texture list: up to 294 pieces of the list, each naming a texture in the
 // texture folder that is selected and whose season result is copied to the destination folder under its name with
 // the season letter (SeasonTextureName). A list that cannot be opened does nothing.
-BatchReport RunBatch(const std::filesystem::path &listFile, Season season, BatchHost &host);
+BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, BatchHost &host);
 
 // Folder, one path delimiter and name, joined as they are: an empty folder gives the name in the root.
 std::string JoinPath(const std::string &folder, const std::string &name);

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <variant>
 
-#include "app/settings/locations.h"
+#include "settings/locations.h"
 #include "batch/batch_run.h"
 #include "batch_host.h"
 #include "commands.h"
@@ -17,7 +17,7 @@ namespace hoarvale::cli {
 namespace {
 
 struct BatchOptions {
-    std::optional<Season> season;
+    std::optional<season::Season> season;
     std::optional<std::string> out;
     std::optional<std::string> textures;
     std::optional<std::string> list;
@@ -39,7 +39,7 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
         if (optionsEnded || !IsOption(word)) {
             if (options.season)
                 return "batch takes one season, not '" + std::string(word) + "' as well";
-            options.season = SeasonFromName(word);
+            options.season = season::SeasonFromName(word);
             if (!options.season)
                 return "the season is 'winter' or 'fall', not '" + std::string(word) + "'";
             continue;
@@ -73,7 +73,7 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
 
 }  // namespace
 
-int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow)
+int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
 {
     auto parsed = ParseBatchOptions(arguments);
     if (const auto *message = std::get_if<std::string>(&parsed))
@@ -83,7 +83,7 @@ int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, SnowGene
     // What the window would start with where the words leave it open; looking writes nothing.
     StartingSettings settings{options.textures.value_or(""), {}};
     if (!options.textures || !options.winter || !options.fall) {
-        auto starting = ReadStartingSettings(options.textures ? app::HostLocations{} : app::LookUpHost());
+        auto starting = ReadStartingSettings(options.textures ? settings::HostLocations{} : settings::LookUpHost());
         if (const auto *message = std::get_if<std::string>(&starting))
             return ReportFailure(err, *message);
         WarnAboutUnreadStores(err);
@@ -97,7 +97,7 @@ int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, SnowGene
     if (settings.textureFolder.empty())
         return ReportFailure(err, "no texture folder is stored and the simulator was not found; name one with "
                                   "--textures DIR");
-    const std::string listFile = options.list.value_or(app::ResolveProgramLocations().listFilePath);
+    const std::string listFile = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
     std::error_code error;
     if (!std::filesystem::is_directory(*options.out, error))
         return ReportFailure(err, "'" + *options.out + "' is not a folder");
@@ -113,7 +113,7 @@ int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, SnowGene
     if (!report.listOpened)
         return ReportFailure(err, "cannot read the texture list '" + listFile + "'");
 
-    out << host.Written() << " " << SeasonName(*options.season) << " textures written to "
+    out << host.Written() << " " << season::SeasonName(*options.season) << " textures written to "
         << Printable(*options.out) << "; " << report.missing << " listed names not found";
     if (report.refused > 0)
         out << "; " << report.refused << " names refused";

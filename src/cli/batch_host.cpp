@@ -11,8 +11,9 @@
 #include "platform/core/file_masks.h"
 #include "platform/core/folders.h"
 #include "platform/core/replacement_file.h"
-#include "season/source_file.h"
+#include "platform/core/source_file.h"
 #include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale::cli {
 
@@ -29,15 +30,15 @@ PassFailure BitmapFailure(platform::BitmapFault fault, const std::string &textur
 
 PassFailure TooLarge(const std::string &texture)
 {
-    return PassFailure(RewriteError{RewriteFailure::SourceTooLarge, texture, {}}.Describe());
+    return PassFailure(texture_file::RewriteError{texture_file::RewriteFailure::SourceTooLarge, texture, {}}.Describe());
 }
 
 // Reads the opened texture into the buffer, whose storage serves pass after pass, and checks it as the source preview
 // checks a file before it shows it. Only regular files within the rewrite's size limit are read, as a conversion
 // would.
-void LoadTexture(const std::string &texture, Source in, std::vector<std::uint8_t> &bytes)
+void LoadTexture(const std::string &texture, platform::Source in, std::vector<std::uint8_t> &bytes)
 {
-    if (in.problem == SourceProblem::TooLarge)
+    if (in.problem == platform::SourceProblem::TooLarge)
         throw TooLarge(texture);
     if (in.problem)
         throw BitmapFailure(platform::BitmapFault::CannotOpen, texture);
@@ -49,7 +50,7 @@ void LoadTexture(const std::string &texture, Source in, std::vector<std::uint8_t
         count += std::fread(bytes.data() + count, 1, bytes.size() - count, in.file.get());
         if (std::ferror(in.file.get()))
             throw BitmapFailure(platform::BitmapFault::StreamRead, texture);
-        if (count > kMostTextureBytes)
+        if (count > season::kMostTextureBytes)
             throw TooLarge(texture);
         if (count < bytes.size())
             break;
@@ -63,7 +64,7 @@ void LoadTexture(const std::string &texture, Source in, std::vector<std::uint8_t
 }  // namespace
 
 CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::string destinationFolder,
-                                           app::SeasonNumbers numbers, SnowGenerator &snow, std::ostream &err)
+                                           settings::SeasonNumbers numbers, season::SnowGenerator &snow, std::ostream &err)
     : textureFolder_(std::move(textureFolder)),
       destinationFolder_(std::move(destinationFolder)),
       numbers_(numbers),
@@ -74,11 +75,11 @@ CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::strin
 
 bool CommandLineBatchHost::HasFile(const std::string &path)
 {
-    Source in = OpenSource(path);
-    if (in.problem == SourceProblem::Unreadable)
+    platform::Source in = platform::OpenSource(path, season::kMostTextureBytes);
+    if (in.problem == platform::SourceProblem::Unreadable)
         return false;
     // A folder is no file; other files that are not regular are found, and refused when selected.
-    if (in.problem == SourceProblem::NotAFile) {
+    if (in.problem == platform::SourceProblem::NotAFile) {
         std::error_code error;
         if (fs::is_directory(path, error))
             return false;
@@ -88,9 +89,9 @@ bool CommandLineBatchHost::HasFile(const std::string &path)
     return true;
 }
 
-void CommandLineBatchHost::Select(const std::string &texture, Season season)
+void CommandLineBatchHost::Select(const std::string &texture, season::Season season)
 {
-    Source in = texture == openedPath_ ? std::move(opened_) : OpenSource(texture);
+    platform::Source in = texture == openedPath_ ? std::move(opened_) : platform::OpenSource(texture, season::kMostTextureBytes);
     openedPath_.clear();
     // Selecting the file that is selected already changes nothing: its earlier results stay.
     std::string key = SelectionKey(texture);
@@ -101,13 +102,13 @@ void CommandLineBatchHost::Select(const std::string &texture, Season season)
     // The window converts to winter and then to fall whatever the run's season. Only the run's season is copied,
     // but a fall run still draws the snow of the winter conversion, so that the snow sequence stands where the
     // window's would for whatever runs next; the colour table is all that conversion needs.
-    if (season == Season::Fall) {
+    if (season == season::Season::Fall) {
         std::vector<std::uint8_t> front(result_.begin(),
                                         result_.begin() + static_cast<std::ptrdiff_t>(
-                                                              std::min(result_.size(), kPixelOffset)));
-        RewriteTextureBytes(front, Season::Winter, numbers_.winter, snow_);
+                                                              std::min(result_.size(), season::kPixelOffset)));
+        season::RewriteTextureBytes(front, season::Season::Winter, numbers_.winter, snow_);
     }
-    RewriteTextureBytes(result_, season, season == Season::Winter ? numbers_.winter : numbers_.fall, snow_);
+    season::RewriteTextureBytes(result_, season, season == season::Season::Winter ? numbers_.winter : numbers_.fall, snow_);
     // The window shows the result from its work file, which must load as a bitmap too: an empty texture gives a
     // result that does not.
     if (const auto fault = platform::CheckBitmapHeaders(result_))
@@ -131,7 +132,7 @@ std::string CommandLineBatchHost::SelectionKey(const std::string &texture)
     return platform::JoinPath(keyFolderResolved_, path.filename().string());
 }
 
-void CommandLineBatchHost::CopyResult(Season, const std::string &destination)
+void CommandLineBatchHost::CopyResult(season::Season, const std::string &destination)
 {
     platform::ReplacementFile out(destination);
     if (out.Write(result_) && out.Commit()) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/stored_settings.h"
+#include "settings/stored_settings.h"
 #include "batch/batch_run.h"
 #include "season/snow.h"
-#include "season/source_file.h"
+#include "platform/core/source_file.h"
 
 namespace hoarvale::cli {
 
@@ -26,15 +26,15 @@ public:
 // that fail are named on the error stream and the run goes on.
 class CommandLineBatchHost final : public batch::BatchHost {
 public:
-    CommandLineBatchHost(std::string textureFolder, std::string destinationFolder, app::SeasonNumbers numbers,
-                         SnowGenerator &snow, std::ostream &err);
+    CommandLineBatchHost(std::string textureFolder, std::string destinationFolder, settings::SeasonNumbers numbers,
+                         season::SnowGenerator &snow, std::ostream &err);
 
     std::string TextureFolder() override { return textureFolder_; }
     std::string DestinationFolder() override { return destinationFolder_; }
     // Opens the file as the selection that follows will read it, and keeps it open for that selection.
     bool HasFile(const std::string &path) override;
-    void Select(const std::string &texture, Season season) override;
-    void CopyResult(Season season, const std::string &destination) override;
+    void Select(const std::string &texture, season::Season season) override;
+    void CopyResult(season::Season season, const std::string &destination) override;
 
     int Written() const { return written_; }
     int FailedCopies() const { return failedCopies_; }
@@ -44,12 +44,12 @@ private:
 
     std::string textureFolder_;
     std::string destinationFolder_;
-    app::SeasonNumbers numbers_;
-    SnowGenerator &snow_;
+    settings::SeasonNumbers numbers_;
+    season::SnowGenerator &snow_;
     std::ostream &err_;
     // The file HasFile opened last, for the selection of the same path.
     std::string openedPath_;
-    Source opened_;
+    platform::Source opened_;
     // The selected texture as the window's file list knows it, and the season's result of converting it.
     std::optional<std::string> selected_;
     std::vector<std::uint8_t> result_;

@@ -50,7 +50,7 @@ void PrintCommandUsage(std::ostream &out, const Command &command)
     out << "Usage: hoarvale " << command.synopsis << "\n      " << command.summary << "\n";
 }
 
-int RunWords(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow)
+int RunWords(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
 {
     if (arguments.empty())
         return ReportUsageError(err, "no command given");
@@ -139,7 +139,7 @@ int ReportUsageError(std::ostream &err, std::string_view message, const Command 
     return kExitUsage;
 }
 
-int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow)
+int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
 {
     const int code = RunWords(arguments, out, err, snow);
     // What was printed is the result: output that could not be written (a full disk, a closed pipe) is a failure,

@@ -21,12 +21,12 @@ struct Command {
     std::string_view name;
     std::string_view synopsis;
     std::string_view summary;
-    int (*run)(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
+    int (*run)(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 };
 
 // Runs the words after the program's name and returns the exit code; output that cannot be written fails. Winter
 // conversions draw from the given generator, which the program owns: one for the whole process.
-int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
+int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 
 // Runs the body and returns its exit code; an exception that escapes it becomes "hoarvale: message" on err and
 // kExitFailed, so no error ends the program without its documented exit code.

@@ -8,10 +8,10 @@
 
 namespace hoarvale::cli {
 
-int RunConvert(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
-int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
-int RunList(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
-int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &snow);
+int RunConvert(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+int RunList(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 
 // A season's whole number as typed: decimal, with '-' or '+' before it (users write "+5" as readily as "5"), within
 // 32 bits; nothing for anything else.

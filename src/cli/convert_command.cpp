@@ -4,11 +4,11 @@
 
 #include "commands.h"
 #include "season/texture_header.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale::cli {
 
-int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, SnowGenerator &snow)
+int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, season::SnowGenerator &snow)
 {
     const Command *const self = FindCommand("convert");
     const auto words = OperandsWithoutOptions(arguments);
@@ -18,7 +18,7 @@ int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, SnowGener
     if (values.size() != 4)
         return ReportUsageError(err, "convert takes a season, a number, a source and a target", self);
 
-    const std::optional<Season> season = SeasonFromName(values[0]);
+    const std::optional<season::Season> season = season::SeasonFromName(values[0]);
     if (!season)
         return ReportUsageError(err, "the season is 'winter' or 'fall', not '" + std::string(values[0]) + "'",
                                 self);
@@ -28,12 +28,12 @@ int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, SnowGener
 
     const std::filesystem::path source(values[2]);
     const std::filesystem::path target(values[3]);
-    if (const auto error = RewriteTexture(source, target, *season, *number, snow))
+    if (const auto error = texture_file::RewriteTexture(source, target, *season, *number, snow))
         return ReportFailure(err, error->Describe());
     // The conversion treats any file as a palette texture; say so when it was not one, so nobody ships a
     // damaged picture without knowing.
-    if (const auto header = ReadTextureHeader(source))
-        if (const auto mismatch = TextureMismatch(*header))
+    if (const auto header = texture_file::ReadTextureHeader(source))
+        if (const auto mismatch = season::TextureMismatch(*header))
             ReportWarning(err, "'" + source.string() + "' is not an 8-bit palette texture (" + *mismatch +
                                    "); its bytes 54 to 1077 were rewritten as a colour table");
     return kExitDone;

@@ -8,7 +8,7 @@ int main(int argc, char **argv)
 {
     using namespace hoarvale;
     // The program owns the process's one snow generator and hands it to the command it runs.
-    SnowGenerator snow;
+    season::SnowGenerator snow;
     return cli::RunWithLastResort(
         [&] {
             const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,20 +1,20 @@
 #include <string>
 
-#include "app/settings/locations.h"
-#include "app/settings/work_files.h"
+#include "settings/locations.h"
+#include "settings/work_files.h"
 #include "commands.h"
 #include "printable.h"
 #include "starting_settings.h"
 
 namespace hoarvale::cli {
 
-int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowGenerator &)
+int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
     if (!arguments.empty())
         return ReportUsageError(err, "settings takes no arguments", FindCommand("settings"));
-    const app::ProgramLocations program = app::ResolveProgramLocations();
+    const settings::ProgramLocations program = settings::ResolveProgramLocations();
     // The window beeps when the host is missing; a report says so with an empty line instead.
-    const app::HostLocations host = app::LookUpHost();
+    const settings::HostLocations host = settings::LookUpHost();
     const auto starting = ReadStartingSettings(host);
     if (const auto *message = std::get_if<std::string>(&starting))
         return ReportFailure(err, *message);
@@ -27,8 +27,8 @@ int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, SnowG
         << "texture=" << Printable(texture) << "\n"
         << "winter=" << numbers.winter << "\n"
         << "fall=" << numbers.fall << "\n"
-        << "work-winter=" << Printable(app::WorkFilePath(Season::Winter).string()) << "\n"
-        << "work-fall=" << Printable(app::WorkFilePath(Season::Fall).string()) << "\n";
+        << "work-winter=" << Printable(settings::WorkFilePath(season::Season::Winter).string()) << "\n"
+        << "work-fall=" << Printable(settings::WorkFilePath(season::Season::Fall).string()) << "\n";
     return kExitDone;
 }
 

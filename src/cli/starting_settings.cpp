@@ -6,12 +6,12 @@
 
 namespace hoarvale::cli {
 
-std::variant<StartingSettings, std::string> ReadStartingSettings(const app::HostLocations &host)
+std::variant<StartingSettings, std::string> ReadStartingSettings(const settings::HostLocations &host)
 {
     try {
         // Read access: looking must not create the store's key or write the hive.
-        const auto store = app::OpenSettingsStore(platform::RegistryAccess::Read);
-        return StartingSettings{app::ReadTextureFolder(*store, host.textureFolder), app::ReadSeasonNumbers(*store)};
+        const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
+        return StartingSettings{settings::ReadTextureFolder(*store, host.textureFolder), settings::ReadSeasonNumbers(*store)};
     } catch (const platform::Exception &error) {
         // Only the per-user store raises here; the host's look-up swallows its errors.
         return platform::RegistryStoreLocation(platform::HKEY_CURRENT_USER) + ": " + error.Message();

@@ -1,6 +1,6 @@
 #include "numedit.h"
 
-#include "controls/number_text/number_text.h"
+#include "number_text/number_text.h"
 #include "platform/gui/key_codes.h"
 
 #include <cmath>
@@ -44,7 +44,7 @@ void TNumEdit::setAllowMinus(bool allow)
 
 double TNumEdit::Number()
 {
-    held_ = TextToNumber(Text());
+    held_ = number_text::TextToNumber(Text());
     return held_;
 }
 
@@ -95,7 +95,7 @@ int TNumEdit::KeyPressed() const
 
 void TNumEdit::ValidateNumber(QObject *)
 {
-    held_ = TextToNumber(Text());
+    held_ = number_text::TextToNumber(Text());
     if (held_ < min_)
         held_ = min_;
     if (held_ > max_)
@@ -152,7 +152,7 @@ void TNumEdit::MakeWhole()
 
 void TNumEdit::ShowHeldNumber()
 {
-    const std::string text = NumberToText(held_);
+    const std::string text = number_text::NumberToText(held_);
     if (text != Text())
         SetText(text);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 namespace {
 
@@ -65,4 +65,4 @@ void TransformPalette(std::span<std::uint8_t, kPaletteBytes> palette, Season sea
     }
 }
 
-}  // namespace hoarvale
+}  // namespace hoarvale::season

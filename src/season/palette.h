@@ -7,7 +7,7 @@
 #include "season.h"
 #include "snow.h"
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 // One colour-table entry, in the byte order of the file.
 struct PaletteEntry {
@@ -35,4 +35,4 @@ void FallTransform(PaletteEntry &entry, std::int32_t adjustment);
 void TransformPalette(std::span<std::uint8_t, kPaletteBytes> palette, Season season, std::int32_t number,
                       SnowGenerator &snow);
 
-}  // namespace hoarvale
+}  // namespace hoarvale::season

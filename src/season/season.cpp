@@ -1,6 +1,6 @@
 #include "season.h"
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 std::optional<Season> SeasonFromName(std::string_view name)
 {
@@ -20,4 +20,4 @@ std::optional<std::string> SeasonTextureName(std::string_view name, Season seaso
     return seasonName;
 }
 
-}  // namespace hoarvale
+}  // namespace hoarvale::season

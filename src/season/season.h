@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 // The two seasons a summer texture can be turned into.
 enum class Season { Winter, Fall };
@@ -25,4 +25,4 @@ constexpr std::string_view SeasonName(Season season) { return season == Season::
 // "winter" or "fall", as typed on a command line; anything else is no season.
 std::optional<Season> SeasonFromName(std::string_view name);
 
-}  // namespace hoarvale
+}  // namespace hoarvale::season

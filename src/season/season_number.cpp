@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 std::int32_t SeasonInteger(double number)
 {
@@ -17,4 +17,4 @@ std::int32_t SeasonInteger(double number)
     return static_cast<std::int32_t>(whole);
 }
 
-}  // namespace hoarvale
+}  // namespace hoarvale::season

@@ -1,6 +1,6 @@
 #include "snow.h"
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 std::uint32_t SnowGenerator::Draw()
 {
@@ -8,4 +8,4 @@ std::uint32_t SnowGenerator::Draw()
     return (state_ >> 16) & 0x7FFFu;
 }
 
-}  // namespace hoarvale
+}  // namespace hoarvale::season

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 // The generator behind the slightly varied snow greys. Every winter result of a run depends on how many snow
 // entries came before it, so the program keeps one generator for the whole process, starting at 1 and never
@@ -18,4 +18,4 @@ private:
     std::uint32_t state_ = 1;
 };
 
-}  // namespace hoarvale
+}  // namespace hoarvale::season

@@ -1,9 +1,8 @@
 #include "texture_header.h"
 
-#include "source_file.h"
-#include "texture_rewrite.h"
+#include "texture_layout.h"
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 namespace {
 
@@ -35,16 +34,4 @@ std::optional<std::string> TextureMismatch(std::span<const std::uint8_t> firstBy
     return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadTextureHeader(const std::filesystem::path &path)
-{
-    const Source source = OpenSource(path);
-    if (source.problem)
-        return std::nullopt;
-    std::vector<std::uint8_t> header(kHeaderBytes);
-    header.resize(std::fread(header.data(), 1, header.size(), source.file.get()));
-    if (std::ferror(source.file.get()))
-        return std::nullopt;
-    return header;
-}
-
-}  // namespace hoarvale
+}  // namespace hoarvale::season

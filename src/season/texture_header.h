@@ -1,22 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 // What a source's header says it is. The rewrite takes every source to be an 8-bit bitmap with the 54-byte header
 // and the full 256-entry colour table right after it, and rewrites bytes 54 to 1077 of anything else just the same.
-namespace hoarvale {
+namespace hoarvale::season {
 
 // How a file with these first bytes differs from such a bitmap, in a few words ("a 24-bit bitmap", "not a
 // bitmap"); none when it is one.
 std::optional<std::string> TextureMismatch(std::span<const std::uint8_t> firstBytes);
 
-// The first bytes of a source, up to the 54 of the header (fewer for a shorter file); none when it cannot be read
-// as a source.
-std::optional<std::vector<std::uint8_t>> ReadTextureHeader(const std::filesystem::path &path);
-
-}  // namespace hoarvale
+}  // namespace hoarvale::season

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "palette.h"
 
-namespace hoarvale {
+namespace hoarvale::season {
 
 // File layout of a texture as the rewrite sees it: header, colour table, then everything else.
 inline constexpr std::size_t kHeaderBytes = 54;
 inline constexpr std::size_t kPixelOffset = kHeaderBytes + kPaletteBytes;
 static_assert(kPixelOffset == 1078);
 
-}  // namespace hoarvale
+// The largest texture a conversion takes. Textures are a few hundred kilobytes; this leaves room for large ones and
+// keeps a source that was never a texture from producing gigabytes.
+inline constexpr std::uintmax_t kMostTextureBytes = 64 * 1024 * 1024;
+
+}  // namespace hoarvale::season

@@ -10,7 +10,7 @@
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/save_dialog.h"
-#include "app/settings/work_files.h"
+#include "settings/work_files.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -139,13 +139,13 @@ protected:
         Show();
         window_->NumEdit1->setText("300");  // Typed but never validated: stored as typed.
         window_->NumEdit2->setNumber(7);
-        PrepareWorkFolder();
-        for (const Season season : {Season::Winter, Season::Fall})
-            testing::WriteText(WorkFilePath(season), "work");
+        settings::PrepareWorkFolder();
+        for (const season::Season season : {season::Season::Winter, season::Season::Fall})
+            testing::WriteText(settings::WorkFilePath(season), "work");
     }
     bool WorkFilesExist() const
     {
-        return fs::exists(WorkFilePath(Season::Winter)) || fs::exists(WorkFilePath(Season::Fall));
+        return fs::exists(settings::WorkFilePath(season::Season::Winter)) || fs::exists(settings::WorkFilePath(season::Season::Fall));
     }
     fs::path Lock() const { return testing::UserHivePath(folders_).string() + ".lock"; }
 };

@@ -2,7 +2,7 @@
 #include "season_textures.h"
 
 #include "app/main_window.h"
-#include "app/settings/work_files.h"
+#include "settings/work_files.h"
 #include "bitmap8.h"
 #include "controls/numedit.h"
 #include "platform/core/folders.h"
@@ -13,7 +13,7 @@
 #include "season/palette.h"
 #include "season/snow.h"
 #include "season/texture_layout.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 #include "test_support.h"
 
 #include <QImage>
@@ -71,11 +71,11 @@ protected:
         const QRect place = window_->FileListBox1->visualItemRect(items.front());
         QTest::mouseClick(window_->FileListBox1->viewport(), Qt::LeftButton, {}, place.center());
     }
-    std::optional<Bytes> WorkFile(Season season) const
+    std::optional<Bytes> WorkFile(season::Season season) const
     {
-        if (!fs::exists(WorkFilePath(season)))
+        if (!fs::exists(settings::WorkFilePath(season)))
             return std::nullopt;
-        return testing::ReadBytes(WorkFilePath(season));
+        return testing::ReadBytes(settings::WorkFilePath(season));
     }
     // What the preview shows on screen, compared pixel for pixel with the indices of the texture in the colours.
     static void ExpectShows(platform::TImage *preview, const tools::Bitmap8 &texture, const std::vector<QRgb> &colours)
@@ -110,11 +110,11 @@ TEST_F(Preview, SelectingATextureShowsItAndItsTwoSeasonsInTheirPalettes)
 
     EXPECT_EQ(window_->TextureFolder, Textures());
     EXPECT_EQ(window_->SourceFile, Textures() + "/010101s1.bmp");
-    SnowGenerator snow;
-    const Bytes winter = Converted(first_, Season::Winter, 70, snow);
-    const Bytes fall = Converted(first_, Season::Fall, 12, snow);
-    EXPECT_EQ(WorkFile(Season::Winter), winter);
-    EXPECT_EQ(WorkFile(Season::Fall), fall);
+    season::SnowGenerator snow;
+    const Bytes winter = Converted(first_, season::Season::Winter, 70, snow);
+    const Bytes fall = Converted(first_, season::Season::Fall, 12, snow);
+    EXPECT_EQ(WorkFile(season::Season::Winter), winter);
+    EXPECT_EQ(WorkFile(season::Season::Fall), fall);
     ASSERT_NE(Colours(winter), Colours(first_)) << "the fixture must change colours";
     ExpectShows(window_->Image1, Texture(3), Colours(first_));
     ExpectShows(window_->Image2, Texture(3), Colours(winter));
@@ -131,12 +131,12 @@ TEST_F(Preview, RefreshConvertsTheSelectedTextureAgainWithTheNewNumbers)
     window_->NumEdit2->setNumber(25);
     QTest::mouseClick(window_->View, Qt::LeftButton);
 
-    SnowGenerator snow;
-    (void)Converted(first_, Season::Winter, 70, snow);  // The selection's conversion went first.
-    const Bytes winter = Converted(second_, Season::Winter, 20, snow);
-    const Bytes fall = Converted(second_, Season::Fall, 25, snow);
-    EXPECT_EQ(WorkFile(Season::Winter), winter);
-    EXPECT_EQ(WorkFile(Season::Fall), fall);
+    season::SnowGenerator snow;
+    (void)Converted(first_, season::Season::Winter, 70, snow);  // The selection's conversion went first.
+    const Bytes winter = Converted(second_, season::Season::Winter, 20, snow);
+    const Bytes fall = Converted(second_, season::Season::Fall, 25, snow);
+    EXPECT_EQ(WorkFile(season::Season::Winter), winter);
+    EXPECT_EQ(WorkFile(season::Season::Fall), fall);
     ExpectShows(window_->Image1, Texture(100), Colours(second_));
     ExpectShows(window_->Image2, Texture(100), Colours(winter));
     ExpectShows(window_->Image3, Texture(100), Colours(fall));
@@ -145,8 +145,8 @@ TEST_F(Preview, RefreshConvertsTheSelectedTextureAgainWithTheNewNumbers)
 TEST_F(Preview, RefreshWithoutASelectionDoesNothing)
 {
     QTest::mouseClick(window_->View, Qt::LeftButton);
-    EXPECT_FALSE(WorkFile(Season::Winter));
-    EXPECT_FALSE(WorkFile(Season::Fall));
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
+    EXPECT_FALSE(WorkFile(season::Season::Fall));
     EXPECT_TRUE(Shown(window_->Image1).isNull());
     EXPECT_TRUE(errors_.empty());
 }
@@ -154,18 +154,18 @@ TEST_F(Preview, RefreshWithoutASelectionDoesNothing)
 TEST_F(Preview, ClickingTheSelectedEntryAgainConvertsNothing)
 {
     Click("010101s1.bmp");
-    fs::remove(WorkFilePath(Season::Winter));
-    fs::remove(WorkFilePath(Season::Fall));
+    fs::remove(settings::WorkFilePath(season::Season::Winter));
+    fs::remove(settings::WorkFilePath(season::Season::Fall));
     Click("010101s1.bmp");
-    EXPECT_FALSE(WorkFile(Season::Winter));
-    EXPECT_FALSE(WorkFile(Season::Fall));
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
+    EXPECT_FALSE(WorkFile(season::Season::Fall));
 }
 
 TEST_F(Preview, NavigatingToAFolderWithoutTexturesEmptiesTheSelectionAndKeepsThePictures)
 {
     Click("010101s1.bmp");
     const QImage winterShown = Shown(window_->Image2);
-    const std::optional<Bytes> winter = WorkFile(Season::Winter);
+    const std::optional<Bytes> winter = WorkFile(season::Season::Winter);
 
     window_->DirectoryListBox1->SetDirectory(Root() + "/plain");
     EXPECT_EQ(window_->FileListBox1->count(), 0);
@@ -175,7 +175,7 @@ TEST_F(Preview, NavigatingToAFolderWithoutTexturesEmptiesTheSelectionAndKeepsThe
     EXPECT_FALSE(Shown(window_->Image1).isNull());
 
     QTest::mouseClick(window_->View, Qt::LeftButton);
-    EXPECT_EQ(WorkFile(Season::Winter), winter) << "Refresh has nothing to convert";
+    EXPECT_EQ(WorkFile(season::Season::Winter), winter) << "Refresh has nothing to convert";
 }
 
 TEST_F(Preview, TheDestinationListMovesTheDestinationFolder)
@@ -192,8 +192,8 @@ class BadSources : public Preview, public ::testing::WithParamInterface<testing:
 TEST_P(BadSources, ReportTheLoadAndConvertNothing)
 {
     Click("010102s1.bmp");
-    const std::optional<Bytes> winter = WorkFile(Season::Winter);
-    const std::optional<Bytes> fall = WorkFile(Season::Fall);
+    const std::optional<Bytes> winter = WorkFile(season::Season::Winter);
+    const std::optional<Bytes> fall = WorkFile(season::Season::Fall);
     const QImage winterShown = Shown(window_->Image2);
     const QImage fallShown = Shown(window_->Image3);
     testing::WriteBytes(Textures() + "/010103s1.bmp", GetParam().bytes);
@@ -203,8 +203,8 @@ TEST_P(BadSources, ReportTheLoadAndConvertNothing)
     Click("010103s1.bmp");
     EXPECT_EQ(errors_, (std::vector<std::string>{GetParam().message}));
     EXPECT_EQ(window_->SourceFile, Textures() + "/010103s1.bmp");
-    EXPECT_EQ(WorkFile(Season::Winter), winter);
-    EXPECT_EQ(WorkFile(Season::Fall), fall);
+    EXPECT_EQ(WorkFile(season::Season::Winter), winter);
+    EXPECT_EQ(WorkFile(season::Season::Fall), fall);
     EXPECT_EQ(Shown(window_->Image2), winterShown);
     EXPECT_EQ(Shown(window_->Image3), fallShown);
 
@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFilesKept)
 {
     Click("010102s1.bmp");
-    const std::optional<Bytes> winter = WorkFile(Season::Winter);
-    const std::optional<Bytes> fall = WorkFile(Season::Fall);
+    const std::optional<Bytes> winter = WorkFile(season::Season::Winter);
+    const std::optional<Bytes> fall = WorkFile(season::Season::Fall);
     const QImage winterShown = Shown(window_->Image2);
     fs::create_directories(Root() + "/empty");
     testing::WriteBytes(Root() + "/empty/010103s1.bmp", {});
@@ -238,10 +238,10 @@ TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFiles
     EXPECT_EQ(window_->SourceFile, Root() + "/empty/010103s1.bmp");
     EXPECT_TRUE(Shown(window_->Image1).isNull()) << "an empty file is an empty picture";
     // Its winter result is no bitmap; it must not take the place of the result still shown and saved.
-    EXPECT_EQ(WorkFile(Season::Winter), winter);
+    EXPECT_EQ(WorkFile(season::Season::Winter), winter);
     EXPECT_EQ(Shown(window_->Image2), winterShown);
-    EXPECT_EQ(WorkFile(Season::Fall), fall) << "the failed winter result ended the event";
-    EXPECT_EQ(std::distance(fs::directory_iterator(WorkFilePath(Season::Winter).parent_path()),
+    EXPECT_EQ(WorkFile(season::Season::Fall), fall) << "the failed winter result ended the event";
+    EXPECT_EQ(std::distance(fs::directory_iterator(settings::WorkFilePath(season::Season::Winter).parent_path()),
                             fs::directory_iterator()),
               2)
         << "no staged file is left beside the work files";
@@ -249,11 +249,11 @@ TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFiles
 
 TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)
 {
-    PrepareWorkFolder();
-    fs::create_directories(WorkFilePath(Season::Winter));  // Neither written nor read as a file.
+    settings::PrepareWorkFolder();
+    fs::create_directories(settings::WorkFilePath(season::Season::Winter));  // Neither written nor read as a file.
     Click("010101s1.bmp");
-    EXPECT_EQ(errors_, (std::vector<std::string>{"Cannot open file " + WorkFilePath(Season::Winter).string()}));
-    EXPECT_FALSE(WorkFile(Season::Fall));
+    EXPECT_EQ(errors_, (std::vector<std::string>{"Cannot open file " + settings::WorkFilePath(season::Season::Winter).string()}));
+    EXPECT_FALSE(WorkFile(season::Season::Fall));
     EXPECT_FALSE(Shown(window_->Image1).isNull());
 }
 
@@ -263,11 +263,11 @@ TEST_F(Preview, SavingAddsTheExtensionAndTheNextDialogOpensWhereTheLastSaveWent)
     fs::create_directories(Root() + "/saved");
     answer_ = Root() + "/saved/snowy";
     DoubleClick(window_->Image2);
-    EXPECT_EQ(testing::ReadBytes(Root() + "/saved/snowy.bmp"), WorkFile(Season::Winter));
+    EXPECT_EQ(testing::ReadBytes(Root() + "/saved/snowy.bmp"), WorkFile(season::Season::Winter));
 
     answer_ = Root() + "/saved/warm.bmp";
     DoubleClick(window_->Image3);
-    EXPECT_EQ(testing::ReadBytes(Root() + "/saved/warm.bmp"), WorkFile(Season::Fall));
+    EXPECT_EQ(testing::ReadBytes(Root() + "/saved/warm.bmp"), WorkFile(season::Season::Fall));
     ASSERT_EQ(asked_.size(), 2U);
     EXPECT_EQ(asked_[0].initialDir, "");
     EXPECT_EQ(asked_[1].initialDir, Root() + "/saved");
@@ -284,7 +284,7 @@ TEST_F(Preview, SavingOverAnExistingFileAsksFirstAndThenReplacesIt)
     answer_ = target;
     DoubleClick(window_->Image2);
     EXPECT_EQ(overwritePrompts_, 1);
-    EXPECT_EQ(testing::ReadBytes(target), WorkFile(Season::Winter));
+    EXPECT_EQ(testing::ReadBytes(target), WorkFile(season::Season::Winter));
 }
 
 TEST_F(Preview, SavingBeforeAnyConversionWritesNothingAndSaysNothing)
@@ -311,9 +311,9 @@ TEST_F(Preview, CancellingOrDoubleClickingTheSourceSavesNothing)
 TEST_F(Preview, SelectingTheSelectedFileByPathInOtherCaseChangesNothing)
 {
     Click("010101s1.bmp");
-    fs::remove(WorkFilePath(Season::Winter));
+    fs::remove(settings::WorkFilePath(season::Season::Winter));
     window_->FileListBox1->SetFileName(Textures() + "/010101S1.BMP");
-    EXPECT_FALSE(WorkFile(Season::Winter));
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
     EXPECT_EQ(window_->SourceFile, Textures() + "/010101s1.bmp");
     EXPECT_TRUE(errors_.empty());
 }
@@ -327,10 +327,10 @@ TEST_F(Preview, SelectingByPathAFileTheMaskHidesSelectsItAndNarrowsTheMaskForGoo
     EXPECT_EQ(window_->SourceFile, Root() + "/other/Custom.bmp");
     EXPECT_EQ(window_->TextureFolder, Root() + "/other");
     EXPECT_EQ(window_->FileListBox1->Mask(), "Custom.bmp");
-    EXPECT_EQ(WorkFile(Season::Fall), [&] {
-        SnowGenerator snow;
-        (void)Converted(second_, Season::Winter, 70, snow);
-        return Converted(second_, Season::Fall, 12, snow);
+    EXPECT_EQ(WorkFile(season::Season::Fall), [&] {
+        season::SnowGenerator snow;
+        (void)Converted(second_, season::Season::Winter, 70, snow);
+        return Converted(second_, season::Season::Fall, 12, snow);
     }());
 
     window_->DirectoryListBox1->SetDirectory(Textures());

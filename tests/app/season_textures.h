@@ -23,7 +23,7 @@ inline tools::Bitmap8 Texture(std::uint8_t shade)
     tools::Bitmap8 bitmap;
     bitmap.width = 5;
     bitmap.height = 3;
-    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+    for (std::size_t i = 0; i < season::kPaletteEntries; ++i) {
         const auto level = static_cast<std::uint8_t>(i);
         bitmap.palette[i] = {static_cast<std::uint8_t>(level / 4), level, static_cast<std::uint8_t>(255 - level / 2), 0};
     }
@@ -36,18 +36,18 @@ inline tools::Bitmap8 Texture(std::uint8_t shade)
 inline std::vector<QRgb> Colours(const Bytes &file)
 {
     std::vector<QRgb> colours;
-    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-        const std::size_t at = kHeaderBytes + 4 * i;
+    for (std::size_t i = 0; i < season::kPaletteEntries; ++i) {
+        const std::size_t at = season::kHeaderBytes + 4 * i;
         colours.push_back(qRgb(file[at + 2], file[at + 1], file[at]));
     }
     return colours;
 }
 
 // The file a conversion of the season makes from the texture, with the window's snow sequence replayed.
-inline Bytes Converted(const Bytes &source, Season season, std::int32_t number, SnowGenerator &snow)
+inline Bytes Converted(const Bytes &source, season::Season season, std::int32_t number, season::SnowGenerator &snow)
 {
     Bytes result = source;
-    TransformPalette(std::span<std::uint8_t, kPaletteBytes>(result.data() + kHeaderBytes, kPaletteBytes), season,
+    season::TransformPalette(std::span<std::uint8_t, season::kPaletteBytes>(result.data() + season::kHeaderBytes, season::kPaletteBytes), season,
                      number, snow);
     return result;
 }

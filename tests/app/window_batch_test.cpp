@@ -2,7 +2,7 @@
 #include "season_textures.h"
 
 #include "app/main_window.h"
-#include "app/settings/work_files.h"
+#include "settings/work_files.h"
 #include "controls/numedit.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
@@ -70,17 +70,17 @@ TEST_F(WindowBatch, WinterRunWritesEveryListedTextureAndLeavesTheLastSelected)
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
 
     // Each selection converts to winter and then to fall; only winter draws on the snow sequence.
-    SnowGenerator snow;
-    EXPECT_EQ(Output("010101w1.bmp"), Converted(textures_[0], Season::Winter, 70, snow));
-    EXPECT_EQ(Output("010102w1.bmp"), Converted(textures_[1], Season::Winter, 70, snow));
-    const Bytes lastWinter = Converted(textures_[2], Season::Winter, 70, snow);
+    season::SnowGenerator snow;
+    EXPECT_EQ(Output("010101w1.bmp"), Converted(textures_[0], season::Season::Winter, 70, snow));
+    EXPECT_EQ(Output("010102w1.bmp"), Converted(textures_[1], season::Season::Winter, 70, snow));
+    const Bytes lastWinter = Converted(textures_[2], season::Season::Winter, 70, snow);
     EXPECT_EQ(Output("010103w1.bmp"), lastWinter) << "only the seventh character changes";
     EXPECT_FALSE(Output("090909w9.bmp"));
     EXPECT_EQ(std::distance(fs::directory_iterator(Destination()), fs::directory_iterator()), 3);
 
     EXPECT_EQ(window_->SourceFile, Textures() + "/010103t1.bmp");
     EXPECT_EQ(window_->FileListBox1->FileName(), window_->SourceFile);
-    EXPECT_EQ(testing::ReadBytes(WorkFilePath(Season::Fall)), Converted(textures_[2], Season::Fall, 12, snow))
+    EXPECT_EQ(testing::ReadBytes(settings::WorkFilePath(season::Season::Fall)), Converted(textures_[2], season::Season::Fall, 12, snow))
         << "the other season's work file holds the last texture's conversion too";
     EXPECT_EQ(window_->Image2->Picture()->Bitmap()->Image().pixel(0, 2), Colours(lastWinter)[textures_[2][1078]]);
     EXPECT_TRUE(errors_.empty());
@@ -93,9 +93,9 @@ TEST_F(WindowBatch, FallRunIntoTheTextureFolderReplacesOldResultsAndKeepsThemOut
     window_->DirectoryListBox2->SetDirectory(Textures());
     QTest::mouseClick(window_->Button5, Qt::LeftButton);
 
-    SnowGenerator snow;
-    EXPECT_EQ(testing::ReadBytes(Textures() + "/010101f1.bmp"), Converted(textures_[0], Season::Fall, 12, snow));
-    EXPECT_EQ(testing::ReadBytes(Textures() + "/010102f1.bmp"), Converted(textures_[1], Season::Fall, 12, snow));
+    season::SnowGenerator snow;
+    EXPECT_EQ(testing::ReadBytes(Textures() + "/010101f1.bmp"), Converted(textures_[0], season::Season::Fall, 12, snow));
+    EXPECT_EQ(testing::ReadBytes(Textures() + "/010102f1.bmp"), Converted(textures_[1], season::Season::Fall, 12, snow));
     EXPECT_EQ(window_->FileListBox1->count(), 2) << "the summer mask hides the results";
     EXPECT_TRUE(errors_.empty());
 }
@@ -103,7 +103,7 @@ TEST_F(WindowBatch, FallRunIntoTheTextureFolderReplacesOldResultsAndKeepsThemOut
 TEST_F(WindowBatch, TheSelectedTextureIsNotConvertedAgainAndItsEarlierResultIsCopied)
 {
     window_->FileListBox1->SetFileName(Textures() + "/010101s1.bmp");
-    const Bytes selectedWith70 = testing::ReadBytes(WorkFilePath(Season::Winter));
+    const Bytes selectedWith70 = testing::ReadBytes(settings::WorkFilePath(season::Season::Winter));
     window_->NumEdit1->setNumber(5);
     WriteList("010101s1.bmp\n");
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
@@ -123,10 +123,10 @@ TEST_F(WindowBatch, AMissingListDoesNothing)
 TEST_F(WindowBatch, TheCommandLineWritesTheSameBytesAsTheWindowsRun)
 {
     {
-        SnowGenerator fresh;
-        SnowGenerator advanced;
-        (void)Converted(textures_[0], Season::Winter, 70, advanced);
-        ASSERT_NE(Converted(textures_[0], Season::Winter, 70, fresh), Converted(textures_[0], Season::Winter, 70, advanced))
+        season::SnowGenerator fresh;
+        season::SnowGenerator advanced;
+        (void)Converted(textures_[0], season::Season::Winter, 70, advanced);
+        ASSERT_NE(Converted(textures_[0], season::Season::Winter, 70, fresh), Converted(textures_[0], season::Season::Winter, 70, advanced))
             << "the fixture must draw on the snow sequence";
     }
     WriteList("010101s1.bmp\n010101s1.bmp\n010102s1.bmp\n010101s1.bmp\n010103t1.bmp\n");

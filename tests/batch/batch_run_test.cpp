@@ -37,7 +37,7 @@ public:
     std::string TextureFolder() override { return textureFolder; }
     std::string DestinationFolder() override { return destinationFolder; }
 
-    void Select(const std::string &texture, Season) override
+    void Select(const std::string &texture, season::Season) override
     {
         selected.push_back(fs::path(texture).filename().string());
         current_ = ReadText(texture);
@@ -47,9 +47,9 @@ public:
             onSelect(*this);
     }
 
-    void CopyResult(Season season, const std::string &destination) override
+    void CopyResult(season::Season season, const std::string &destination) override
     {
-        WriteText(destination, std::string(1, SeasonLetter(season)) + ":" + current_);
+        WriteText(destination, std::string(1, season::SeasonLetter(season)) + ":" + current_);
     }
 
     std::string textureFolder;
@@ -107,7 +107,7 @@ struct ListCase {
     const char *title;
     std::string list;
     std::vector<std::string> textures;  // Present in the texture folder.
-    Season season;
+    season::Season season;
     std::vector<std::string> selected;
     std::map<std::string, std::string> outputs;  // Destination file: the season letter and its texture's name.
     int missing = 0;
@@ -123,50 +123,50 @@ const std::vector<std::string> k294 = NumberedNames(294);
 const std::vector<std::string> k300 = NumberedNames(300);
 
 const ListCase kListCases[] = {
-    {"WinterWritesTheWinterLetter", "010203s1.bmp\n", {"010203s1.bmp"}, Season::Winter, {"010203s1.bmp"},
+    {"WinterWritesTheWinterLetter", "010203s1.bmp\n", {"010203s1.bmp"}, season::Season::Winter, {"010203s1.bmp"},
      {{"010203w1.bmp", "w:010203s1.bmp"}}},
-    {"FallWritesTheFallLetter", "010203s1.bmp\n", {"010203s1.bmp"}, Season::Fall, {"010203s1.bmp"},
+    {"FallWritesTheFallLetter", "010203s1.bmp\n", {"010203s1.bmp"}, season::Season::Fall, {"010203s1.bmp"},
      {{"010203f1.bmp", "f:010203s1.bmp"}}},
     {"TrailingTextIsIgnored", "010203s1.bmp  from the old set\n010204s1.bmpX\n", {"010203s1.bmp", "010204s1.bmp"},
-     Season::Winter, {"010203s1.bmp", "010204s1.bmp"},
+     season::Season::Winter, {"010203s1.bmp", "010204s1.bmp"},
      {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}}},
     // A short line keeps its line end in the name, so even a file named with one is not selected.
     {"ShortAndBlankLinesDoNothing", "\n010203\nabc\n\n010203s1.bmp\n", {"010203", "abc\n", "010203s1.bmp"},
-     Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}}},
+     season::Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}}},
     {"CrLfLineEnds", "010203s1.bmp\r\n010204s1.bmp\r\nabc\r\n", {"010203s1.bmp", "010204s1.bmp", "abc\n", "abc\r"},
-     Season::Fall, {"010203s1.bmp", "010204s1.bmp"},
+     season::Season::Fall, {"010203s1.bmp", "010204s1.bmp"},
      {{"010203f1.bmp", "f:010203s1.bmp"}, {"010204f1.bmp", "f:010204s1.bmp"}}},
     {"LastLineWithoutLineEndIsAWholeName", "010203s1.bmp\n010204s1.bmp", {"010203s1.bmp", "010204s1.bmp"},
-     Season::Winter, {"010203s1.bmp", "010204s1.bmp"},
+     season::Season::Winter, {"010203s1.bmp", "010204s1.bmp"},
      {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}}},
     // However short: it is selected, but a name without a seventh character has no season name to be written as.
-    {"ShortLastLineIsSelectedButNotWritten", "010203s1.bmp\nabcdef", {"010203s1.bmp", "abcdef"}, Season::Winter,
+    {"ShortLastLineIsSelectedButNotWritten", "010203s1.bmp\nabcdef", {"010203s1.bmp", "abcdef"}, season::Season::Winter,
      {"010203s1.bmp", "abcdef"}, {{"010203w1.bmp", "w:010203s1.bmp"}}, 0, 1},
-    {"ZeroByteEndsTheName", std::string("010203s\0" "1.bmp\n", 14), {"010203s"}, Season::Winter, {"010203s"},
+    {"ZeroByteEndsTheName", std::string("010203s\0" "1.bmp\n", 14), {"010203s"}, season::Season::Winter, {"010203s"},
      {{"010203w", "w:010203s"}}},
-    {"EmptyListDoesNothing", "", {"010203s1.bmp"}, Season::Winter, {}, {}},
+    {"EmptyListDoesNothing", "", {"010203s1.bmp"}, season::Season::Winter, {}, {}},
     {"LongLineIsReadInPieces", "010203s1.bmp" + std::string(242, 'x') + "010204s1.bmp and more\n010205s1.bmp\n",
-     {"010203s1.bmp", "010204s1.bmp", "010205s1.bmp"}, Season::Winter,
+     {"010203s1.bmp", "010204s1.bmp", "010205s1.bmp"}, season::Season::Winter,
      {"010203s1.bmp", "010204s1.bmp", "010205s1.bmp"},
      {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}, {"010205w1.bmp", "w:010205s1.bmp"}},
      0},
     // 253 characters and CR LF fill one read, so the 294th pass reaches the name after 293 such lines.
     {"CrLfLinesOf253CharactersAreOnePieceEach",
      Repeat("zzzzzzzzzzzz" + std::string(241, 'x') + "\r\n", 293) + "010203s1.bmp\r\n",
-     {"010203s1.bmp"}, Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}}, 293},
+     {"010203s1.bmp"}, season::Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}}, 293},
     // The 294th pass reads the first piece of the long line; its second piece would be a 295th.
     {"PiecesCountAsPasses", Repeat("zzzzzzzzzzzz\n", 293) + "010203s1.bmp" + std::string(242, 'x') + "010204s1.bmp\n",
-     {"010203s1.bmp", "010204s1.bmp"}, Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}},
+     {"010203s1.bmp", "010204s1.bmp"}, season::Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}},
      293},
     {"DuplicatesAreSelectedEachTime", "010203s1.bmp\n010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n",
-     {"010203s1.bmp", "010204s1.bmp"}, Season::Winter,
+     {"010203s1.bmp", "010204s1.bmp"}, season::Season::Winter,
      {"010203s1.bmp", "010203s1.bmp", "010204s1.bmp", "010203s1.bmp"},
      {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}}},
-    {"SeventhCharacterNeedNotBeS", "010203t1.bmp\n", {"010203t1.bmp"}, Season::Winter, {"010203t1.bmp"},
+    {"SeventhCharacterNeedNotBeS", "010203t1.bmp\n", {"010203t1.bmp"}, season::Season::Winter, {"010203t1.bmp"},
      {{"010203w1.bmp", "w:010203t1.bmp"}}},
-    {"UpperCaseNamesKeepTheirCase", "010203S1.BMP\n", {"010203S1.BMP"}, Season::Fall, {"010203S1.BMP"},
+    {"UpperCaseNamesKeepTheirCase", "010203S1.BMP\n", {"010203S1.BMP"}, season::Season::Fall, {"010203S1.BMP"},
      {{"010203f1.BMP", "f:010203S1.BMP"}}},
-    {"MissingTexturesAreSkipped", "010203s1.bmp\n010204s1.bmp\n", {"010204s1.bmp"}, Season::Winter,
+    {"MissingTexturesAreSkipped", "010203s1.bmp\n010204s1.bmp\n", {"010204s1.bmp"}, season::Season::Winter,
      {"010204s1.bmp"}, {{"010204w1.bmp", "w:010204s1.bmp"}}, 1},
 };
 
@@ -202,7 +202,7 @@ TEST(BatchRun, ReadsOnlyTheFirst294Lines)
     WriteText(dir / "list.txt", testing::LinesOf(k300));
 
     FolderHost host(dir.path(), dir / "out");
-    batch::RunBatch(dir / "list.txt", Season::Winter, host);
+    batch::RunBatch(dir / "list.txt", season::Season::Winter, host);
     EXPECT_EQ(host.selected, k294);
     EXPECT_EQ(FilesIn(dir / "out").size(), 294u);
     EXPECT_FALSE(fs::exists(dir / "out" / "000294w1.bmp"));
@@ -213,7 +213,7 @@ TEST(BatchRun, ListThatCannotBeOpenedDoesNothing)
     TempDir dir;
     MakeTextures(dir.path(), {"010203s1.bmp"});
     FolderHost host(dir.path(), dir.path());
-    const batch::BatchReport report = batch::RunBatch(dir / "missing.txt", Season::Winter, host);
+    const batch::BatchReport report = batch::RunBatch(dir / "missing.txt", season::Season::Winter, host);
     EXPECT_FALSE(report.listOpened);
     EXPECT_TRUE(host.selected.empty());
     EXPECT_EQ(FilesIn(dir.path()).size(), 1u);
@@ -225,7 +225,7 @@ TEST(BatchRun, TextureFolderAsDestinationWritesBesideTheTexturesAndOnlyOnce)
     MakeTextures(dir.path(), {"010203s1.bmp"});
     WriteText(dir / "list.txt", "010203s1.bmp\n");
     FolderHost host(dir.path(), dir.path());
-    batch::RunBatch(dir / "list.txt", Season::Winter, host);
+    batch::RunBatch(dir / "list.txt", season::Season::Winter, host);
     // The passes after the list's end do not pick up the output just written and convert it again.
     EXPECT_EQ(host.selected, std::vector<std::string>{"010203s1.bmp"});
     EXPECT_EQ(FilesIn(dir.path()), (std::map<std::string, std::string>{{"010203s1.bmp", "010203s1.bmp"},
@@ -238,12 +238,12 @@ TEST(BatchRun, NeverWritesOverTheTextureItReads)
     struct Case {
         const char *title;
         std::string texture;
-        Season season;
+        season::Season season;
         bool destinationIsALink;  // Else the texture folder itself.
     };
     const Case cases[] = {
-        {"season letter already in place", "010203w1.bmp", Season::Winter, false},
-        {"destination folder a link to the texture folder", "010203f1.bmp", Season::Fall, true},
+        {"season letter already in place", "010203w1.bmp", season::Season::Winter, false},
+        {"destination folder a link to the texture folder", "010203f1.bmp", season::Season::Fall, true},
     };
     std::error_code noLink;
     for (const Case &c : cases) {
@@ -275,7 +275,7 @@ TEST(BatchRun, NamesThatReachOutsideTheirFolderAreRefused)
     WriteText(dir / "list.txt", "sub/0102.bmp\nab\\cdefghijk\n../01020.bmp\n..");
 
     FolderHost host(dir / "textures", dir / "out");
-    const batch::BatchReport report = batch::RunBatch(dir / "list.txt", Season::Winter, host);
+    const batch::BatchReport report = batch::RunBatch(dir / "list.txt", season::Season::Winter, host);
     EXPECT_TRUE(host.selected.empty());
     EXPECT_TRUE(FilesIn(dir / "out").empty());
     EXPECT_EQ(report.refused, 4);
@@ -296,7 +296,7 @@ TEST(BatchRun, ReadsBothFoldersAfreshInEveryPass)
         if (self.selected.size() == 2)
             self.destinationFolder = (dir / "out2").string();
     };
-    batch::RunBatch(dir / "list.txt", Season::Winter, host);
+    batch::RunBatch(dir / "list.txt", season::Season::Winter, host);
     EXPECT_EQ(FilesIn(dir / "out1"), (std::map<std::string, std::string>{{"010203w1.bmp", "w:010203s1.bmp"}}));
     EXPECT_EQ(FilesIn(dir / "out2"), (std::map<std::string, std::string>{{"010204w1.bmp", "w:010204s1.bmp"}}));
 }
@@ -325,7 +325,7 @@ TEST(BatchRun, AnErrorInASelectionEndsTheRunKeepingEarlierOutputs)
     FolderHost host(dir.path(), dir / "out");
     bool listWasOpenWhileSelecting = false;
     host.onSelect = [&](FolderHost &) { listWasOpenWhileSelecting = OpenHandlesTo(dir / "list.txt") > 0; };
-    EXPECT_THROW(batch::RunBatch(dir / "list.txt", Season::Winter, host), std::runtime_error);
+    EXPECT_THROW(batch::RunBatch(dir / "list.txt", season::Season::Winter, host), std::runtime_error);
     EXPECT_EQ(host.selected, (std::vector<std::string>{"010203s1.bmp", "010204s1.bmp"}));
     EXPECT_EQ(FilesIn(dir / "out"), (std::map<std::string, std::string>{{"010203w1.bmp", "w:010203s1.bmp"}}));
 #ifdef __linux__

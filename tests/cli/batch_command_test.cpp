@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/stored_settings.h"
+#include "settings/stored_settings.h"
 #include "cli_test_support.h"
 #include "hive_test_files.h"
 #include "platform/core/file_masks.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale {
 namespace {
@@ -30,7 +30,7 @@ Bytes Texture(std::uint8_t shade)
     bitmap.width = bitmap.height = 4;
     for (std::size_t i = 0; i < bitmap.palette.size(); ++i) {
         const auto v = static_cast<std::uint8_t>((i * 7 + shade) % 256);
-        bitmap.palette[i] = PaletteEntry{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v / 3), 0};
+        bitmap.palette[i] = season::PaletteEntry{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v / 3), 0};
     }
     bitmap.pixels.assign(16, shade);
     return tools::EncodeBitmap8(bitmap);
@@ -47,8 +47,8 @@ std::map<std::string, Bytes> FilesIn(const fs::path &folder)
 // What the window's button writes when pressed right after start-up: each listed texture that exists is selected
 // unless it is the selected one (same path, any case), which converts it to winter and then to fall into the work
 // files; the season's work file is then copied under the name with the season letter.
-std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, Season season,
-                                       std::int32_t winter, std::int32_t fall, SnowGenerator &snow)
+std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, season::Season season,
+                                       std::int32_t winter, std::int32_t fall, season::SnowGenerator &snow)
 {
     TempDir work;
     std::string selected;
@@ -58,20 +58,20 @@ std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vect
             continue;
         if (!platform::SameFileName(name, selected)) {
             selected = name;
-            EXPECT_FALSE(RewriteTexture(textures / name, work / "tempw.bmp", Season::Winter, winter, snow));
-            EXPECT_FALSE(RewriteTexture(textures / name, work / "tempf.bmp", Season::Fall, fall, snow));
+            EXPECT_FALSE(texture_file::RewriteTexture(textures / name, work / "tempw.bmp", season::Season::Winter, winter, snow));
+            EXPECT_FALSE(texture_file::RewriteTexture(textures / name, work / "tempf.bmp", season::Season::Fall, fall, snow));
         }
-        outputs[*SeasonTextureName(name, season)] =
-            ReadBytes(work / (season == Season::Winter ? "tempw.bmp" : "tempf.bmp"));
+        outputs[*season::SeasonTextureName(name, season)] =
+            ReadBytes(work / (season == season::Season::Winter ? "tempw.bmp" : "tempf.bmp"));
     }
     return outputs;
 }
 
 // The same, started right after start-up with the snow sequence at its start.
-std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, Season season,
+std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, season::Season season,
                                        std::int32_t winter, std::int32_t fall)
 {
-    SnowGenerator snow;
+    season::SnowGenerator snow;
     return WindowRun(textures, names, season, winter, fall, snow);
 }
 
@@ -87,9 +87,9 @@ protected:
     fs::path out() const { return dir_ / "out"; }
     fs::path list() const { return dir_ / "list.txt"; }
 
-    testing::ProcessResult Batch(Season season, std::vector<std::string> more = {})
+    testing::ProcessResult Batch(season::Season season, std::vector<std::string> more = {})
     {
-        std::vector<std::string> words{"batch", std::string(SeasonName(season)), "--out", out().string(),
+        std::vector<std::string> words{"batch", std::string(season::SeasonName(season)), "--out", out().string(),
                                        "--list", list().string()};
         words.insert(words.end(), more.begin(), more.end());
         return RunInProcess(words);
@@ -110,14 +110,14 @@ TEST_F(BatchCommand, WritesWhatTheWindowsRunWritesByteForByte)
     const std::vector<std::string> names{"010203s1.bmp", "010203s1.bmp", "010204s1.bmp", "010209s1.bmp",
                                          "010205s2.bmp", "010203s1.bmp"};
     WriteText(list(), LinesOf(names));
-    for (const Season season : {Season::Winter, Season::Fall}) {
-        SCOPED_TRACE(SeasonName(season));
+    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+        SCOPED_TRACE(season::SeasonName(season));
         fs::remove_all(out());
         fs::create_directories(out());
         const auto result = Batch(season, {"--textures", textures().string(), "--winter", "110", "--fall", "-7"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out, std::to_string(5) + " " + std::string(SeasonName(season)) + " textures written to " +
+        EXPECT_EQ(result.out, std::to_string(5) + " " + std::string(season::SeasonName(season)) + " textures written to " +
                                   out().string() + "; 1 listed names not found\n");
         EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season, 110, -7));
     }
@@ -131,14 +131,14 @@ TEST_F(BatchCommand, AFallRunDrawsTheSnowOfTheWindowsWinterConversions)
     WriteBytes(textures() / "010204s1.bmp", Texture(90));
     const std::vector<std::string> names{"010203s1.bmp", "010204s1.bmp", "010204s1.bmp"};
     WriteText(list(), LinesOf(names));
-    SnowGenerator commandLine;
+    season::SnowGenerator commandLine;
     const auto result =
         RunInProcess({"batch", "fall", "--out", out().string(), "--list", list().string(), "--textures",
                       textures().string(), "--winter", "80", "--fall", "12"},
                      commandLine);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    SnowGenerator window;
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, Season::Fall, 80, 12, window));
+    season::SnowGenerator window;
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season::Season::Fall, 80, 12, window));
     EXPECT_NE(window.State(), 1u) << "the fixture must turn entries to snow";
     EXPECT_EQ(commandLine.State(), window.State());
 }
@@ -150,7 +150,7 @@ TEST_F(BatchCommand, TheSelectedTextureUnderAnotherCaseIsNotConvertedAgain)
     if (FilesIn(textures()).size() == 1)
         GTEST_SKIP() << "names that differ in letter case only are one file here, as on Windows";
     WriteText(list(), "010203s1.bmp\n010203s1.BMP\n");
-    const auto result = Batch(Season::Winter, {"--textures", textures().string()});
+    const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto outputs = FilesIn(out());
     ASSERT_EQ(outputs.size(), 2u);
@@ -170,7 +170,7 @@ TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
     const auto result = RunInProcess({"batch", "winter", "--out", out().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "2 winter textures written to " + out().string() + "; 292 listed names not found\n");
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010101s1.bmp", "060707s1.bmp"}, Season::Winter, 95, 30));
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010101s1.bmp", "060707s1.bmp"}, season::Season::Winter, 95, 30));
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
@@ -185,9 +185,9 @@ TEST_F(BatchCommand, TakesTheSimulatorsTextureFolderWhenNoneIsStored)
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteText(list(), "010203s1.bmp\n");
 
-    const auto result = Batch(Season::Winter, {"--winter", "120"});
+    const auto result = Batch(season::Season::Winter, {"--winter", "120"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, Season::Winter, 120, 12));
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, season::Season::Winter, 120, 12));
 }
 
 TEST_F(BatchCommand, ATextureTheWindowCannotLoadEndsTheRunKeepingEarlierOutputs)
@@ -213,12 +213,12 @@ TEST_F(BatchCommand, ATextureTheWindowCannotLoadEndsTheRunKeepingEarlierOutputs)
         fs::remove_all(out());
         fs::create_directories(out());
         WriteBytes(textures() / "010204s1.bmp", c.bad);
-        const auto result = Batch(Season::Fall, {"--textures", textures().string()});
+        const auto result = Batch(season::Season::Fall, {"--textures", textures().string()});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + c.message + "\n");
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(FilesIn(out()),
-                  WindowRun(textures(), {"010203s1.bmp"}, Season::Fall, app::kDefaultWinter, app::kDefaultFall));
+                  WindowRun(textures(), {"010203s1.bmp"}, season::Season::Fall, settings::kDefaultWinter, settings::kDefaultFall));
     }
 }
 
@@ -229,13 +229,13 @@ TEST_F(BatchCommand, AFailedCopyIsNamedAndTheRunGoesOn)
     WriteText(list(), "010203s1.bmp\n010204s1.bmp\n");
     fs::create_directories(out() / "010203w1.bmp");  // A folder in the way cannot be replaced by a texture.
 
-    const auto result = Batch(Season::Winter, {"--textures", textures().string()});
+    const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("hoarvale: cannot write '" + (out() / "010203w1.bmp").string() + "'"),
               std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
-    const auto expected = WindowRun(textures(), {"010203s1.bmp", "010204s1.bmp"}, Season::Winter, 70, 12);
+    const auto expected = WindowRun(textures(), {"010203s1.bmp", "010204s1.bmp"}, season::Season::Winter, 70, 12);
     EXPECT_EQ(ReadBytes(out() / "010204w1.bmp"), expected.at("010204w1.bmp"));
     EXPECT_TRUE(fs::is_directory(out() / "010203w1.bmp"));
 }
@@ -245,9 +245,9 @@ TEST_F(BatchCommand, ReplacesAnExistingOutputAndLeavesNoTemporaryFiles)
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteText(list(), "010203s1.bmp\n");
     WriteText(out() / "010203f1.bmp", "an older result");
-    const auto result = Batch(Season::Fall, {"--textures", textures().string()});
+    const auto result = Batch(season::Season::Fall, {"--textures", textures().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, Season::Fall, 70, 12));
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, season::Season::Fall, 70, 12));
 }
 
 // Names that would reach outside the folders, and a destination that is the texture being read, are left alone.
@@ -266,7 +266,7 @@ TEST_F(BatchCommand, NeverReachesOutsideTheFoldersOrWritesOverATexture)
                               "; 0 listed names not found; 2 names refused\n");
     EXPECT_EQ(ReadBytes(textures() / "010204w1.bmp"), wintry);
     EXPECT_EQ(ReadBytes(textures() / "010203w1.bmp"),
-              WindowRun(textures(), {"010204w1.bmp", "010203s1.bmp"}, Season::Winter, 70, 12).at("010203w1.bmp"))
+              WindowRun(textures(), {"010204w1.bmp", "010203s1.bmp"}, season::Season::Winter, 70, 12).at("010203w1.bmp"))
         << "the texture whose result was not copied was still converted, with its snow";
     EXPECT_EQ(FilesIn(dir_.path()).count("010205w1.bmp"), 0u);
 }
@@ -333,7 +333,7 @@ TEST(ListCommand, ItsOutputServesAsTheBatchList)
     const auto result = RunInProcess({"batch", "winter", "--out", (dir / "out").string(), "--textures",
                                       dir.path().string(), "--list", (dir / "list.txt").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(dir / "out"), WindowRun(dir.path(), {"010101S2.BMP", "010203s1.bmp"}, Season::Winter, 70, 12));
+    EXPECT_EQ(FilesIn(dir / "out"), WindowRun(dir.path(), {"010101S2.BMP", "010203s1.bmp"}, season::Season::Winter, 70, 12));
 }
 
 TEST(ListCommand, TakesOneFolderAfterAnyEndOfOptions)

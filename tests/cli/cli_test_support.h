@@ -7,14 +7,14 @@
 
 #include "bitmap8.h"
 #include "cli/command_line.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 #include "test_support.h"
 
 namespace hoarvale::testing {
 
 // Runs the command line in this process, as the program does with these words after its name, with the given
 // snow generator standing in for the process's one.
-inline ProcessResult RunInProcess(const std::vector<std::string> &words, SnowGenerator &snow)
+inline ProcessResult RunInProcess(const std::vector<std::string> &words, season::SnowGenerator &snow)
 {
     const std::vector<std::string_view> arguments(words.begin(), words.end());
     std::ostringstream out;
@@ -29,7 +29,7 @@ inline ProcessResult RunInProcess(const std::vector<std::string> &words, SnowGen
 // The same with a fresh generator, as a new process starts with.
 inline ProcessResult RunInProcess(const std::vector<std::string> &words)
 {
-    SnowGenerator snow;
+    season::SnowGenerator snow;
     return RunInProcess(words, snow);
 }
 
@@ -38,8 +38,8 @@ inline Bytes SnowyTexture()
 {
     tools::Bitmap8 bitmap;
     bitmap.width = bitmap.height = 4;
-    bitmap.palette.fill(PaletteEntry{60, 100, 90, 0});
-    bitmap.palette[1] = PaletteEntry{200, 10, 10, 0};
+    bitmap.palette.fill(season::PaletteEntry{60, 100, 90, 0});
+    bitmap.palette[1] = season::PaletteEntry{200, 10, 10, 0};
     bitmap.pixels.assign(16, 0xFF);
     return tools::EncodeBitmap8(bitmap);
 }
@@ -49,11 +49,11 @@ inline Bytes SnowyTexture()
 inline Bytes FreshWinterEntries()
 {
     Bytes expected = SnowyTexture();
-    expected.resize(kHeaderBytes + 6 * 4);
+    expected.resize(season::kHeaderBytes + 6 * 4);
     const std::uint8_t greys[] = {249, 0, 245, 253, 245, 239};
     for (std::size_t i = 0; i < std::size(greys); ++i)
         if (i != 1)
-            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + i * 4), 3, greys[i]);
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(season::kHeaderBytes + i * 4), 3, greys[i]);
     return expected;
 }
 

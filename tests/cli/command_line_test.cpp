@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli_test_support.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale {
 namespace {
@@ -17,16 +17,16 @@ TEST(CommandLine, ConversionsOfOneRunContinueOneSnowSequence)
 {
     testing::TempDir dir;
     testing::WriteBytes(dir / "in.bmp", testing::SnowyTexture());
-    SnowGenerator snow;
-    SnowGenerator expected;
+    season::SnowGenerator snow;
+    season::SnowGenerator expected;
     for (int conversion = 0; conversion < 2; ++conversion) {
         const auto result = testing::RunInProcess(
             {"convert", "winter", "105", (dir / "in.bmp").string(), (dir / "out.bmp").string()}, snow);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const Bytes out = testing::ReadBytes(dir / "out.bmp");
-        for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        for (std::size_t i = 0; i < season::kPaletteEntries; ++i) {
             if (i != 1) {
-                ASSERT_EQ(out[kHeaderBytes + i * 4], 255 - expected.Draw() % 20) << "conversion " << conversion;
+                ASSERT_EQ(out[season::kHeaderBytes + i * 4], 255 - expected.Draw() % 20) << "conversion " << conversion;
             }
         }
     }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale {
 namespace {
@@ -35,17 +35,17 @@ TEST_F(ConvertCommand, WritesTheWinterVariantWithAFreshSnowSequence)
     const Bytes out = ReadBytes(dir_ / "010203w1.bmp");
     ASSERT_EQ(out.size(), source.size());
     EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
-    EXPECT_EQ(Bytes(out.begin() + kPixelOffset, out.end()), Bytes(16, 0xFF));
+    EXPECT_EQ(Bytes(out.begin() + season::kPixelOffset, out.end()), Bytes(16, 0xFF));
 }
 
 TEST_F(ConvertCommand, TakesANegativeNumberAsAValue)
 {
-    WriteBytes(dir_ / "in.bmp", Bytes(kPixelOffset, 0));
+    WriteBytes(dir_ / "in.bmp", Bytes(season::kPixelOffset, 0));
     const auto result = Run({"convert", "fall", "-10", At("in.bmp"), At("out.bmp")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Bytes out = ReadBytes(dir_ / "out.bmp");
     // Black with fall -10: everything held at 0, then green and blue raised by 10.
-    EXPECT_EQ(Bytes(out.begin() + kHeaderBytes, out.begin() + kHeaderBytes + 4), (Bytes{10, 10, 0, 0}));
+    EXPECT_EQ(Bytes(out.begin() + season::kHeaderBytes, out.begin() + season::kHeaderBytes + 4), (Bytes{10, 10, 0, 0}));
 }
 
 TEST_F(ConvertCommand, APlusSignLeavesTheNumberAsItIs)

@@ -9,7 +9,7 @@
 
 #include "cli_test_support.h"
 #include "platform/core/registry_types.h"
-#include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale {
 namespace {

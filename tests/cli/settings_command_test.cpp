@@ -256,7 +256,7 @@ TEST(SettingsCommandFailure, OutputThatCannotBeWrittenFailsInProcessToo)
     std::ostringstream out;
     std::ostringstream err;
     out.setstate(std::ios::badbit);
-    SnowGenerator snow;
+    season::SnowGenerator snow;
     const std::vector<std::string_view> words{"settings"};
     EXPECT_EQ(cli::RunCommandLine(words, out, err, snow), cli::kExitFailed);
     EXPECT_EQ(err.str(), "hoarvale: cannot write the output\n");

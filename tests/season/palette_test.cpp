@@ -7,7 +7,7 @@
 #include "season/palette.h"
 #include "season/season_number.h"
 
-namespace hoarvale {
+namespace hoarvale::season {
 namespace {
 
 struct TransformCase {
@@ -115,4 +115,4 @@ TEST(SeasonInteger, TruncatesTowardZero)
 }
 
 }  // namespace
-}  // namespace hoarvale
+}  // namespace hoarvale::season

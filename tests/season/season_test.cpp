@@ -5,7 +5,7 @@
 
 #include "season/season.h"
 
-namespace hoarvale {
+namespace hoarvale::season {
 namespace {
 
 struct NameCase {
@@ -39,4 +39,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace hoarvale
+}  // namespace hoarvale::season

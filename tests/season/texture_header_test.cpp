@@ -7,7 +7,7 @@
 #include "season/texture_header.h"
 #include "test_support.h"
 
-namespace hoarvale {
+namespace hoarvale::season {
 namespace {
 
 using testing::Bytes;
@@ -39,12 +39,6 @@ TEST_P(TextureHeader, TellsWhatIsNotAPaletteTexture)
     Bytes bytes = tools::EncodeBitmap8(bitmap);
     GetParam().change(bytes);
     EXPECT_EQ(TextureMismatch(bytes).value_or(""), GetParam().mismatch);
-
-    testing::TempDir dir;
-    testing::WriteBytes(dir / "t.bmp", bytes);
-    const auto header = ReadTextureHeader(dir / "t.bmp");
-    ASSERT_TRUE(header);
-    EXPECT_EQ(*header, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(54, bytes.size()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,12 +58,5 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Empty", [](Bytes &b) { b.clear(); }, "not a bitmap"}),
     [](const auto &info) { return info.param.name; });
 
-TEST(TextureHeaderFile, NoHeaderForWhatIsNoSource)
-{
-    testing::TempDir dir;
-    EXPECT_FALSE(ReadTextureHeader(dir / "missing.bmp"));
-    EXPECT_FALSE(ReadTextureHeader(dir.path()));
-}
-
 }  // namespace
-}  // namespace hoarvale
+}  // namespace hoarvale::season

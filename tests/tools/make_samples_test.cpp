@@ -36,11 +36,11 @@ TEST(MakeSamples, WritesA256ColourTexturePerListedName)
     for (const char *name : {"010101s1.bmp", "020304s1.bmp"}) {
         SCOPED_TRACE(name);
         const Bytes bytes = ReadBytes(dir / "out" / name);
-        ASSERT_EQ(bytes.size(), kPixelOffset + 256 * 256);
+        ASSERT_EQ(bytes.size(), season::kPixelOffset + 256 * 256);
         EXPECT_EQ(bytes[0], 'B');
         EXPECT_EQ(bytes[1], 'M');
         EXPECT_EQ(Le32(bytes, 2), bytes.size());
-        EXPECT_EQ(Le32(bytes, 10), kPixelOffset);
+        EXPECT_EQ(Le32(bytes, 10), season::kPixelOffset);
         EXPECT_EQ(Le32(bytes, 14), 40u);
         EXPECT_EQ(Le32(bytes, 18), 256u);
         EXPECT_EQ(Le32(bytes, 22), 256u);
@@ -48,14 +48,14 @@ TEST(MakeSamples, WritesA256ColourTexturePerListedName)
         EXPECT_EQ(Le32(bytes, 46), 256u);
 
         int bluish = 0;
-        for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-            const std::uint8_t *at = bytes.data() + kHeaderBytes + i * 4;
-            const PaletteEntry entry{at[0], at[1], at[2], at[3]};
-            bluish += IsBluish(entry) ? 1 : 0;
+        for (std::size_t i = 0; i < season::kPaletteEntries; ++i) {
+            const std::uint8_t *at = bytes.data() + season::kHeaderBytes + i * 4;
+            const season::PaletteEntry entry{at[0], at[1], at[2], at[3]};
+            bluish += season::IsBluish(entry) ? 1 : 0;
         }
         EXPECT_GT(bluish, 0) << "water keeps its colour in every season";
         EXPECT_LT(bluish, 256) << "land has something to change";
-        EXPECT_NE(std::find(bytes.begin() + kPixelOffset, bytes.end(), 0xFF), bytes.end()) << "0xFF in the pixel data";
+        EXPECT_NE(std::find(bytes.begin() + season::kPixelOffset, bytes.end(), 0xFF), bytes.end()) << "0xFF in the pixel data";
     }
     EXPECT_NE(ReadBytes(dir / "out" / "010101s1.bmp"), ReadBytes(dir / "out" / "020304s1.bmp"));
 }

@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "text_scan.h"
+#include "internal/text_scan.h"
 
 namespace hoarvale::platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "exceptions.h"
-#include "registry_backend.h"
+#include "internal/registry_backend.h"
 #include "sysutils.h"
 
 namespace hoarvale::platform {

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "hive_format.h"
-#include "registry_backend.h"
+#include "internal/registry_backend.h"
 #include "replacement_file.h"
 #include "user_folders.h"
 

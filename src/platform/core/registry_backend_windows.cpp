@@ -1,5 +1,5 @@
 // The registry of Windows itself. Built only there.
-#include "registry_backend.h"
+#include "internal/registry_backend.h"
 
 #include <string>
 

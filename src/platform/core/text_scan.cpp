@@ -1,4 +1,4 @@
-#include "text_scan.h"
+#include "internal/text_scan.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "text_scan.h"
+#include "internal/text_scan.h"
 
 namespace hoarvale::platform {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "platform/core/hive_format.h"
-#include "platform/core/registry_backend.h"
+#include "registry_backend.h"
 #endif
 
 namespace hoarvale::testing {

@@ -8,7 +8,7 @@
 #include "hive_test_files.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/registry.h"
-#include "platform/core/registry_backend.h"
+#include "registry_backend.h"
 
 namespace hoarvale::platform {
 namespace {

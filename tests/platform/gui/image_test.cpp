@@ -29,7 +29,7 @@ tools::Bitmap8 SmallTexture()
     return bitmap;
 }
 
-QRgb Colour(const PaletteEntry &entry)
+QRgb Colour(const season::PaletteEntry &entry)
 {
     return qRgb(entry.red, entry.green, entry.blue);
 }
@@ -58,7 +58,7 @@ TEST_F(ImageTest, ShowsAnEightBitTextureInItsPalettesColoursFromTheTopLeftClippe
     ASSERT_EQ(shown.size(), QSize(3, 3)) << "clipped to the control";
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
-            const PaletteEntry &entry = texture.palette[texture.pixels[static_cast<std::size_t>(y * 4 + x)]];
+            const season::PaletteEntry &entry = texture.palette[texture.pixels[static_cast<std::size_t>(y * 4 + x)]];
             EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, Colour(entry) & 0xFFFFFF) << x << "," << y;
         }
     }

@@ -1,4 +1,4 @@
-#include "controls/number_text/number_text.h"
+#include "number_text/number_text.h"
 
 #include "test_support.h"
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-namespace hoarvale::controls {
+namespace hoarvale::number_text {
 namespace {
 
 struct FormatCase {
@@ -123,4 +123,4 @@ TEST(NumberTextLocale, IgnoresTheUsersNumericLocale)
 }
 
 }  // namespace
-}  // namespace hoarvale::controls
+}  // namespace hoarvale::number_text

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "registry_types.h"
+#include "platform/core/registry_types.h"
 
 // Where the registry's keys and values really live: the Windows registry there, text hive files elsewhere. Each
 // call stands alone; failures come back as values, and the registry classes turn them into the platform's

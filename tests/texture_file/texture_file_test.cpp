@@ -7,9 +7,10 @@
 
 #include "bitmap8.h"
 #include "season/texture_rewrite.h"
+#include "texture_file/texture_file.h"
 #include "test_support.h"
 
-namespace hoarvale {
+namespace hoarvale::texture_file {
 namespace {
 
 using testing::Bytes;
@@ -24,9 +25,9 @@ tools::Bitmap8 FallFixture(int width, int height)
     tools::Bitmap8 bitmap;
     bitmap.width = width;
     bitmap.height = height;
-    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+    for (std::size_t i = 0; i < season::kPaletteEntries; ++i) {
         const auto index = static_cast<std::uint8_t>(i);
-        bitmap.palette[i] = i % 3 == 0 ? PaletteEntry{200, 100, 50, index} : PaletteEntry{40, 100, 120, index};
+        bitmap.palette[i] = i % 3 == 0 ? season::PaletteEntry{200, 100, 50, index} : season::PaletteEntry{40, 100, 120, index};
     }
     bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < bitmap.pixels.size(); ++i)
@@ -36,8 +37,8 @@ tools::Bitmap8 FallFixture(int width, int height)
 
 Bytes ExpectedFall(Bytes bytes)
 {
-    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-        std::uint8_t *entry = bytes.data() + kHeaderBytes + i * 4;
+    for (std::size_t i = 0; i < season::kPaletteEntries; ++i) {
+        std::uint8_t *entry = bytes.data() + season::kHeaderBytes + i * 4;
         if (i % 3 != 0) {
             entry[0] = 50;
             entry[1] = 110;
@@ -64,8 +65,8 @@ TEST_P(RewriteLayoutTest, OnlyThePaletteChanges)
 {
     const Bytes source = tools::EncodeBitmap8(FallFixture(GetParam().width, GetParam().height));
     WriteBytes(dir_ / "010203s1.bmp", source);
-    SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir_ / "010203s1.bmp", dir_ / "out.bmp", Season::Fall, 10, snow));
+    season::SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir_ / "010203s1.bmp", dir_ / "out.bmp", season::Season::Fall, 10, snow));
     EXPECT_EQ(ReadBytes(dir_ / "out.bmp"), ExpectedFall(source));
     EXPECT_EQ(ReadBytes(dir_ / "010203s1.bmp"), source) << "the source is never changed";
 }
@@ -84,9 +85,9 @@ TEST(RewriteTexture, ShortSourcesArePaddedWithZeros)
     TempDir dir;
     // 500 bytes: a header, then bluish entries (blue 200, reserved 7) that the transform keeps.
     Bytes shortSource(500, 0);
-    for (std::size_t i = 0; i < kHeaderBytes; ++i)
+    for (std::size_t i = 0; i < season::kHeaderBytes; ++i)
         shortSource[i] = static_cast<std::uint8_t>(i + 1);
-    for (std::size_t i = kHeaderBytes; i < shortSource.size(); i += 4) {
+    for (std::size_t i = season::kHeaderBytes; i < shortSource.size(); i += 4) {
         shortSource[i] = 200;
         if (i + 3 < shortSource.size())
             shortSource[i + 3] = 7;
@@ -95,20 +96,20 @@ TEST(RewriteTexture, ShortSourcesArePaddedWithZeros)
     WriteBytes(dir / "long.bmp", tools::EncodeBitmap8(FallFixture(16, 16)));
 
     Bytes expected = shortSource;
-    expected.resize(kPixelOffset, 0);
-    for (std::size_t offset = kHeaderBytes + 112 * 4; offset < kPixelOffset; offset += 4) {
+    expected.resize(season::kPixelOffset, 0);
+    for (std::size_t offset = season::kHeaderBytes + 112 * 4; offset < season::kPixelOffset; offset += 4) {
         // Entries 112 to 255 were all zero: fall 10 makes them blue 10, green 10, red 30.
         expected[offset] = 10;
         expected[offset + 1] = 10;
         expected[offset + 2] = 30;
     }
 
-    SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "short.bmp", dir / "fresh.bmp", Season::Fall, 10, snow));
+    season::SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "short.bmp", dir / "fresh.bmp", season::Season::Fall, 10, snow));
     EXPECT_EQ(ReadBytes(dir / "fresh.bmp"), expected);
 
-    ASSERT_FALSE(RewriteTexture(dir / "long.bmp", dir / "after.bmp", Season::Fall, 10, snow));
-    ASSERT_FALSE(RewriteTexture(dir / "short.bmp", dir / "after.bmp", Season::Fall, 10, snow));
+    ASSERT_FALSE(RewriteTexture(dir / "long.bmp", dir / "after.bmp", season::Season::Fall, 10, snow));
+    ASSERT_FALSE(RewriteTexture(dir / "short.bmp", dir / "after.bmp", season::Season::Fall, 10, snow));
     EXPECT_EQ(ReadBytes(dir / "after.bmp"), expected) << "nothing of the earlier texture may leak in";
 }
 
@@ -116,13 +117,13 @@ TEST(RewriteTexture, EmptySourceGivesZeroHeaderAndTransformedZeroPalette)
 {
     TempDir dir;
     WriteBytes(dir / "empty.bmp", {});
-    SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "empty.bmp", dir / "winter.bmp", Season::Winter, 70, snow));
+    season::SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "empty.bmp", dir / "winter.bmp", season::Season::Winter, 70, snow));
     const Bytes out = ReadBytes(dir / "winter.bmp");
-    ASSERT_EQ(out.size(), kPixelOffset);
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + kHeaderBytes), Bytes(kHeaderBytes, 0));
+    ASSERT_EQ(out.size(), season::kPixelOffset);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + season::kHeaderBytes), Bytes(season::kHeaderBytes, 0));
     // Black raised to 30 stays below 70: no snow, 30, 30, 30 with the reserved byte still 0.
-    for (std::size_t offset = kHeaderBytes; offset < kPixelOffset; offset += 4)
+    for (std::size_t offset = season::kHeaderBytes; offset < season::kPixelOffset; offset += 4)
         ASSERT_EQ(Bytes(out.begin() + offset, out.begin() + offset + 4), (Bytes{30, 30, 30, 0})) << offset;
     EXPECT_EQ(snow.State(), 1u);
 }
@@ -134,11 +135,11 @@ TEST(RewriteTexture, TextFileIsRewrittenLikeABitmap)
     while (text.size() < 2000)
         text.insert(text.end(), {'a', 'b', 'c', 'd'});
     WriteBytes(dir / "notes.txt", text);
-    SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "notes.txt", dir / "out.bmp", Season::Fall, 1, snow));
+    season::SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "notes.txt", dir / "out.bmp", season::Season::Fall, 1, snow));
 
     Bytes expected = text;
-    for (std::size_t offset = kHeaderBytes; offset < kPixelOffset; offset += 4) {
+    for (std::size_t offset = season::kHeaderBytes; offset < season::kPixelOffset; offset += 4) {
         // Entries read as blue 'c', green 'd', red 'a' after the 54-byte shift: 99, 100, 97.
         expected[offset] = 'c' + 2 - 1;
         expected[offset + 1] = 'd' + 2 - 1;
@@ -151,17 +152,17 @@ TEST(RewriteTexture, WinterSnowFollowsTheGivenGenerator)
 {
     TempDir dir;
     tools::Bitmap8 bitmap = FallFixture(4, 4);
-    bitmap.palette.fill(PaletteEntry{60, 100, 90, 0});  // Mean 113 once raised: snow for threshold 105.
+    bitmap.palette.fill(season::PaletteEntry{60, 100, 90, 0});  // Mean 113 once raised: snow for threshold 105.
     WriteBytes(dir / "in.bmp", tools::EncodeBitmap8(bitmap));
-    SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "first.bmp", Season::Winter, 105, snow));
+    season::SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "first.bmp", season::Season::Winter, 105, snow));
     const Bytes first = ReadBytes(dir / "first.bmp");
     const std::uint8_t greys[] = {249, 245, 253, 245, 239};
     for (std::size_t i = 0; i < std::size(greys); ++i)
-        EXPECT_EQ(Bytes(first.begin() + kHeaderBytes + i * 4, first.begin() + kHeaderBytes + i * 4 + 4),
+        EXPECT_EQ(Bytes(first.begin() + season::kHeaderBytes + i * 4, first.begin() + season::kHeaderBytes + i * 4 + 4),
                   (Bytes{greys[i], greys[i], greys[i], 0}));
 
-    ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "second.bmp", Season::Winter, 105, snow));
+    ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "second.bmp", season::Season::Winter, 105, snow));
     EXPECT_NE(ReadBytes(dir / "second.bmp"), first) << "the sequence runs on across conversions";
 }
 
@@ -199,11 +200,11 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     if (!testing::MakeFifo(dir / "pipe.bmp") && c.source == "pipe.bmp")
         GTEST_SKIP() << "no named pipe can be made in a folder here";
     WriteBytes(dir / "huge.bmp", source);
-    std::filesystem::resize_file(dir / "huge.bmp", kMostTextureBytes + 1);
+    std::filesystem::resize_file(dir / "huge.bmp", season::kMostTextureBytes + 1);
 
-    SnowGenerator snow;
+    season::SnowGenerator snow;
     const auto error = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source, dir / c.target,
-                                      Season::Fall, 10, snow);
+                                      season::Season::Fall, 10, snow);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->failure, c.failure);
     EXPECT_NE(error->Describe().find(error->file.string()), std::string::npos) << error->Describe();
@@ -237,8 +238,8 @@ TEST(RewriteTexture, ReplacesAnExistingTarget)
     const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
     WriteBytes(dir / "summer.bmp", source);
     WriteBytes(dir / "target.bmp", Bytes(5000, 0xAB));
-    SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "target.bmp", Season::Fall, 10, snow));
+    season::SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "target.bmp", season::Season::Fall, 10, snow));
     EXPECT_EQ(ReadBytes(dir / "target.bmp"), ExpectedFall(source));
 }
 
@@ -260,8 +261,8 @@ TEST(RewriteTexture, AWriteThatFailsPartWayLeavesTheEarlierTargetWhole)
     WriteBytes(dir / "fall.bmp", good);
 
     const auto result = testing::RunWithFileSizeLimit(100 * 1024, [&] {
-        SnowGenerator snow;
-        const auto error = RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow);
+        season::SnowGenerator snow;
+        const auto error = RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", season::Season::Fall, 10, snow);
         return error && error->failure == RewriteFailure::WriteFailed && error->reason == std::errc::file_too_large
                    ? 0
                    : 1;
@@ -283,8 +284,8 @@ TEST(RewriteTexture, ALinkAtTheTargetIsReplacedNotWrittenThrough)
     std::filesystem::create_symlink(dir / "elsewhere.bmp", dir / "fall.bmp", noLink);
     if (noLink)
         GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
-    SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", Season::Fall, 10, snow));
+    season::SnowGenerator snow;
+    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", season::Season::Fall, 10, snow));
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "fall.bmp"));
     EXPECT_EQ(ReadBytes(dir / "fall.bmp"), ExpectedFall(source));
     EXPECT_EQ(ReadBytes(dir / "elsewhere.bmp"), (Bytes{'m', 'i', 'n', 'e'}));
@@ -296,8 +297,8 @@ TEST(RewriteTexture, FullDiskIsReported)
         GTEST_SKIP() << "no /dev/full here";
     TempDir dir;
     WriteBytes(dir / "summer.bmp", tools::EncodeBitmap8(FallFixture(64, 64)));
-    SnowGenerator snow;
-    const auto error = RewriteTexture(dir / "summer.bmp", "/dev/full", Season::Fall, 10, snow);
+    season::SnowGenerator snow;
+    const auto error = RewriteTexture(dir / "summer.bmp", "/dev/full", season::Season::Fall, 10, snow);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->failure, RewriteFailure::WriteFailed);
     EXPECT_EQ(error->reason, std::errc::no_space_on_device);
@@ -305,16 +306,16 @@ TEST(RewriteTexture, FullDiskIsReported)
 
 // The rules written out again in the plainest way, whole file in memory, to compare with the block-wise rewrite
 // on arbitrary bytes and lengths around the header, the colour table and the copy blocks.
-Bytes Reference(Bytes bytes, Season season, int number, std::uint32_t &state)
+Bytes Reference(Bytes bytes, season::Season season, int number, std::uint32_t &state)
 {
-    if (bytes.size() < kPixelOffset)
-        bytes.resize(kPixelOffset, 0);
+    if (bytes.size() < season::kPixelOffset)
+        bytes.resize(season::kPixelOffset, 0);
     for (std::size_t e = 0; e < 256; ++e) {
-        std::uint8_t *p = bytes.data() + kHeaderBytes + e * 4;
+        std::uint8_t *p = bytes.data() + season::kHeaderBytes + e * 4;
         const int b = p[0], g = p[1], r = p[2];
         if (b > r && b > g)
             continue;
-        if (season == Season::Fall) {  // Closed form, valid for adjustments from 0 to 255.
+        if (season == season::Season::Fall) {  // Closed form, valid for adjustments from 0 to 255.
             p[0] = static_cast<std::uint8_t>(std::min(b + 2 * number, 255) - number);
             p[1] = static_cast<std::uint8_t>(std::min(g + 2 * number, 255) - number);
             p[2] = static_cast<std::uint8_t>(std::min(r + 3 * number, 255));
@@ -336,14 +337,14 @@ Bytes Reference(Bytes bytes, Season season, int number, std::uint32_t &state)
 TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
 {
     TempDir dir;
-    const std::size_t sizes[] = {0, 1, kHeaderBytes - 1, kHeaderBytes, kHeaderBytes + 1, kPixelOffset - 1,
-                                 kPixelOffset, kPixelOffset + 1, 262143, 262144, 262145, 262144 + kPixelOffset,
+    const std::size_t sizes[] = {0, 1, season::kHeaderBytes - 1, season::kHeaderBytes, season::kHeaderBytes + 1, season::kPixelOffset - 1,
+                                 season::kPixelOffset, season::kPixelOffset + 1, 262143, 262144, 262145, 262144 + season::kPixelOffset,
                                  600001};
-    const std::pair<Season, int> numbers[] = {{Season::Winter, -5}, {Season::Winter, 70}, {Season::Winter, 200},
-                                              {Season::Fall, 0},    {Season::Fall, 12},   {Season::Fall, 255}};
+    const std::pair<season::Season, int> numbers[] = {{season::Season::Winter, -5}, {season::Season::Winter, 70}, {season::Season::Winter, 200},
+                                              {season::Season::Fall, 0},    {season::Season::Fall, 12},   {season::Season::Fall, 255}};
     std::uint32_t noise = 12345;
-    SnowGenerator snow;
-    SnowGenerator memorySnow;  // For the rewrite held in memory, which must agree byte for byte.
+    season::SnowGenerator snow;
+    season::SnowGenerator memorySnow;  // For the rewrite held in memory, which must agree byte for byte.
     std::uint32_t referenceState = 1;
     for (const std::size_t size : sizes) {
         Bytes source(size);
@@ -356,15 +357,38 @@ TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
             ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "out.bmp", season, number, snow));
             const Bytes expected = Reference(source, season, number, referenceState);
             ASSERT_EQ(ReadBytes(dir / "out.bmp"), expected)
-                << size << " bytes, " << SeasonName(season) << " " << number;
+                << size << " bytes, " << season::SeasonName(season) << " " << number;
             Bytes inMemory = source;
-            RewriteTextureBytes(inMemory, season, number, memorySnow);
-            ASSERT_EQ(inMemory, expected) << "in memory: " << size << " bytes, " << SeasonName(season) << " " << number;
+            season::RewriteTextureBytes(inMemory, season, number, memorySnow);
+            ASSERT_EQ(inMemory, expected) << "in memory: " << size << " bytes, " << season::SeasonName(season) << " " << number;
         }
     }
     EXPECT_EQ(snow.State(), referenceState);
     EXPECT_EQ(memorySnow.State(), referenceState);
 }
 
+class TextureHeaderFile : public ::testing::TestWithParam<std::size_t> {};
+
+// The header is read as far as the file goes, up to its 54 bytes.
+TEST_P(TextureHeaderFile, ReadsTheFirstBytesUpToTheHeader)
+{
+    TempDir dir;
+    Bytes bytes = tools::EncodeBitmap8(FallFixture(4, 4));
+    bytes.resize(GetParam());
+    WriteBytes(dir / "t.bmp", bytes);
+    const auto header = ReadTextureHeader(dir / "t.bmp");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(*header, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(54, bytes.size()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TextureHeaderFile, ::testing::Values(0, 20, 54, 1078 + 16));
+
+TEST(TextureHeaderFile, NoHeaderForWhatIsNoSource)
+{
+    TempDir dir;
+    EXPECT_FALSE(ReadTextureHeader(dir / "missing.bmp"));
+    EXPECT_FALSE(ReadTextureHeader(dir.path()));
+}
+
 }  // namespace
-}  // namespace hoarvale
+}  // namespace hoarvale::texture_file

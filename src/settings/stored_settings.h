@@ -8,7 +8,7 @@
 #include "platform/core/registry.h"
 
 // The three values remembered per user between runs, kept in the settings section of the maker's key.
-namespace hoarvale::app {
+namespace hoarvale::settings {
 
 inline constexpr std::string_view SettingsSection = "Rimefold";
 inline constexpr std::string_view kStoreKey = "\\Software\\Brannick";
@@ -39,4 +39,4 @@ SeasonNumbers ReadSeasonNumbers(const platform::TRegIniFile &store);
 void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, std::string_view textureFolder,
                    SeasonNumbers numbers);
 
-}  // namespace hoarvale::app
+}  // namespace hoarvale::settings

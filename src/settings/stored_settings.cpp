@@ -1,6 +1,6 @@
 #include "stored_settings.h"
 
-namespace hoarvale::app {
+namespace hoarvale::settings {
 
 using platform::TRegIniFile;
 
@@ -30,4 +30,4 @@ void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view texture
     store.reset();
 }
 
-}  // namespace hoarvale::app
+}  // namespace hoarvale::settings

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-// Opening a texture source: only a regular file of at most the source limit counts.
-namespace hoarvale {
+// Opening a file that a user names: only a regular file of at most a given size counts.
+namespace hoarvale::platform {
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
@@ -23,6 +23,6 @@ struct Source {
 };
 
 // Opening does not wait for a writer, so a pipe cannot hang it; errno tells why an unreadable source failed.
-Source OpenSource(const std::filesystem::path &path);
+Source OpenSource(const std::filesystem::path &path, std::uintmax_t mostBytes);
 
-}  // namespace hoarvale
+}  // namespace hoarvale::platform

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace hoarvale::controls {
+namespace hoarvale::number_text {
 
 // The text form of a number: general format with up to 15 significant digits, so whole values up to 15 digits are
 // plain digits, and fractions down to 0.00001 in magnitude are written in plain form; smaller ones and larger
@@ -16,4 +16,4 @@ std::string NumberToText(double value);
 // too large for a double reads as an infinity and one too small as 0.
 double TextToNumber(std::string_view text);
 
-}  // namespace hoarvale::controls
+}  // namespace hoarvale::number_text

@@ -10,11 +10,9 @@
 #include <unistd.h>
 #endif
 
-#include "texture_rewrite.h"
+namespace hoarvale::platform {
 
-namespace hoarvale {
-
-Source OpenSource(const std::filesystem::path &path)
+Source OpenSource(const std::filesystem::path &path, std::uintmax_t mostBytes)
 {
 #ifdef _WIN32
     File file(_wfopen(path.c_str(), L"rb"));
@@ -41,11 +39,11 @@ Source OpenSource(const std::filesystem::path &path)
 #endif
     if (!regular)
         return {nullptr, SourceProblem::NotAFile, 0};
-    if (static_cast<std::uintmax_t>(status.st_size) > kMostTextureBytes)
+    if (static_cast<std::uintmax_t>(status.st_size) > mostBytes)
         return {nullptr, SourceProblem::TooLarge, 0};
     // Unbuffered: the blocks read are large already, and a second buffer would only add a copy.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     return {std::move(file), std::nullopt, static_cast<std::uintmax_t>(status.st_size)};
 }
 
-}  // namespace hoarvale
+}  // namespace hoarvale::platform

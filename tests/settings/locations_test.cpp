@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/locations.h"
+#include "settings/locations.h"
 #include "hive_test_files.h"
 #include "platform/core/beep.h"
 #include "platform/core/registry_types.h"
 #include "wine_test_prefix.h"
 
-namespace hoarvale::app {
+namespace hoarvale::settings {
 namespace {
 
 TEST(ProgramLocations, AreTheExecutablesFolderAndTheListInIt)
@@ -209,4 +209,4 @@ TEST(HostLookUpOrder, MachineHiveFirstThenWinePrefixElseDotWine)
 }
 
 }  // namespace
-}  // namespace hoarvale::app
+}  // namespace hoarvale::settings

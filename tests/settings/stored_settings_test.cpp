@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/settings/stored_settings.h"
+#include "settings/stored_settings.h"
 #include "hive_test_files.h"
 #include "platform/core/exceptions.h"
 
-namespace hoarvale::app {
+namespace hoarvale::settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,4 +166,4 @@ TEST_F(StoredSettings, AFailedStoreLeavesTheRestUnwrittenAndTheStoreOpen)
 }
 
 }  // namespace
-}  // namespace hoarvale::app
+}  // namespace hoarvale::settings

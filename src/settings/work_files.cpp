@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace hoarvale::app {
+namespace hoarvale::settings {
 
 namespace {
 
@@ -18,9 +18,9 @@ std::filesystem::path WorkFolder();
 
 }  // namespace
 
-std::filesystem::path WorkFilePath(Season season)
+std::filesystem::path WorkFilePath(season::Season season)
 {
-    return WorkFolder() / (season == Season::Winter ? "tempw.bmp" : "tempf.bmp");
+    return WorkFolder() / (season == season::Season::Winter ? "tempw.bmp" : "tempf.bmp");
 }
 
 #ifdef _WIN32
@@ -72,7 +72,7 @@ bool PrepareWorkFolder()
         return false;
     // Anything planted under a work file's name before the folder was made private goes: work files are only
     // ever regular files, written afresh by each conversion.
-    for (const Season season : {Season::Winter, Season::Fall}) {
+    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
         const std::filesystem::path file = WorkFilePath(season);
         if (lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && unlink(file.c_str()) != 0)
             return false;
@@ -82,4 +82,4 @@ bool PrepareWorkFolder()
 
 #endif
 
-}  // namespace hoarvale::app
+}  // namespace hoarvale::settings

@@ -4,7 +4,7 @@
 #include <string_view>
 
 // Where the program finds its own files and the host simulator's textures.
-namespace hoarvale::app {
+namespace hoarvale::settings {
 
 // The texture list beside the executable.
 inline constexpr std::string_view kListFileName = "Kestrune.txt";
@@ -43,4 +43,4 @@ std::string TextureFolderOf(std::string_view hostFolder);
 // LookUpHost, with one beep when the host is not found.
 HostLocations FindHostTextureFolder();
 
-}  // namespace hoarvale::app
+}  // namespace hoarvale::settings

@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #endif
 
-#include "app/settings/work_files.h"
-#include "season/texture_rewrite.h"
+#include "settings/work_files.h"
+#include "texture_file/texture_file.h"
 #include "test_support.h"
 
-namespace hoarvale::app {
+namespace hoarvale::settings {
 namespace {
 
 #ifdef _WIN32
@@ -23,8 +23,8 @@ TEST(WorkFiles, LiveInTheLocalApplicationDataFolder)
     const char *local = std::getenv("LOCALAPPDATA");
     ASSERT_NE(local, nullptr);
     const std::filesystem::path folder = std::filesystem::path(local) / "Hoarvale";
-    EXPECT_EQ(WorkFilePath(Season::Winter), folder / "tempw.bmp");
-    EXPECT_EQ(WorkFilePath(Season::Fall), folder / "tempf.bmp");
+    EXPECT_EQ(WorkFilePath(season::Season::Winter), folder / "tempw.bmp");
+    EXPECT_EQ(WorkFilePath(season::Season::Fall), folder / "tempf.bmp");
 
     ASSERT_TRUE(PrepareWorkFolder());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -42,8 +42,8 @@ TEST(WorkFiles, FollowTheBaseDirectoryConventionElsewhere)
 TEST(WorkFiles, LiveInThePrivateRuntimeFolder)
 {
     testing::IsolatedUserFolders folders;
-    EXPECT_EQ(WorkFilePath(Season::Winter), folders.RuntimeDir() / "hoarvale" / "tempw.bmp");
-    EXPECT_EQ(WorkFilePath(Season::Fall), folders.RuntimeDir() / "hoarvale" / "tempf.bmp");
+    EXPECT_EQ(WorkFilePath(season::Season::Winter), folders.RuntimeDir() / "hoarvale" / "tempw.bmp");
+    EXPECT_EQ(WorkFilePath(season::Season::Fall), folders.RuntimeDir() / "hoarvale" / "tempf.bmp");
 
     ASSERT_TRUE(PrepareWorkFolder());
     struct stat status {};
@@ -56,12 +56,12 @@ TEST(WorkFiles, FallBackToTheCacheFolder)
 {
     testing::IsolatedUserFolders folders;
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(WorkFilePath(Season::Winter), folders.CacheHome() / "hoarvale" / "tempw.bmp");
+    EXPECT_EQ(WorkFilePath(season::Season::Winter), folders.CacheHome() / "hoarvale" / "tempw.bmp");
 
     setenv("XDG_CACHE_HOME", "relative/cache", 1);  // Not absolute: ignored.
     const char *home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(WorkFilePath(Season::Fall), std::filesystem::path(home) / ".cache" / "hoarvale" / "tempf.bmp");
+    EXPECT_EQ(WorkFilePath(season::Season::Fall), std::filesystem::path(home) / ".cache" / "hoarvale" / "tempf.bmp");
 }
 
 TEST(WorkFiles, RefuseALinkPlantedInPlaceOfTheFolder)
@@ -87,7 +87,7 @@ TEST(WorkFiles, ARuntimeFolderThatIsNotPrivateIsNotUsed)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         ASSERT_EQ(chmod(shared.c_str(), modes[i]), 0);
         setenv("XDG_RUNTIME_DIR", cases[i].second.c_str(), 1);
-        EXPECT_EQ(WorkFilePath(Season::Winter), folders.CacheHome() / "hoarvale" / "tempw.bmp") << cases[i].first;
+        EXPECT_EQ(WorkFilePath(season::Season::Winter), folders.CacheHome() / "hoarvale" / "tempw.bmp") << cases[i].first;
     }
 }
 
@@ -111,23 +111,23 @@ TEST(WorkFiles, APlantedLinkIsRemovedAndNeverWrittenThrough)
     std::filesystem::create_directory(folder);
     ASSERT_EQ(chmod(folder.c_str(), 0777), 0);  // Open before its mode was fixed.
     testing::WriteBytes(folders.root() / "victim", {'m', 'i', 'n', 'e'});
-    std::filesystem::create_symlink(folders.root() / "victim", WorkFilePath(Season::Winter));
-    ASSERT_EQ(mkfifo(WorkFilePath(Season::Fall).c_str(), 0666), 0);
+    std::filesystem::create_symlink(folders.root() / "victim", WorkFilePath(season::Season::Winter));
+    ASSERT_EQ(mkfifo(WorkFilePath(season::Season::Fall).c_str(), 0666), 0);
 
     ASSERT_TRUE(PrepareWorkFolder());
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(WorkFilePath(Season::Winter))));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(WorkFilePath(Season::Fall))));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(WorkFilePath(season::Season::Winter))));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(WorkFilePath(season::Season::Fall))));
 
     // Planted again after the folder was made private (only this user can): the conversion replaces the link.
-    std::filesystem::create_symlink(folders.root() / "victim", WorkFilePath(Season::Winter));
+    std::filesystem::create_symlink(folders.root() / "victim", WorkFilePath(season::Season::Winter));
     testing::WriteBytes(folders.root() / "summer.bmp", testing::Bytes(2000, 1));
-    SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(folders.root() / "summer.bmp", WorkFilePath(Season::Winter), Season::Winter, 70, snow));
-    EXPECT_FALSE(std::filesystem::is_symlink(WorkFilePath(Season::Winter)));
+    season::SnowGenerator snow;
+    ASSERT_FALSE(texture_file::RewriteTexture(folders.root() / "summer.bmp", WorkFilePath(season::Season::Winter), season::Season::Winter, 70, snow));
+    EXPECT_FALSE(std::filesystem::is_symlink(WorkFilePath(season::Season::Winter)));
     EXPECT_EQ(testing::ReadBytes(folders.root() / "victim"), (testing::Bytes{'m', 'i', 'n', 'e'}));
 }
 
 #endif
 
 }  // namespace
-}  // namespace hoarvale::app
+}  // namespace hoarvale::settings

@@ -9,7 +9,7 @@
 #include "platform/core/wine_prefix.h"
 #endif
 
-namespace hoarvale::app {
+namespace hoarvale::settings {
 
 using namespace platform;
 
@@ -88,4 +88,4 @@ HostLocations FindHostTextureFolder()
     return host;
 }
 
-}  // namespace hoarvale::app
+}  // namespace hoarvale::settings

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace hoarvale::controls {
+namespace hoarvale::number_text {
 
 namespace {
 
@@ -118,4 +118,4 @@ double TextToNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-}  // namespace hoarvale::controls
+}  // namespace hoarvale::number_text
