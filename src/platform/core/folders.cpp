@@ -73,7 +73,7 @@ bool Contains(std::string_view drive, std::string_view folder)
 {
 #ifdef _WIN32
     // Drive letters and names on Windows mean the same in either case.
-    if (folder.size() < drive.size() || !SameFileName(folder.substr(0, drive.size()), drive))
+    if (folder.size() < drive.size() || !SameText(folder.substr(0, drive.size()), drive))
         return false;
 #else
     if (!folder.starts_with(drive))

@@ -48,7 +48,8 @@ KeyPath SplitKeyPath(std::string_view path);
 // The names joined with single backslashes.
 std::string JoinKeyPath(const KeyPath &path);
 
-// Key and value names compare without regard to letter case, as in the registry.
+// Key and value names compare without regard to the case of ASCII letters, as in the registry: the fold of
+// SameText and LowerCase (sysutils.h), under the registry's own names.
 bool SameName(std::string_view a, std::string_view b);
 // The name in one letter case: two names are the same exactly when their folded forms are equal.
 std::string FoldName(std::string_view name);
