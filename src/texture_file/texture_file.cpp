@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/folders.h"
 #include "platform/core/replacement_file.h"
 #include "platform/core/source_file.h"
 #include "season/texture_rewrite.h"
@@ -42,12 +43,6 @@ std::error_code LastError()
 RewriteError Failure(RewriteFailure failure, const std::filesystem::path &file, std::error_code reason = {})
 {
     return {failure, file, reason};
-}
-
-bool SameFile(const std::filesystem::path &source, const std::filesystem::path &target)
-{
-    std::error_code ignored;  // A target that does not exist yet cannot be the source.
-    return std::filesystem::equivalent(source, target, ignored);
 }
 
 }  // namespace
@@ -92,7 +87,7 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
         return Failure(RewriteFailure::SourceUnreadable, source, LastError());
     std::uintmax_t total = count;
 
-    if (SameFile(source, target))
+    if (platform::SameFile(source, target))
         return Failure(RewriteFailure::TargetIsSource, target);
     platform::ReplacementFile out(target);
     if (out.Error())

@@ -122,6 +122,19 @@ std::string JoinPath(std::string_view folder, std::string_view name)
     return path += name;
 }
 
+std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    path += PathDelim;
+    return path += name;
+}
+
+bool SameFile(const fs::path &a, const fs::path &b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error);
+}
+
 std::string ExtractFileName(std::string_view path)
 {
     const std::size_t last = path.find_last_of(PathDelim == '/' ? "/" : "/\\:");
