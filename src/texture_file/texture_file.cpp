@@ -40,9 +40,9 @@ std::error_code LastError()
     return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
-RewriteError Failure(RewriteFailure failure, const std::filesystem::path &file, std::error_code reason = {})
+RewriteResult Failure(RewriteFailure failure, const std::filesystem::path &file, std::error_code reason = {})
 {
-    return {failure, file, reason};
+    return RewriteResult(RewriteError{failure, file, reason});
 }
 
 }  // namespace
@@ -69,9 +69,8 @@ std::string RewriteError::Describe() const
     return name;
 }
 
-std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
-                                           season::Season season, std::int32_t number,
-                                           season::SnowGenerator &snow)
+RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
+                             season::Season season, std::int32_t number, season::SnowGenerator &snow)
 {
     errno = 0;
     platform::Source in = platform::OpenSource(source, season::kMostTextureBytes);
@@ -111,7 +110,7 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
     }
     if (!out.Commit())
         return Failure(RewriteFailure::WriteFailed, target, out.Error());
-    return std::nullopt;
+    return RewriteResult();
 }
 
 std::optional<std::vector<std::uint8_t>> ReadTextureHeader(const std::filesystem::path &path)

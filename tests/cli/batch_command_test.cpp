@@ -58,8 +58,12 @@ std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vect
             continue;
         if (!platform::SameText(name, selected)) {
             selected = name;
-            EXPECT_FALSE(texture_file::RewriteTexture(textures / name, work / "tempw.bmp", season::Season::Winter, winter, snow));
-            EXPECT_FALSE(texture_file::RewriteTexture(textures / name, work / "tempf.bmp", season::Season::Fall, fall, snow));
+            EXPECT_TRUE(
+                texture_file::RewriteTexture(textures / name, work / "tempw.bmp", season::Season::Winter, winter, snow)
+                    .Ok());
+            EXPECT_TRUE(
+                texture_file::RewriteTexture(textures / name, work / "tempf.bmp", season::Season::Fall, fall, snow)
+                    .Ok());
         }
         outputs[*season::SeasonTextureName(name, season)] =
             ReadBytes(work / (season == season::Season::Winter ? "tempw.bmp" : "tempf.bmp"));
