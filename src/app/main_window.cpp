@@ -29,8 +29,6 @@
 
 namespace hoarvale::app {
 
-TForm1 *Form1 = nullptr;
-
 TForm1::TForm1(QWidget *owner) : TForm(owner)
 {
     // 1. The window and its controls from the stored layout, with the event bindings.

@@ -18,7 +18,6 @@ enum class RegistryAccess { Read, ReadWrite };
 
 // The registry's numeric value types.
 using RegistryValueType = std::uint32_t;
-inline constexpr RegistryValueType kRegNone = 0;
 inline constexpr RegistryValueType kRegString = 1;
 inline constexpr RegistryValueType kRegExpandString = 2;
 inline constexpr RegistryValueType kRegBinary = 3;
