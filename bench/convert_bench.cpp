@@ -74,7 +74,7 @@ void Convert(benchmark::State &state, hoarvale::season::Season season, int numbe
     const Files &files = BenchFiles();
     hoarvale::season::SnowGenerator snow;
     for (auto _ : state) {
-        if (hoarvale::texture_file::RewriteTexture(files.source, files.target, season, number, snow))
+        if (!hoarvale::texture_file::RewriteTexture(files.source, files.target, season, number, snow).Ok())
             state.SkipWithError("conversion failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(files.source)));

@@ -29,8 +29,6 @@
 
 namespace hoarvale::app {
 
-TForm1 *Form1 = nullptr;
-
 TForm1::TForm1(QWidget *owner) : TForm(owner)
 {
     // 1. The window and its controls from the stored layout, with the event bindings.
@@ -174,7 +172,7 @@ void TForm1::UpdateWorkFile(const std::filesystem::path &workFile, season::Seaso
     // must not destroy the result the preview still shows and a save would copy.
     std::filesystem::path staged = workFile;
     staged += ".new";
-    if (texture_file::RewriteTexture(SourceFile, staged, season, number, snow_))
+    if (!texture_file::RewriteTexture(SourceFile, staged, season, number, snow_).Ok())
         return;
     std::error_code error;
     if (const std::optional<platform::BitmapFault> fault = platform::ReadBitmapFile(staged.string()).fault) {

@@ -96,7 +96,4 @@ private:
     season::SnowGenerator snow_;
 };
 
-// The window the application created, or null.
-extern TForm1 *Form1;
-
 }  // namespace hoarvale::app

@@ -4,13 +4,12 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/core/folders.h"
 #include "texture_list.h"
 
 namespace hoarvale::batch {
 
 namespace {
-
-constexpr char kPathDelimiter = static_cast<char>(std::filesystem::path::preferred_separator);
 
 // A blank or short line keeps its line end in the name; no texture is named so.
 bool NamesNoTexture(const std::string &name)
@@ -24,12 +23,6 @@ bool ReachesElsewhere(const std::string &name)
     return name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos;
 }
 
-bool IsSameFile(const std::string &a, const std::string &b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
-}
-
 }  // namespace
 
 bool BatchHost::HasFile(const std::string &path)
@@ -38,11 +31,6 @@ bool BatchHost::HasFile(const std::string &path)
     if (std::filesystem::is_directory(path, error))
         return false;
     return std::ifstream(path).is_open();
-}
-
-std::string JoinPath(const std::string &folder, const std::string &name)
-{
-    return folder + kPathDelimiter + name;
 }
 
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, BatchHost &host)
@@ -62,7 +50,7 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
             ++report.refused;
             continue;
         }
-        const std::string texture = JoinPath(host.TextureFolder(), *name);
+        const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
         if (!host.HasFile(texture)) {
             ++report.missing;
             continue;
@@ -75,9 +63,9 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
             ++report.refused;
             continue;
         }
-        const std::string destination = JoinPath(host.DestinationFolder(), *seasonName);
+        const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
         // Never write over the texture just read, whatever the list and the folders say.
-        if (IsSameFile(destination, texture)) {
+        if (platform::SameFile(destination, texture)) {
             ++report.refused;
             continue;
         }

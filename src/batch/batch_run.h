@@ -40,10 +40,8 @@ struct BatchReport {
 
 // Runs the season's batch over the texture list: up to 294 pieces of the list, each naming a texture in the
 // texture folder that is selected and whose season result is copied to the destination folder under its name with
-// the season letter (SeasonTextureName). A list that cannot be opened does nothing.
+// the season letter (SeasonTextureName). Folders and names are joined as they are, with a delimiter between them
+// (platform::JoinPathAlwaysDelimited). A list that cannot be opened does nothing.
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, BatchHost &host);
-
-// Folder, one path delimiter and name, joined as they are: an empty folder gives the name in the root.
-std::string JoinPath(const std::string &folder, const std::string &name);
 
 }  // namespace hoarvale::batch

@@ -73,7 +73,7 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
 
 }  // namespace
 
-int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
+int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
 {
     auto parsed = ParseBatchOptions(arguments);
     if (const auto *message = std::get_if<std::string>(&parsed))

@@ -8,7 +8,7 @@
 
 #include "command_line.h"
 #include "platform/core/bitmap_file.h"
-#include "platform/core/file_masks.h"
+#include "platform/core/sysutils.h"
 #include "platform/core/folders.h"
 #include "platform/core/replacement_file.h"
 #include "platform/core/source_file.h"
@@ -95,7 +95,7 @@ void CommandLineBatchHost::Select(const std::string &texture, season::Season sea
     openedPath_.clear();
     // Selecting the file that is selected already changes nothing: its earlier results stay.
     std::string key = SelectionKey(texture);
-    if (selected_ && platform::SameFileName(*selected_, key))
+    if (selected_ && platform::SameText(*selected_, key))
         return;
     selected_.reset();
     LoadTexture(texture, std::move(in), result_);

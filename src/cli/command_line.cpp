@@ -19,19 +19,19 @@ constexpr std::array kCommands{
             "Writes SOURCE with its palette turned to the season into TARGET. N is the winter\n"
             "      threshold (how light a colour must be to become snow) or the fall adjustment\n"
             "      (how strongly colours are warmed); it may be negative.",
-            RunConvert},
+            RunConvertCommand},
     Command{"batch", "batch winter|fall --out DIR [--textures DIR] [--list FILE] [--winter N] [--fall N]",
             "Converts every texture the list names to the season into DIR, as the window's\n"
             "      batch button does right after start-up. Left out, the texture folder and the\n"
             "      numbers are the stored ones and the list is the one beside the program.",
-            RunBatch},
+            RunBatchCommand},
     Command{"list", "list DIR",
             "Prints the summer texture names in DIR, one a line, sorted: a texture list.",
-            RunList},
+            RunListCommand},
     Command{"settings", "settings",
             "Prints where the tool looks and what it would start with, one name=value a line:\n"
             "      program, list, host, texture, winter, fall, work-winter, work-fall. Only reads.",
-            RunSettings},
+            RunSettingsCommand},
 };
 
 void PrintUsage(std::ostream &out)

@@ -8,10 +8,12 @@
 
 namespace hoarvale::cli {
 
-int RunConvert(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
-int RunBatch(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
-int RunList(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
-int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+// The subcommands, each given the words after its name. Named Run...Command so they never read as the libraries'
+// own runs they call (batch::RunBatch).
+int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 
 // A season's whole number as typed: decimal, with '-' or '+' before it (users write "+5" as readily as "5"), within
 // 32 bits; nothing for anything else.

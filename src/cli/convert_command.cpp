@@ -8,7 +8,7 @@
 
 namespace hoarvale::cli {
 
-int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, season::SnowGenerator &snow)
+int RunConvertCommand(Arguments arguments, std::ostream &, std::ostream &err, season::SnowGenerator &snow)
 {
     const Command *const self = FindCommand("convert");
     const auto words = OperandsWithoutOptions(arguments);
@@ -28,8 +28,9 @@ int RunConvert(Arguments arguments, std::ostream &, std::ostream &err, season::S
 
     const std::filesystem::path source(values[2]);
     const std::filesystem::path target(values[3]);
-    if (const auto error = texture_file::RewriteTexture(source, target, *season, *number, snow))
-        return ReportFailure(err, error->Describe());
+    if (const texture_file::RewriteResult result = texture_file::RewriteTexture(source, target, *season, *number, snow);
+        !result.Ok())
+        return ReportFailure(err, result.Error().Describe());
     // The conversion treats any file as a palette texture; say so when it was not one, so nobody ships a
     // damaged picture without knowing.
     if (const auto header = texture_file::ReadTextureHeader(source))

@@ -15,7 +15,7 @@ constexpr std::string_view kSummerMask = "0?0?0?s?.bmp";
 
 }  // namespace
 
-int RunList(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
     const auto words = OperandsWithoutOptions(arguments);
     if (const auto *message = std::get_if<std::string>(&words))

@@ -8,7 +8,7 @@
 
 namespace hoarvale::cli {
 
-int RunSettings(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
     if (!arguments.empty())
         return ReportUsageError(err, "settings takes no arguments", FindCommand("settings"));

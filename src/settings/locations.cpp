@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/core/beep.h"
+#include "platform/core/folders.h"
 #include "platform/core/registry.h"
 #include "platform/core/sysutils.h"
 #if !defined(_WIN32)
@@ -46,7 +47,7 @@ std::string TextureFolderOf(std::string_view hostFolder)
 {
     if (hostFolder.empty())
         return {};
-    return std::string(hostFolder) + PathDelim + "Texture";
+    return JoinPathAlwaysDelimited(hostFolder, "Texture");
 }
 
 namespace {

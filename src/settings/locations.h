@@ -36,8 +36,8 @@ std::string LookUpHostFolder();
 // texture folder matched on disk as well). Both empty when the host is not found. Nothing is reported.
 HostLocations LookUpHost();
 
-// The host's texture folder: the install folder, the path delimiter and "Texture", joined as they are (a trailing
-// delimiter on the install folder stays). Empty for an empty install folder.
+// The host's texture folder: the install folder and "Texture" joined as platform::JoinPathAlwaysDelimited joins them
+// (a trailing delimiter on the install folder stays). Empty for an empty install folder.
 std::string TextureFolderOf(std::string_view hostFolder);
 
 // LookUpHost, with one beep when the host is not found.

@@ -1,14 +1,8 @@
 #include "work_files.h"
 
-#include <cerrno>
 #include <string>
 
 #include "platform/core/user_folders.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace hoarvale::settings {
 
@@ -63,18 +57,12 @@ std::filesystem::path WorkFolder()
 
 bool PrepareWorkFolder()
 {
-    const std::filesystem::path folder = WorkFolder();
-    platform::CreatePrivateFolders(folder);
-    struct stat status {};
-    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
-        return false;
-    if ((status.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+    if (!platform::MakePrivateFolder(WorkFolder()))
         return false;
     // Anything planted under a work file's name before the folder was made private goes: work files are only
     // ever regular files, written afresh by each conversion.
     for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
-        const std::filesystem::path file = WorkFilePath(season);
-        if (lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && unlink(file.c_str()) != 0)
+        if (!platform::RemoveUnlessRegularFile(WorkFilePath(season)))
             return false;
     }
     return true;

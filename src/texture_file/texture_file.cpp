@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/folders.h"
 #include "platform/core/replacement_file.h"
 #include "platform/core/source_file.h"
 #include "season/texture_rewrite.h"
@@ -39,15 +40,9 @@ std::error_code LastError()
     return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
-RewriteError Failure(RewriteFailure failure, const std::filesystem::path &file, std::error_code reason = {})
+RewriteResult Failure(RewriteFailure failure, const std::filesystem::path &file, std::error_code reason = {})
 {
-    return {failure, file, reason};
-}
-
-bool SameFile(const std::filesystem::path &source, const std::filesystem::path &target)
-{
-    std::error_code ignored;  // A target that does not exist yet cannot be the source.
-    return std::filesystem::equivalent(source, target, ignored);
+    return RewriteResult(RewriteError{failure, file, reason});
 }
 
 }  // namespace
@@ -74,9 +69,8 @@ std::string RewriteError::Describe() const
     return name;
 }
 
-std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
-                                           season::Season season, std::int32_t number,
-                                           season::SnowGenerator &snow)
+RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
+                             season::Season season, std::int32_t number, season::SnowGenerator &snow)
 {
     errno = 0;
     platform::Source in = platform::OpenSource(source, season::kMostTextureBytes);
@@ -92,7 +86,7 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
         return Failure(RewriteFailure::SourceUnreadable, source, LastError());
     std::uintmax_t total = count;
 
-    if (SameFile(source, target))
+    if (platform::SameFile(source, target))
         return Failure(RewriteFailure::TargetIsSource, target);
     platform::ReplacementFile out(target);
     if (out.Error())
@@ -116,7 +110,7 @@ std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, 
     }
     if (!out.Commit())
         return Failure(RewriteFailure::WriteFailed, target, out.Error());
-    return std::nullopt;
+    return RewriteResult();
 }
 
 std::optional<std::vector<std::uint8_t>> ReadTextureHeader(const std::filesystem::path &path)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "season/season.h"
@@ -35,13 +36,27 @@ struct RewriteError {
     std::string Describe() const;
 };
 
+// What a rewrite came to: Ok when the target was written, else the error that left it as it was.
+class [[nodiscard]] RewriteResult {
+public:
+    // The target was written.
+    RewriteResult() = default;
+    explicit RewriteResult(RewriteError error) : error_(std::move(error)) {}
+
+    bool Ok() const { return !error_.has_value(); }
+    // Why the rewrite failed; only a result that is not Ok has one (asking another throws std::bad_optional_access).
+    const RewriteError &Error() const { return error_.value(); }
+
+private:
+    std::optional<RewriteError> error_;
+};
+
 // Writes the season's variant of one texture: the header copied, the colour table rewritten entry by entry, the
 // rest copied to the end of the source. A source shorter than the colour table's end reads as padded with zeros.
 // Winter draws its snow greys from the given generator, which runs on. The target is replaced as a whole once it is
-// complete (see platform::ReplacementFile). Returns nothing when the target was written.
-std::optional<RewriteError> RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
-                                           season::Season season, std::int32_t number,
-                                           season::SnowGenerator &snow);
+// complete (see platform::ReplacementFile).
+RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
+                             season::Season season, std::int32_t number, season::SnowGenerator &snow);
 
 // The first bytes of a source, up to the 54 of the header (fewer for a shorter file); none when it cannot be read
 // as a source.

@@ -8,7 +8,7 @@
 #include "settings/stored_settings.h"
 #include "cli_test_support.h"
 #include "hive_test_files.h"
-#include "platform/core/file_masks.h"
+#include "platform/core/sysutils.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {
@@ -56,10 +56,14 @@ std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vect
     for (const std::string &name : names) {
         if (!fs::is_regular_file(textures / name))
             continue;
-        if (!platform::SameFileName(name, selected)) {
+        if (!platform::SameText(name, selected)) {
             selected = name;
-            EXPECT_FALSE(texture_file::RewriteTexture(textures / name, work / "tempw.bmp", season::Season::Winter, winter, snow));
-            EXPECT_FALSE(texture_file::RewriteTexture(textures / name, work / "tempf.bmp", season::Season::Fall, fall, snow));
+            EXPECT_TRUE(
+                texture_file::RewriteTexture(textures / name, work / "tempw.bmp", season::Season::Winter, winter, snow)
+                    .Ok());
+            EXPECT_TRUE(
+                texture_file::RewriteTexture(textures / name, work / "tempf.bmp", season::Season::Fall, fall, snow)
+                    .Ok());
         }
         outputs[*season::SeasonTextureName(name, season)] =
             ReadBytes(work / (season == season::Season::Winter ? "tempw.bmp" : "tempf.bmp"));

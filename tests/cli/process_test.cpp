@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "platform/core/registry_types.h"
+#include "platform/core/sysutils.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {
@@ -96,7 +96,7 @@ TEST(HoarvaleProcessSettings, NameTheExecutablesFolder)
     const std::string expected = "program=" + folder + "\nlist=" + folder + "Kestrune.txt\n";
 #ifdef _WIN32
     // Windows keeps the letter case a file was asked for by, which may differ from the build's spelling.
-    EXPECT_TRUE(platform::SameName(result.out.substr(0, expected.size()), expected)) << result.out;
+    EXPECT_TRUE(platform::SameText(result.out.substr(0, expected.size()), expected)) << result.out;
 #else
     EXPECT_EQ(result.out.rfind(expected, 0), 0u) << result.out;
 #endif

@@ -3,7 +3,7 @@
 #include "settings/locations.h"
 #include "hive_test_files.h"
 #include "platform/core/beep.h"
-#include "platform/core/registry_types.h"
+#include "platform/core/sysutils.h"
 #include "wine_test_prefix.h"
 
 namespace hoarvale::settings {
@@ -15,8 +15,8 @@ TEST(ProgramLocations, AreTheExecutablesFolderAndTheListInIt)
     const std::string folder = testing::BuildPath(TEST_PROGRAM_FOLDER).string();
 #ifdef _WIN32
     // Windows keeps the letter case a file was asked for by, which may differ from the build's spelling.
-    EXPECT_TRUE(platform::SameName(running.programFolder, folder)) << running.programFolder;
-    EXPECT_TRUE(platform::SameName(running.listFilePath, folder + "Kestrune.txt")) << running.listFilePath;
+    EXPECT_TRUE(platform::SameText(running.programFolder, folder)) << running.programFolder;
+    EXPECT_TRUE(platform::SameText(running.listFilePath, folder + "Kestrune.txt")) << running.listFilePath;
 
     const ProgramLocations plain = LocationsOfExecutable("C:\\Program Files\\Hoarvale\\Kestrune.exe");
     EXPECT_EQ(plain.programFolder, "C:\\Program Files\\Hoarvale\\");

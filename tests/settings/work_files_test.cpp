@@ -122,7 +122,9 @@ TEST(WorkFiles, APlantedLinkIsRemovedAndNeverWrittenThrough)
     std::filesystem::create_symlink(folders.root() / "victim", WorkFilePath(season::Season::Winter));
     testing::WriteBytes(folders.root() / "summer.bmp", testing::Bytes(2000, 1));
     season::SnowGenerator snow;
-    ASSERT_FALSE(texture_file::RewriteTexture(folders.root() / "summer.bmp", WorkFilePath(season::Season::Winter), season::Season::Winter, 70, snow));
+    ASSERT_TRUE(texture_file::RewriteTexture(folders.root() / "summer.bmp", WorkFilePath(season::Season::Winter),
+                                             season::Season::Winter, 70, snow)
+                    .Ok());
     EXPECT_FALSE(std::filesystem::is_symlink(WorkFilePath(season::Season::Winter)));
     EXPECT_EQ(testing::ReadBytes(folders.root() / "victim"), (testing::Bytes{'m', 'i', 'n', 'e'}));
 }

@@ -66,7 +66,7 @@ TEST_P(RewriteLayoutTest, OnlyThePaletteChanges)
     const Bytes source = tools::EncodeBitmap8(FallFixture(GetParam().width, GetParam().height));
     WriteBytes(dir_ / "010203s1.bmp", source);
     season::SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir_ / "010203s1.bmp", dir_ / "out.bmp", season::Season::Fall, 10, snow));
+    ASSERT_TRUE(RewriteTexture(dir_ / "010203s1.bmp", dir_ / "out.bmp", season::Season::Fall, 10, snow).Ok());
     EXPECT_EQ(ReadBytes(dir_ / "out.bmp"), ExpectedFall(source));
     EXPECT_EQ(ReadBytes(dir_ / "010203s1.bmp"), source) << "the source is never changed";
 }
@@ -105,11 +105,11 @@ TEST(RewriteTexture, ShortSourcesArePaddedWithZeros)
     }
 
     season::SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "short.bmp", dir / "fresh.bmp", season::Season::Fall, 10, snow));
+    ASSERT_TRUE(RewriteTexture(dir / "short.bmp", dir / "fresh.bmp", season::Season::Fall, 10, snow).Ok());
     EXPECT_EQ(ReadBytes(dir / "fresh.bmp"), expected);
 
-    ASSERT_FALSE(RewriteTexture(dir / "long.bmp", dir / "after.bmp", season::Season::Fall, 10, snow));
-    ASSERT_FALSE(RewriteTexture(dir / "short.bmp", dir / "after.bmp", season::Season::Fall, 10, snow));
+    ASSERT_TRUE(RewriteTexture(dir / "long.bmp", dir / "after.bmp", season::Season::Fall, 10, snow).Ok());
+    ASSERT_TRUE(RewriteTexture(dir / "short.bmp", dir / "after.bmp", season::Season::Fall, 10, snow).Ok());
     EXPECT_EQ(ReadBytes(dir / "after.bmp"), expected) << "nothing of the earlier texture may leak in";
 }
 
@@ -118,7 +118,7 @@ TEST(RewriteTexture, EmptySourceGivesZeroHeaderAndTransformedZeroPalette)
     TempDir dir;
     WriteBytes(dir / "empty.bmp", {});
     season::SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "empty.bmp", dir / "winter.bmp", season::Season::Winter, 70, snow));
+    ASSERT_TRUE(RewriteTexture(dir / "empty.bmp", dir / "winter.bmp", season::Season::Winter, 70, snow).Ok());
     const Bytes out = ReadBytes(dir / "winter.bmp");
     ASSERT_EQ(out.size(), season::kPixelOffset);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + season::kHeaderBytes), Bytes(season::kHeaderBytes, 0));
@@ -136,7 +136,7 @@ TEST(RewriteTexture, TextFileIsRewrittenLikeABitmap)
         text.insert(text.end(), {'a', 'b', 'c', 'd'});
     WriteBytes(dir / "notes.txt", text);
     season::SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "notes.txt", dir / "out.bmp", season::Season::Fall, 1, snow));
+    ASSERT_TRUE(RewriteTexture(dir / "notes.txt", dir / "out.bmp", season::Season::Fall, 1, snow).Ok());
 
     Bytes expected = text;
     for (std::size_t offset = season::kHeaderBytes; offset < season::kPixelOffset; offset += 4) {
@@ -155,14 +155,14 @@ TEST(RewriteTexture, WinterSnowFollowsTheGivenGenerator)
     bitmap.palette.fill(season::PaletteEntry{60, 100, 90, 0});  // Mean 113 once raised: snow for threshold 105.
     WriteBytes(dir / "in.bmp", tools::EncodeBitmap8(bitmap));
     season::SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "first.bmp", season::Season::Winter, 105, snow));
+    ASSERT_TRUE(RewriteTexture(dir / "in.bmp", dir / "first.bmp", season::Season::Winter, 105, snow).Ok());
     const Bytes first = ReadBytes(dir / "first.bmp");
     const std::uint8_t greys[] = {249, 245, 253, 245, 239};
     for (std::size_t i = 0; i < std::size(greys); ++i)
         EXPECT_EQ(Bytes(first.begin() + season::kHeaderBytes + i * 4, first.begin() + season::kHeaderBytes + i * 4 + 4),
                   (Bytes{greys[i], greys[i], greys[i], 0}));
 
-    ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "second.bmp", season::Season::Winter, 105, snow));
+    ASSERT_TRUE(RewriteTexture(dir / "in.bmp", dir / "second.bmp", season::Season::Winter, 105, snow).Ok());
     EXPECT_NE(ReadBytes(dir / "second.bmp"), first) << "the sequence runs on across conversions";
 }
 
@@ -203,11 +203,12 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     std::filesystem::resize_file(dir / "huge.bmp", season::kMostTextureBytes + 1);
 
     season::SnowGenerator snow;
-    const auto error = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source, dir / c.target,
-                                      season::Season::Fall, 10, snow);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->failure, c.failure);
-    EXPECT_NE(error->Describe().find(error->file.string()), std::string::npos) << error->Describe();
+    const RewriteResult result = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source,
+                                                dir / c.target, season::Season::Fall, 10, snow);
+    ASSERT_FALSE(result.Ok());
+    const RewriteError &error = result.Error();
+    EXPECT_EQ(error.failure, c.failure);
+    EXPECT_NE(error.Describe().find(error.file.string()), std::string::npos) << error.Describe();
     EXPECT_EQ(ReadBytes(dir / "summer.bmp"), source);
     EXPECT_EQ(ReadBytes(dir / "old.bmp"), (Bytes{'o', 'l', 'd'}));
     EXPECT_FALSE(std::filesystem::exists(dir / "new.bmp"));
@@ -239,7 +240,7 @@ TEST(RewriteTexture, ReplacesAnExistingTarget)
     WriteBytes(dir / "summer.bmp", source);
     WriteBytes(dir / "target.bmp", Bytes(5000, 0xAB));
     season::SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "target.bmp", season::Season::Fall, 10, snow));
+    ASSERT_TRUE(RewriteTexture(dir / "summer.bmp", dir / "target.bmp", season::Season::Fall, 10, snow).Ok());
     EXPECT_EQ(ReadBytes(dir / "target.bmp"), ExpectedFall(source));
 }
 
@@ -262,8 +263,10 @@ TEST(RewriteTexture, AWriteThatFailsPartWayLeavesTheEarlierTargetWhole)
 
     const auto result = testing::RunWithFileSizeLimit(100 * 1024, [&] {
         season::SnowGenerator snow;
-        const auto error = RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", season::Season::Fall, 10, snow);
-        return error && error->failure == RewriteFailure::WriteFailed && error->reason == std::errc::file_too_large
+        const RewriteResult rewrite =
+            RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", season::Season::Fall, 10, snow);
+        return !rewrite.Ok() && rewrite.Error().failure == RewriteFailure::WriteFailed &&
+                       rewrite.Error().reason == std::errc::file_too_large
                    ? 0
                    : 1;
     });
@@ -285,7 +288,7 @@ TEST(RewriteTexture, ALinkAtTheTargetIsReplacedNotWrittenThrough)
     if (noLink)
         GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
     season::SnowGenerator snow;
-    ASSERT_FALSE(RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", season::Season::Fall, 10, snow));
+    ASSERT_TRUE(RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", season::Season::Fall, 10, snow).Ok());
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "fall.bmp"));
     EXPECT_EQ(ReadBytes(dir / "fall.bmp"), ExpectedFall(source));
     EXPECT_EQ(ReadBytes(dir / "elsewhere.bmp"), (Bytes{'m', 'i', 'n', 'e'}));
@@ -298,10 +301,10 @@ TEST(RewriteTexture, FullDiskIsReported)
     TempDir dir;
     WriteBytes(dir / "summer.bmp", tools::EncodeBitmap8(FallFixture(64, 64)));
     season::SnowGenerator snow;
-    const auto error = RewriteTexture(dir / "summer.bmp", "/dev/full", season::Season::Fall, 10, snow);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->failure, RewriteFailure::WriteFailed);
-    EXPECT_EQ(error->reason, std::errc::no_space_on_device);
+    const RewriteResult result = RewriteTexture(dir / "summer.bmp", "/dev/full", season::Season::Fall, 10, snow);
+    ASSERT_FALSE(result.Ok());
+    EXPECT_EQ(result.Error().failure, RewriteFailure::WriteFailed);
+    EXPECT_EQ(result.Error().reason, std::errc::no_space_on_device);
 }
 
 // The rules written out again in the plainest way, whole file in memory, to compare with the block-wise rewrite
@@ -354,7 +357,7 @@ TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
         }
         WriteBytes(dir / "in.bmp", source);
         for (const auto &[season, number] : numbers) {
-            ASSERT_FALSE(RewriteTexture(dir / "in.bmp", dir / "out.bmp", season, number, snow));
+            ASSERT_TRUE(RewriteTexture(dir / "in.bmp", dir / "out.bmp", season, number, snow).Ok());
             const Bytes expected = Reference(source, season, number, referenceState);
             ASSERT_EQ(ReadBytes(dir / "out.bmp"), expected)
                 << size << " bytes, " << season::SeasonName(season) << " " << number;

@@ -1,16 +1,12 @@
 #include "file_masks.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/core/sysutils.h"
 
 namespace hoarvale::platform {
 
 namespace {
-
-char Folded(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
 
 // Matching with backtracking to the last '*': linear in practice, and never recursive, so a long mask of stars
 // cannot exhaust the stack.
@@ -21,7 +17,7 @@ bool MatchesOne(std::string_view name, std::string_view mask)
     std::size_t starMask = std::string_view::npos;
     std::size_t starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Folded(mask[m]) == Folded(name[n]))) {
+        if (m < mask.size() && (mask[m] == '?' || LowerCaseChar(mask[m]) == LowerCaseChar(name[n]))) {
             ++n;
             ++m;
         } else if (m < mask.size() && mask[m] == '*') {
@@ -53,17 +49,11 @@ bool MatchesMask(std::string_view name, std::string_view mask)
     }
 }
 
-bool SameFileName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
-}
-
 bool FileNameLess(std::string_view a, std::string_view b)
 {
     const bool foldedLess = std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Folded(x) < Folded(y); });
-    if (foldedLess || !SameFileName(a, b))
+        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return LowerCaseChar(x) < LowerCaseChar(y); });
+    if (foldedLess || !SameText(a, b))
         return foldedLess;
     return a < b;
 }

@@ -73,7 +73,7 @@ bool Contains(std::string_view drive, std::string_view folder)
 {
 #ifdef _WIN32
     // Drive letters and names on Windows mean the same in either case.
-    if (folder.size() < drive.size() || !SameFileName(folder.substr(0, drive.size()), drive))
+    if (folder.size() < drive.size() || !SameText(folder.substr(0, drive.size()), drive))
         return false;
 #else
     if (!folder.starts_with(drive))
@@ -120,6 +120,19 @@ std::string JoinPath(std::string_view folder, std::string_view name)
     if (!path.empty() && !IsDelimiter(path.back()))
         path += PathDelim;
     return path += name;
+}
+
+std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    path += PathDelim;
+    return path += name;
+}
+
+bool SameFile(const fs::path &a, const fs::path &b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error);
 }
 
 std::string ExtractFileName(std::string_view path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,17 @@ std::vector<std::string> ListSubfolders(const std::string &folder);
 // The names of the visible files of a folder that match the mask (see MatchesMask), sorted.
 std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask);
 
-// A folder and a name in it, with one delimiter between them unless the folder already ends in one.
+// A folder and a name in it, with one delimiter between them unless the folder already ends in one; an empty
+// folder gives the name alone. The folder and file lists and the save dialog build their paths so.
 std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The folder, PathDelim and the name, joined as they are: a folder that ends in a delimiter gets a second one, and
+// an empty folder gives the name in the root. The batch and the host's texture folder build their paths so.
+std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view name);
+
+// Whether two paths name one existing file, reached through links or hard links alike; false when either does not
+// exist or cannot be examined, so a target not yet written is never its source.
+bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);
 
 // The name part of a path: what follows the last delimiter.
 std::string ExtractFileName(std::string_view path);

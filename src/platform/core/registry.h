@@ -15,11 +15,7 @@ using HKEY = RegistryRoot;
 inline constexpr HKEY HKEY_CURRENT_USER = RegistryRoot::CurrentUser;
 inline constexpr HKEY HKEY_LOCAL_MACHINE = RegistryRoot::LocalMachine;
 
-inline constexpr RegistryValueType REG_NONE = kRegNone;
 inline constexpr RegistryValueType REG_SZ = kRegString;
-inline constexpr RegistryValueType REG_EXPAND_SZ = kRegExpandString;
-inline constexpr RegistryValueType REG_BINARY = kRegBinary;
-inline constexpr RegistryValueType REG_DWORD = kRegDword;
 
 // One key of the registry at a time, under a chosen root.
 class TRegistry {
@@ -31,7 +27,6 @@ public:
     TRegistry(const TRegistry &) = delete;
     TRegistry &operator=(const TRegistry &) = delete;
 
-    HKEY RootKey() const { return root_; }
     // Closes the open key; later paths start from the new root.
     void SetRootKey(HKEY root);
 

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
+#include "sysutils.h"
+
 namespace hoarvale::platform {
-
-namespace {
-
-char FoldCase(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 std::optional<std::string> TextOfValue(const RegistryValue &value)
 {
@@ -49,14 +42,12 @@ std::string JoinKeyPath(const KeyPath &path)
 
 bool SameName(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+    return SameText(a, b);
 }
 
 std::string FoldName(std::string_view name)
 {
-    std::string folded(name);
-    std::ranges::transform(folded, folded.begin(), FoldCase);
-    return folded;
+    return LowerCase(name);
 }
 
 bool StartsWithPath(const KeyPath &path, const KeyPath &prefix)

@@ -18,7 +18,6 @@ enum class RegistryAccess { Read, ReadWrite };
 
 // The registry's numeric value types.
 using RegistryValueType = std::uint32_t;
-inline constexpr RegistryValueType kRegNone = 0;
 inline constexpr RegistryValueType kRegString = 1;
 inline constexpr RegistryValueType kRegExpandString = 2;
 inline constexpr RegistryValueType kRegBinary = 3;
@@ -48,7 +47,8 @@ KeyPath SplitKeyPath(std::string_view path);
 // The names joined with single backslashes.
 std::string JoinKeyPath(const KeyPath &path);
 
-// Key and value names compare without regard to letter case, as in the registry.
+// Key and value names compare without regard to the case of ASCII letters, as in the registry: the fold of
+// SameText and LowerCase (sysutils.h), under the registry's own names.
 bool SameName(std::string_view a, std::string_view b);
 // The name in one letter case: two names are the same exactly when their folded forms are equal.
 std::string FoldName(std::string_view name);

@@ -1,5 +1,6 @@
 #include "sysutils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -80,6 +81,18 @@ std::optional<std::int32_t> ParseInteger(std::string_view text)
 }
 
 }  // namespace
+
+std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), LowerCaseChar);
+    return lower;
+}
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return LowerCaseChar(x) == LowerCaseChar(y); });
+}
 
 std::string ExtractFilePath(std::string_view path)
 {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include <pwd.h>
@@ -23,6 +24,17 @@ fs::path FromEnvironment(const char *name)
 {
     const char *value = std::getenv(name);
     return value == nullptr ? fs::path() : AbsoluteFolder(value);
+}
+
+constexpr mode_t kPrivateRights = 0700;
+
+// The rights of a real folder (not a link) that this user owns; nothing for anything else.
+std::optional<mode_t> OwnFolderRights(const fs::path &folder)
+{
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
+        return std::nullopt;
+    return status.st_mode & 0777;
 }
 
 }  // namespace
@@ -65,9 +77,8 @@ fs::path UserRuntimeFolder()
 
 bool IsPrivateFolder(const fs::path &folder)
 {
-    struct stat status {};
-    return lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
-           (status.st_mode & 0777) == 0700;
+    const std::optional<mode_t> rights = OwnFolderRights(folder);
+    return rights && *rights == kPrivateRights;
 }
 
 bool CreatePrivateFolders(const fs::path &folder)
@@ -77,7 +88,20 @@ bool CreatePrivateFolders(const fs::path &folder)
         return !folder.empty();
     if (folder.has_relative_path() && folder.parent_path() != folder)
         CreatePrivateFolders(folder.parent_path());
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    return mkdir(folder.c_str(), kPrivateRights) == 0 || errno == EEXIST;
+}
+
+bool MakePrivateFolder(const fs::path &folder)
+{
+    CreatePrivateFolders(folder);
+    const std::optional<mode_t> rights = OwnFolderRights(folder);
+    return rights && (*rights == kPrivateRights || chmod(folder.c_str(), kPrivateRights) == 0);
+}
+
+bool RemoveUnlessRegularFile(const fs::path &path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || unlink(path.c_str()) == 0;
 }
 
 }  // namespace hoarvale::platform

@@ -37,6 +37,15 @@ bool IsPrivateFolder(const std::filesystem::path &folder);
 // are. False when the folder is not there afterwards.
 bool CreatePrivateFolders(const std::filesystem::path &folder);
 
+// Makes the folder as CreatePrivateFolders does, then makes it private (see IsPrivateFolder) if it is not yet:
+// a real folder of this user's keeps only the user's own rights. False when it is missing, a link, someone else's,
+// or its rights cannot be narrowed.
+bool MakePrivateFolder(const std::filesystem::path &folder);
+
+// Removes whatever stands under the name unless it is a regular file: a link goes itself, never what it points to.
+// False when something other than a regular file is still there.
+bool RemoveUnlessRegularFile(const std::filesystem::path &path);
+
 #endif
 
 }  // namespace hoarvale::platform

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sysutils.h"
 #include "user_folders.h"
 #include "wine_registry.h"
 
@@ -58,7 +59,7 @@ std::optional<fs::path> FindEntry(const fs::path &folder, const std::string &nam
     for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
          entry.increment(error)) {
         const std::string candidate = entry->path().filename().string();
-        if (SameName(candidate, name) && (!found || candidate < *found))
+        if (SameText(candidate, name) && (!found || candidate < *found))
             found = candidate;
     }
     if (!found)

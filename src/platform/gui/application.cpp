@@ -1,13 +1,12 @@
 #include "application.h"
 
 #include "platform/core/beep.h"
+#include "platform/core/sysutils.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
-
-#include <cctype>
 
 namespace hoarvale::platform {
 
@@ -76,10 +75,9 @@ std::string TitleFromExecutable(std::string_view path)
     const std::size_t slash = path.find_last_of('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     name = name.substr(0, name.find('.'));
-    std::string title(name);
-    for (std::size_t i = 1; i < title.size(); ++i)
-        title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
-    return title;
+    if (name.empty())
+        return {};
+    return name.front() + LowerCase(name.substr(1));
 }
 
 }  // namespace hoarvale::platform

@@ -62,7 +62,7 @@ private:
 extern TApplication *const Application;
 
 // The title the platform derives from an executable path: the name after the last delimiter, cut at its first '.',
-// every character after the first lower-cased.
+// every ASCII letter after the first lower-cased.
 std::string TitleFromExecutable(std::string_view path);
 
 }  // namespace hoarvale::platform

@@ -36,8 +36,6 @@ public:
     void setFileList(const QString &name);
     QString FileListName() const;
 
-    TDriveComboBox *DriveCombo() const { return driveCombo_; }
-
     int ItemHeight() const { return itemHeight_; }
     void setItemHeight(int height);
 

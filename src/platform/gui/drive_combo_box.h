@@ -29,9 +29,7 @@ public:
 
     // Replaces the drives listed, as when volumes come and go.
     void SetDrives(const std::vector<std::string> &drives);
-    const std::vector<std::string> &Drives() const { return drives_; }
 
-    TDirectoryListBox *DirList() const { return dirList_; }
     void setDirList(TDirectoryListBox *dirList);
     // The folder list of that name in this window, as a stored layout names it; linked once the layout is loaded.
     void setDirList(const QString &name);

@@ -3,6 +3,7 @@
 #include "platform/core/file_masks.h"
 #include "platform/core/folders.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/sysutils.h"
 #include "platform/gui/directory_list_box.h"
 
 #include <QFile>
@@ -23,7 +24,7 @@ bool NamesAFile(const std::string &path)
         return true;
     const std::string name = ExtractFileName(path);
     for (const std::string &file : ListFiles(ExtractFileDir(path), "*")) {
-        if (SameFileName(file, name))
+        if (SameText(file, name))
             return true;
     }
     return false;
@@ -43,7 +44,7 @@ TFileListBox::TFileListBox(QWidget *owner) : QListWidget(owner), directory_(GetC
 
 void TFileListBox::SetDirectory(const std::string &folder)
 {
-    if (SameFileName(folder, directory_))
+    if (SameText(folder, directory_))
         return;
     directory_ = folder;
     ReadFileNames();
@@ -75,7 +76,7 @@ std::string TFileListBox::FileName() const
 
 void TFileListBox::SetFileName(const std::string &path)
 {
-    if (path.empty() || SameFileName(path, FileName()))
+    if (path.empty() || SameText(path, FileName()))
         return;
     if (!NamesAFile(path))
         throw EFOpenError(FormatMessage("Cannot open file %s", path));
@@ -88,7 +89,7 @@ void TFileListBox::SetFileName(const std::string &path)
 
     const std::string name = ExtractFileName(path);
     const int selected = ItemIndex();
-    if (selected < 0 || !SameFileName(name, names_[static_cast<std::size_t>(selected)])) {
+    if (selected < 0 || !SameText(name, names_[static_cast<std::size_t>(selected)])) {
         SelectName(name);
         RaiseEvent(OnChange, this);
     }
@@ -149,7 +150,7 @@ void TFileListBox::SelectName(const std::string &name)
     const QScopedValueRollback quiet(selectingInCode_, true);
     int found = -1;
     for (std::size_t i = 0; i < names_.size() && found < 0; ++i) {
-        if (SameFileName(names_[i], name))
+        if (SameText(names_[i], name))
             found = static_cast<int>(i);
     }
     if (found < 0) {

@@ -51,8 +51,6 @@ public:
     int ItemHeight() const { return itemHeight_; }
     void setItemHeight(int height);
 
-    TDirectoryListBox *DirList() const { return dirList_; }
-
     TNotifyEvent OnChange;
     TNotifyEvent *Event(std::string_view name) override;
 

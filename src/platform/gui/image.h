@@ -26,8 +26,6 @@ public:
     void LoadFromFile(const std::string &fileName);
 
     bool Empty() const { return image_.isNull(); }
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
     const QImage &Image() const { return image_; }
 
     // Told after every change of the content.

@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FileNames, CompareAndSortWithoutRegardToCase)
 {
-    EXPECT_TRUE(SameFileName("010203S1.BMP", "010203s1.bmp"));
-    EXPECT_FALSE(SameFileName("010203s1.bmp", "010203s1.bm"));
+    EXPECT_TRUE(SameText("010203S1.BMP", "010203s1.bmp"));
+    EXPECT_FALSE(SameText("010203s1.bmp", "010203s1.bm"));
     Names names{"b.bmp", "A.bmp", "a.bmp", "C.bmp"};
     std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return FileNameLess(a, b); });
     EXPECT_EQ(names, (Names{"A.bmp", "a.bmp", "b.bmp", "C.bmp"}));

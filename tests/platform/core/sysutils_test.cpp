@@ -3,8 +3,8 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
-#include "platform/core/registry_types.h"
 #include "platform/core/sysutils.h"
 
 namespace hoarvale::platform {
@@ -95,6 +95,29 @@ TEST(ExtractFilePath, KeepsEverythingUpToTheLastDelimiter)
         EXPECT_EQ(ExtractFilePath(path), folder) << path;
 }
 
+// The letter case of ASCII letters only: no other byte folds, and the bytes that lie 32 apart but are no letters stay
+// apart.
+TEST(SameText, FoldsOnlyAsciiLetters)
+{
+    const struct {
+        const char *name;
+        std::string_view a;
+        std::string_view b;
+        bool same;
+    } cases[] = {
+        {"letters in either case", "Kestrune.EXE", "kESTRUNE.exe", true},
+        {"other length", "010203s1.bmp", "010203s1.bm", false},
+        {"at sign and grave accent", "@", "`", false},
+        {"brackets and braces", "[\\]", "{|}", false},
+        {"Latin-1 capital and small E acute", "\xC9", "\xE9", false},
+        {"UTF-8 capital and small E acute", "\xC3\x89", "\xC3\xA9", false},
+        {"equal bytes beyond ASCII", "\xC3\x89", "\xC3\x89", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SameText(c.a, c.b), c.same) << c.name;
+    EXPECT_EQ(LowerCase("KESTRUNE.Exe@[\xC9]"), "kestrune.exe@[\xC9]");
+}
+
 TEST(ModuleFileName, NamesThisTestProgram)
 {
     const std::string name = ModuleFileName();
@@ -103,7 +126,7 @@ TEST(ModuleFileName, NamesThisTestProgram)
     ASSERT_GE(name.size(), 3u);
     EXPECT_EQ(name.substr(1, 2), ":\\") << name;
     EXPECT_EQ(name.find('/'), std::string::npos) << name;
-    EXPECT_TRUE(SameName(std::filesystem::path(name).filename().string(), "platform_core_tests.exe")) << name;
+    EXPECT_TRUE(SameText(std::filesystem::path(name).filename().string(), "platform_core_tests.exe")) << name;
 #else
     EXPECT_EQ(std::filesystem::path(name).filename(), "platform_core_tests");
     EXPECT_TRUE(std::filesystem::path(name).is_absolute());

@@ -52,7 +52,7 @@ TEST_F(ImageTest, ShowsAnEightBitTextureInItsPalettesColoursFromTheTopLeftClippe
     const tools::Bitmap8 texture = SmallTexture();
     image_.resize(3, 3);
     image_.Picture()->Bitmap()->LoadFromFile(Write("texture.bmp", tools::EncodeBitmap8(texture)));
-    ASSERT_EQ(image_.Picture()->Bitmap()->Width(), 4);
+    ASSERT_EQ(image_.Picture()->Bitmap()->Image().width(), 4);
 
     const QImage shown = image_.grab().toImage();
     ASSERT_EQ(shown.size(), QSize(3, 3)) << "clipped to the control";
