@@ -11,6 +11,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file_copy.h"
 #include "platform/core/folders.h"
+#include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
@@ -70,9 +71,13 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     SettingsFile = settings::OpenSettingsStore();
     TextureFolder = settings::ReadTextureFolder(*SettingsFile, TextureFolder);
 
-    // 6. A folder that cannot be entered leaves both lists at the working directory, without a message.
+    // 6. A folder that cannot be entered leaves its list at the working directory, without a message. Each list
+    // has its own guard, so a texture folder that is gone still gives the destination list its folder.
     try {
         DirectoryListBox1->SetDirectory(TextureFolder);
+    } catch (const std::exception &) {
+    }
+    try {
         DirectoryListBox2->SetDirectory(ProgramFolder);
     } catch (const std::exception &) {
     }
@@ -109,11 +114,19 @@ void TForm1::Button5Click(QObject *)
 
 void TForm1::FormClose(QObject *, platform::TCloseAction &)
 {
-    // After a close that stored everything, a later one (when the window was kept open) needs the store again.
-    if (!SettingsFile)
-        SettingsFile = settings::OpenSettingsStore();
-    const settings::SeasonNumbers numbers{season::SeasonInteger(NumEdit1->Number()), season::SeasonInteger(NumEdit2->Number())};
-    settings::StoreSettings(SettingsFile, TextureFolder, numbers);
+    try {
+        // After a close that stored everything, a later one (when the window was kept open) needs the store again.
+        if (!SettingsFile)
+            SettingsFile = settings::OpenSettingsStore();
+        const settings::SeasonNumbers numbers{season::SeasonInteger(NumEdit1->Number()),
+                                              season::SeasonInteger(NumEdit2->Number())};
+        settings::StoreSettings(SettingsFile, TextureFolder, numbers);
+    } catch (const platform::Exception &error) {
+        // A store that cannot be written would fail every close alike: say once what is lost, and close all the
+        // same, so the user is never kept in the window.
+        platform::Application->HandleException(
+            platform::ERegistryException(error.Message() + ". The settings were not stored"));
+    }
     std::remove(settings::WorkFilePath(season::Season::Winter).string().c_str());
     std::remove(settings::WorkFilePath(season::Season::Fall).string().c_str());
 }

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "settings/work_files.h"
 #include "platform/core/file_copy.h"
+#include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
 
@@ -15,6 +16,9 @@ std::string WindowBatchHost::TextureFolder()
 
 std::string WindowBatchHost::DestinationFolder()
 {
+    // Never the root by accident: without a folder of its own the result lands where the destination list shows.
+    if (window_.DestinationFolder.empty())
+        return window_.DirectoryListBox2->Directory();
     return window_.DestinationFolder;
 }
 

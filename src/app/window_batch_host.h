@@ -15,6 +15,7 @@ public:
     explicit WindowBatchHost(TForm1 &window) : window_(window) {}
 
     std::string TextureFolder() override;
+    // The window's destination folder, or the folder its destination list shows when it has none.
     std::string DestinationFolder() override;
     void Select(const std::string &texture, season::Season season) override;
     // The copy's outcome goes unreported, as the window always had it.

@@ -11,10 +11,10 @@ namespace hoarvale::batch {
 
 namespace {
 
-// A blank or short line keeps its line end in the name; no texture is named so.
-bool NamesNoTexture(const std::string &name)
+// A line of nothing but its line end.
+bool IsBlank(const std::string &name)
 {
-    return name.empty() || name.find_first_of("\r\n") != std::string::npos;
+    return !name.empty() && name.find_first_not_of("\r\n") == std::string::npos;
 }
 
 // A list line must not reach outside the texture folder or the destination folder.
@@ -25,12 +25,14 @@ bool ReachesElsewhere(const std::string &name)
 
 }  // namespace
 
-bool BatchHost::HasFile(const std::string &path)
+Presence BatchHost::FindFile(const std::string &path)
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
-        return false;
-    return std::ifstream(path).is_open();
+        return Presence::Missing;
+    if (std::ifstream(path).is_open())
+        return Presence::Present;
+    return std::filesystem::exists(path, error) ? Presence::Unreadable : Presence::Missing;
 }
 
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, BatchHost &host)
@@ -38,21 +40,30 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
     BatchReport report;
     TextureList list(listFile);
     report.listOpened = list.IsOpen();
+    report.listProblem = list.Problem();
     for (int pass = 0; pass < kListPasses; ++pass) {
         // Past the end of the list there is nothing more to do: repeating the last name could convert an output
         // of this very run.
         const std::optional<std::string> name = list.NextName();
         if (!name)
             break;
-        if (NamesNoTexture(*name))
+        if (IsBlank(*name))
             continue;
-        if (ReachesElsewhere(*name)) {
+        // What the line names before its line end, which a short line keeps in the name.
+        const std::string named = name->substr(0, name->find_first_of("\r\n"));
+        if (ReachesElsewhere(named) || ReachesElsewhere(*name)) {
             ++report.refused;
             continue;
         }
-        const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
-        if (!host.HasFile(texture)) {
+        // A short line names no texture: not even a file named with the line end is selected.
+        if (name->empty() || named.size() != name->size()) {
             ++report.missing;
+            continue;
+        }
+        const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
+        const Presence presence = host.FindFile(texture);
+        if (presence != Presence::Present) {
+            ++(presence == Presence::Missing ? report.missing : report.unreadable);
             continue;
         }
         host.Select(texture, season);

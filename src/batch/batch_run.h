@@ -7,6 +7,9 @@
 
 namespace hoarvale::batch {
 
+// Whether a listed texture is there to be selected.
+enum class Presence { Missing, Unreadable, Present };
+
 // What a batch run needs from the program that drives it. The window implements it with its file list and work
 // files, the command line with its own conversions. Paths are the program's 8-bit texts.
 class BatchHost {
@@ -17,8 +20,9 @@ public:
     virtual std::string TextureFolder() = 0;
     virtual std::string DestinationFolder() = 0;
 
-    // Is there a file here that opens for reading? A folder is not one.
-    virtual bool HasFile(const std::string &path);
+    // Is there a file here that opens for reading? A folder is not one; a file that exists but does not open is
+    // unreadable.
+    virtual Presence FindFile(const std::string &path);
 
     // Makes the texture the selected one, converting it to both seasons unless it is selected already, and shows
     // the run's season. An exception thrown here ends the run and leaves RunBatch.
@@ -29,10 +33,16 @@ public:
     virtual void CopyResult(season::Season season, const std::string &destination) = 0;
 };
 
+// Every piece of the list read is counted once, under the first of these that holds for it; only blank lines, which
+// name nothing, are left out.
 struct BatchReport {
     bool listOpened = false;
+    std::string listProblem;  // Why the list could not be opened.
     int copies = 0;   // Results handed to CopyResult.
-    int missing = 0;  // Listed names with no file in the texture folder.
+    // Listed names with no file in the texture folder, and short lines, which keep their line end in the name and
+    // so name no texture.
+    int missing = 0;
+    int unreadable = 0;  // Listed files that exist but do not open.
     // Names that would leave their folder or are too short for the season letter, and destinations that are the
     // texture itself.
     int refused = 0;

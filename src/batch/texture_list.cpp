@@ -1,26 +1,45 @@
 #include "texture_list.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <system_error>
 
 namespace hoarvale::batch {
 
 TextureList::TextureList(const std::filesystem::path &file)
-    : in_(file, std::ios::binary)
 {
+    errno = 0;
+    // Only the first pieces are ever read, so a list of any size will do.
+    source_ = platform::OpenSource(file, std::numeric_limits<std::uintmax_t>::max());
+    if (source_.problem == platform::SourceProblem::NotAFile)
+        problem_ = "not a regular file";
+    else if (source_.problem)
+        problem_ = std::generic_category().message(errno != 0 ? errno : EIO);
+}
+
+bool TextureList::Fill()
+{
+    next_ = 0;
+    end_ = std::fread(buffer_.data(), 1, buffer_.size(), source_.file.get());
+    return end_ > 0;
 }
 
 int TextureList::NextChar()
 {
-    std::streambuf &source = *in_.rdbuf();
-    const int c = source.sbumpc();
-    if (c == '\r' && source.sgetc() == '\n')
-        return source.sbumpc();
-    return c;
+    if (next_ == end_ && !Fill())
+        return std::char_traits<char>::eof();
+    const char c = buffer_[next_++];
+    if (c == '\r' && (next_ < end_ || Fill()) && buffer_[next_] == '\n')
+        return buffer_[next_++];
+    return static_cast<unsigned char>(c);
 }
 
 std::optional<std::string> TextureList::NextName()
 {
-    if (!in_.is_open())
+    if (!IsOpen())
         return std::nullopt;
     std::string piece;
     while (piece.size() < kReadLimit) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+
+#include "platform/core/source_file.h"
 
 namespace hoarvale::batch {
 
@@ -16,13 +18,16 @@ inline constexpr std::size_t kNameLength = 12;
 
 // The texture list file, read piece by piece as the run reads it: a piece is a line up to and including its line
 // end, or the first 254 characters of a longer line, the rest of which comes as further pieces. CR LF reads as LF
-// on every system, so a list written on either kind of machine gives the same names. The file is closed when the
+// on every system, so a list written on either kind of machine gives the same names. Only a regular file is a
+// list: a pipe or a folder is refused at once instead of hanging or failing part way. The file is closed when the
 // object goes, however the run ends.
 class TextureList {
 public:
     explicit TextureList(const std::filesystem::path &file);
 
-    bool IsOpen() const { return in_.is_open(); }
+    bool IsOpen() const { return source_.file != nullptr; }
+    // Why the list could not be opened; empty when it was.
+    const std::string &Problem() const { return problem_; }
 
     // Reads the next piece and returns the name in it: its first 12 characters, or fewer when the piece is shorter
     // or holds a zero byte. A short line keeps its line end in the name. Nothing at the end of the list or on a
@@ -31,8 +36,13 @@ public:
 
 private:
     int NextChar();
+    bool Fill();
 
-    std::ifstream in_;
+    platform::Source source_;
+    std::string problem_;
+    std::array<char, 4096> buffer_{};
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
 };
 
 }  // namespace hoarvale::batch

@@ -7,6 +7,8 @@
 
 #include "settings/locations.h"
 #include "batch/batch_run.h"
+#include "batch/texture_list.h"
+#include "platform/core/replacement_file.h"
 #include "batch_host.h"
 #include "commands.h"
 #include "printable.h"
@@ -99,8 +101,16 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
                                   "--textures DIR");
     const std::string listFile = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
     std::error_code error;
-    if (!std::filesystem::is_directory(*options.out, error))
-        return ReportFailure(err, "'" + *options.out + "' is not a folder");
+    // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
+    // the window.
+    for (const std::optional<std::string> &folder : {options.textures, options.out})
+        if (folder && !std::filesystem::is_directory(*folder, error))
+            return ReportFailure(err, "'" + *folder + "' is not a folder");
+    // The temporary files that killed runs of this season left in the folder go before this run adds its own.
+    platform::RemoveStaleReplacements(*options.out, [season = *options.season](std::string_view name) {
+        return name.size() > season::kSeasonLetterIndex && name.size() <= batch::kNameLength &&
+               name[season::kSeasonLetterIndex] == season::SeasonLetter(season);
+    });
 
     CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, snow, err);
     batch::BatchReport report;
@@ -111,14 +121,16 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
         return ReportFailure(err, failure.what());
     }
     if (!report.listOpened)
-        return ReportFailure(err, "cannot read the texture list '" + listFile + "'");
+        return ReportFailure(err, "cannot read the texture list '" + listFile + "': " + report.listProblem);
 
     out << host.Written() << " " << season::SeasonName(*options.season) << " textures written to "
         << Printable(*options.out) << "; " << report.missing << " listed names not found";
+    if (report.unreadable > 0)
+        out << "; " << report.unreadable << " listed textures unreadable";
     if (report.refused > 0)
         out << "; " << report.refused << " names refused";
     out << "\n";
-    return host.FailedCopies() > 0 ? kExitFailed : kExitDone;
+    return host.FailedCopies() > 0 || report.unreadable > 0 ? kExitFailed : kExitDone;
 }
 
 }  // namespace hoarvale::cli

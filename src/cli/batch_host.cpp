@@ -1,6 +1,8 @@
 #include "batch_host.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -73,20 +75,26 @@ CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::strin
 {
 }
 
-bool CommandLineBatchHost::HasFile(const std::string &path)
+batch::Presence CommandLineBatchHost::FindFile(const std::string &path)
 {
+    errno = 0;
     platform::Source in = platform::OpenSource(path, season::kMostTextureBytes);
-    if (in.problem == platform::SourceProblem::Unreadable)
-        return false;
+    if (in.problem == platform::SourceProblem::Unreadable) {
+        const int reason = errno;
+        if (reason == 0 || reason == ENOENT || reason == ENOTDIR)
+            return batch::Presence::Missing;
+        ReportFailure(err_, "cannot read '" + path + "': " + std::generic_category().message(reason));
+        return batch::Presence::Unreadable;
+    }
     // A folder is no file; other files that are not regular are found, and refused when selected.
     if (in.problem == platform::SourceProblem::NotAFile) {
         std::error_code error;
         if (fs::is_directory(path, error))
-            return false;
+            return batch::Presence::Missing;
     }
     openedPath_ = path;
     opened_ = std::move(in);
-    return true;
+    return batch::Presence::Present;
 }
 
 void CommandLineBatchHost::Select(const std::string &texture, season::Season season)
@@ -132,11 +140,22 @@ std::string CommandLineBatchHost::SelectionKey(const std::string &texture)
     return platform::JoinPath(keyFolderResolved_, path.filename().string());
 }
 
+bool CommandLineBatchHost::FileOrder::operator()(const std::string &a, const std::string &b) const
+{
+#ifdef _WIN32
+    return std::ranges::lexicographical_compare(a, b, [](unsigned char x, unsigned char y) {
+        return std::tolower(x) < std::tolower(y);
+    });
+#else
+    return a < b;
+#endif
+}
+
 void CommandLineBatchHost::CopyResult(season::Season, const std::string &destination)
 {
     platform::ReplacementFile out(destination);
     if (out.Write(result_) && out.Commit()) {
-        ++written_;
+        written_.insert(destination);
         return;
     }
     ReportFailure(err_, "cannot write '" + destination + "': " + out.Error().message());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ public:
 
 // The batch passes as the window runs them right after start-up, without a window: a selection converts the
 // texture in memory unless it is the one selected last, and a copy writes the result beside its destination and
-// renames it into place. A texture the window could not load as a bitmap throws PassFailure from Select. Copies
-// that fail are named on the error stream and the run goes on.
+// renames it into place. A texture the window could not load as a bitmap throws PassFailure from Select. Listed
+// files that exist but do not open, and copies that fail, are named on the error stream and the run goes on.
 class CommandLineBatchHost final : public batch::BatchHost {
 public:
     CommandLineBatchHost(std::string textureFolder, std::string destinationFolder, settings::SeasonNumbers numbers,
@@ -32,11 +33,12 @@ public:
     std::string TextureFolder() override { return textureFolder_; }
     std::string DestinationFolder() override { return destinationFolder_; }
     // Opens the file as the selection that follows will read it, and keeps it open for that selection.
-    bool HasFile(const std::string &path) override;
+    batch::Presence FindFile(const std::string &path) override;
     void Select(const std::string &texture, season::Season season) override;
     void CopyResult(season::Season season, const std::string &destination) override;
 
-    int Written() const { return written_; }
+    // The files written: a destination written again counts once.
+    int Written() const { return static_cast<int>(written_.size()); }
     int FailedCopies() const { return failedCopies_; }
 
 private:
@@ -47,7 +49,7 @@ private:
     settings::SeasonNumbers numbers_;
     season::SnowGenerator &snow_;
     std::ostream &err_;
-    // The file HasFile opened last, for the selection of the same path.
+    // The file FindFile opened last, for the selection of the same path.
     std::string openedPath_;
     platform::Source opened_;
     // The selected texture as the window's file list knows it, and the season's result of converting it.
@@ -56,7 +58,11 @@ private:
     // The folder of the last texture as given and as the system reports it.
     std::string keyFolder_;
     std::string keyFolderResolved_;
-    int written_ = 0;
+    // Destinations compare as the system's file names do: on Windows without regard to letter case.
+    struct FileOrder {
+        bool operator()(const std::string &a, const std::string &b) const;
+    };
+    std::set<std::string, FileOrder> written_;
     int failedCopies_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "platform/core/replacement_file.h"
 #include "season/texture_header.h"
 #include "texture_file/texture_file.h"
 
@@ -28,6 +29,8 @@ int RunConvertCommand(Arguments arguments, std::ostream &, std::ostream &err, se
 
     const std::filesystem::path source(values[2]);
     const std::filesystem::path target(values[3]);
+    // The temporary files that killed runs left for this target go before this run adds its own.
+    platform::RemoveLeftoverReplacements(target);
     if (const texture_file::RewriteResult result = texture_file::RewriteTexture(source, target, *season, *number, snow);
         !result.Ok())
         return ReportFailure(err, result.Error().Describe());

@@ -27,7 +27,11 @@ int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, se
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         return ReportFailure(err, "'" + folder + "' is not a folder");
-    for (const std::string &name : platform::ListFiles(folder, kSummerMask)) {
+    // A folder that cannot be read must not pass for one without textures: its list would come out empty.
+    const std::vector<std::string> names = platform::ListFiles(folder, kSummerMask, error);
+    if (error)
+        return ReportFailure(err, "cannot read the folder '" + folder + "': " + error.message());
+    for (const std::string &name : names) {
         // A name holding a line break would not survive as a line of the list.
         if (name.find_first_of("\r\n") != std::string::npos) {
             ReportWarning(err, "left out '" + name + "', whose name holds a line break");

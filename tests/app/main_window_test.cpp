@@ -109,8 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                   .stored = "\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n", .sourceListAfterConstruction = "@/cfs/Texture",
                   .destination = "<program>", .textureAfterShowing = "@/cfs/Texture", .winter = 255, .fall = -4,
                   .sourceFiles = 2},
+        // The destination list still gets its folder, so no batch writes into the root.
         StartCase{.name = "StoredFolderThatWasDeleted", .host = true, .stored = "\"Texture\"=\"@/gone\"\n",
-                  .sourceListAfterConstruction = "<start>", .textureAfterShowing = "<start>"},
+                  .sourceListAfterConstruction = "<start>", .destination = "<program>",
+                  .textureAfterShowing = "<start>"},
         StartCase{.name = "ProgramFolderAsWorkingDirectory", .startInProgramFolder = true, .beeps = 1,
                   .sourceListAfterConstruction = "<program>", .destination = "<program>",
                   .textureAfterShowing = "<program>"}),
@@ -147,7 +149,6 @@ protected:
     {
         return fs::exists(settings::WorkFilePath(season::Season::Winter)) || fs::exists(settings::WorkFilePath(season::Season::Fall));
     }
-    fs::path Lock() const { return testing::UserHivePath(folders_).string() + ".lock"; }
 };
 
 TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
@@ -161,20 +162,67 @@ TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
     EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(Closing, ASettingThatCannotBeWrittenKeepsTheWindowOpenAndTheWorkFiles)
-{
-    fs::remove(Lock());
-    fs::create_directories(Lock());  // No write can take the hive's lock.
-    EXPECT_FALSE(window_->close());
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(errors_, (std::vector<std::string>{"Failed to create key Rimefold"}));
-    EXPECT_TRUE(WorkFilesExist());
-    EXPECT_NE(window_->SettingsFile, nullptr);
+// Ways the settings store cannot be written, each made before the window opens.
+enum class Unstorable { LockIsAFolder, StoreIsAPipe, StoreIsAFolder, StoreIsADanglingLink, StoreTooLarge };
 
-    fs::remove(Lock());
-    EXPECT_TRUE(window_->close()) << "closing again repeats the whole close";
-    EXPECT_FALSE(WorkFilesExist());
+class ClosingWithoutAStore : public MainWindow, public ::testing::WithParamInterface<Unstorable> {};
+
+// Every close would fail alike, so the window must not stay: it says once that the settings were not stored, and
+// closes.
+TEST_P(ClosingWithoutAStore, SaysTheSettingsWereNotStoredAndCloses)
+{
+    if (!testing::kHiveFilesHere)
+        GTEST_SKIP() << "the settings are in the registry here";
+    const fs::path store = testing::UserHivePath(folders_);
+    fs::create_directories(store.parent_path());
+    switch (GetParam()) {
+    case Unstorable::LockIsAFolder:
+        fs::create_directories(store.string() + ".lock");
+        break;
+    case Unstorable::StoreIsAPipe:
+        if (!testing::MakeFifo(store))
+            GTEST_SKIP() << "no named pipe can be made in a folder here";
+        break;
+    case Unstorable::StoreIsAFolder:
+        fs::create_directories(store);
+        break;
+    case Unstorable::StoreIsADanglingLink:
+        fs::create_symlink(Root() + "/gone/user.reg", store);
+        break;
+    case Unstorable::StoreTooLarge:
+        testing::WriteText(store, "REGEDIT4\n");
+        fs::resize_file(store, 16 * 1024 * 1024 + 1);
+        break;
+    }
+    InstallHost();
+    Open();
+    Show();
+    settings::PrepareWorkFolder();
+    testing::WriteText(settings::WorkFilePath(season::Season::Winter), "work");
+
+    EXPECT_TRUE(window_->close());
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(errors_, (std::vector<std::string>{"Failed to create key Rimefold. The settings were not stored"}));
+    EXPECT_FALSE(fs::exists(settings::WorkFilePath(season::Season::Winter)));
 }
+
+void PrintTo(Unstorable store, std::ostream *out)
+{
+    constexpr const char *kNames[] = {"LockIsAFolder", "StoreIsAPipe", "StoreIsAFolder", "StoreIsADanglingLink",
+                                      "StoreTooLarge"};
+    *out << kNames[static_cast<int>(store)];
+}
+
+std::string UnstorableName(const ::testing::TestParamInfo<Unstorable> &info)
+{
+    return ::testing::PrintToString(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ClosingWithoutAStore,
+                         ::testing::Values(Unstorable::LockIsAFolder, Unstorable::StoreIsAPipe,
+                                           Unstorable::StoreIsAFolder, Unstorable::StoreIsADanglingLink,
+                                           Unstorable::StoreTooLarge),
+                         UnstorableName);
 
 // Where the layout puts each control, in its parent's coordinates, and its text.
 struct Placement {

@@ -2,6 +2,7 @@
 #include "season_textures.h"
 
 #include "app/main_window.h"
+#include "app/window_batch_host.h"
 #include "settings/work_files.h"
 #include "controls/numedit.h"
 #include "platform/gui/directory_list_box.h"
@@ -108,6 +109,18 @@ TEST_F(WindowBatch, TheSelectedTextureIsNotConvertedAgainAndItsEarlierResultIsCo
     WriteList("010101s1.bmp\n");
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
     EXPECT_EQ(Output("010101w1.bmp"), selectedWith70);
+}
+
+// A window without a destination folder of its own (its list could not enter the program's folder) writes where
+// its destination list shows, never into the root.
+TEST_F(WindowBatch, WithoutADestinationFolderTheResultsGoWhereTheDestinationListShows)
+{
+    window_->DestinationFolder.clear();
+    ASSERT_EQ(WindowBatchHost(*window_).DestinationFolder(), Destination());
+    WriteList("010101s1.bmp\n");
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    EXPECT_TRUE(Output("010101w1.bmp"));
+    EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(WindowBatch, AMissingListDoesNothing)

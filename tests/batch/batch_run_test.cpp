@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,7 @@ struct ListCase {
     std::map<std::string, std::string> outputs;  // Destination file: the season letter and its texture's name.
     int missing = 0;
     int copies = -1;  // One a selection unless said.
+    int refused = 0;
 };
 
 void PrintTo(const ListCase &c, std::ostream *out)
@@ -130,18 +132,22 @@ const ListCase kListCases[] = {
     {"TrailingTextIsIgnored", "010203s1.bmp  from the old set\n010204s1.bmpX\n", {"010203s1.bmp", "010204s1.bmp"},
      season::Season::Winter, {"010203s1.bmp", "010204s1.bmp"},
      {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}}},
-    // A short line keeps its line end in the name, so even a file named with one is not selected.
-    {"ShortAndBlankLinesDoNothing", "\n010203\nabc\n\n010203s1.bmp\n", {"010203", "abc\n", "010203s1.bmp"},
-     season::Season::Winter, {"010203s1.bmp"}, {{"010203w1.bmp", "w:010203s1.bmp"}}},
+    // A short line keeps its line end in the name, so even a file named with one is not selected: it counts as not
+    // found. A blank line names nothing and is not counted.
+    {"ShortLinesAreNotFoundAndBlankLinesNothing", "\n010203\nabc\n\r\n\n010203s1.bmp\n",
+     {"010203", "abc\n", "010203s1.bmp"}, season::Season::Winter, {"010203s1.bmp"},
+     {{"010203w1.bmp", "w:010203s1.bmp"}}, 2},
+    {"ShortLinesThatReachElsewhereAreRefused", "..\n.\n/etc/passwd\nab\\c\n01020s1.bmp\n", {"01020s1.bmp"},
+     season::Season::Winter, {}, {}, 1, 0, 4},
     {"CrLfLineEnds", "010203s1.bmp\r\n010204s1.bmp\r\nabc\r\n", {"010203s1.bmp", "010204s1.bmp", "abc\n", "abc\r"},
      season::Season::Fall, {"010203s1.bmp", "010204s1.bmp"},
-     {{"010203f1.bmp", "f:010203s1.bmp"}, {"010204f1.bmp", "f:010204s1.bmp"}}},
+     {{"010203f1.bmp", "f:010203s1.bmp"}, {"010204f1.bmp", "f:010204s1.bmp"}}, 1},
     {"LastLineWithoutLineEndIsAWholeName", "010203s1.bmp\n010204s1.bmp", {"010203s1.bmp", "010204s1.bmp"},
      season::Season::Winter, {"010203s1.bmp", "010204s1.bmp"},
      {{"010203w1.bmp", "w:010203s1.bmp"}, {"010204w1.bmp", "w:010204s1.bmp"}}},
     // However short: it is selected, but a name without a seventh character has no season name to be written as.
     {"ShortLastLineIsSelectedButNotWritten", "010203s1.bmp\nabcdef", {"010203s1.bmp", "abcdef"}, season::Season::Winter,
-     {"010203s1.bmp", "abcdef"}, {{"010203w1.bmp", "w:010203s1.bmp"}}, 0, 1},
+     {"010203s1.bmp", "abcdef"}, {{"010203w1.bmp", "w:010203s1.bmp"}}, 0, 1, 1},
     {"ZeroByteEndsTheName", std::string("010203s\0" "1.bmp\n", 14), {"010203s"}, season::Season::Winter, {"010203s"},
      {{"010203w", "w:010203s"}}},
     {"EmptyListDoesNothing", "", {"010203s1.bmp"}, season::Season::Winter, {}, {}},
@@ -189,6 +195,7 @@ TEST_P(ListRules, SelectsAndWritesWhatTheListNames)
     EXPECT_EQ(FilesIn(dir / "out"), c.outputs);
     EXPECT_EQ(report.copies, copies);
     EXPECT_EQ(report.missing, c.missing);
+    EXPECT_EQ(report.refused, c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batch, ListRules, ::testing::ValuesIn(kListCases),
@@ -208,14 +215,28 @@ TEST(BatchRun, ReadsOnlyTheFirst294Lines)
     EXPECT_FALSE(fs::exists(dir / "out" / "000294w1.bmp"));
 }
 
-TEST(BatchRun, ListThatCannotBeOpenedDoesNothing)
+// Only a regular file is a list: a pipe without a writer must not hang the run, nor a folder fail it part way.
+TEST(BatchRun, ListThatCannotBeOpenedDoesNothingAndSaysWhy)
 {
     TempDir dir;
     MakeTextures(dir.path(), {"010203s1.bmp"});
-    FolderHost host(dir.path(), dir.path());
-    const batch::BatchReport report = batch::RunBatch(dir / "missing.txt", season::Season::Winter, host);
-    EXPECT_FALSE(report.listOpened);
-    EXPECT_TRUE(host.selected.empty());
+    fs::create_directories(dir / "folder");
+    const bool pipe = testing::MakeFifo(dir / "pipe");
+    const std::pair<const char *, const char *> cases[] = {
+        {"missing.txt", "No such file or directory"},
+        {"folder", "not a regular file"},
+        {"pipe", "not a regular file"},
+    };
+    for (const auto &[list, problem] : cases) {
+        SCOPED_TRACE(list);
+        if (!pipe && std::string_view(list) == "pipe")
+            continue;
+        FolderHost host(dir.path(), dir.path());
+        const batch::BatchReport report = batch::RunBatch(dir / list, season::Season::Winter, host);
+        EXPECT_FALSE(report.listOpened);
+        EXPECT_EQ(report.listProblem, problem);
+        EXPECT_TRUE(host.selected.empty());
+    }
     EXPECT_EQ(FilesIn(dir.path()).size(), 1u);
 }
 

@@ -9,6 +9,8 @@
 #include "cli_test_support.h"
 #include "hive_test_files.h"
 #include "platform/core/sysutils.h"
+#include "platform/core/file_masks.h"
+#include "platform/core/replacement_file.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {
@@ -121,7 +123,8 @@ TEST_F(BatchCommand, WritesWhatTheWindowsRunWritesByteForByte)
         const auto result = Batch(season, {"--textures", textures().string(), "--winter", "110", "--fall", "-7"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out, std::to_string(5) + " " + std::string(season::SeasonName(season)) + " textures written to " +
+        // Five results of three files: a file written again counts once.
+        EXPECT_EQ(result.out, std::to_string(3) + " " + std::string(season::SeasonName(season)) + " textures written to " +
                                   out().string() + "; 1 listed names not found\n");
         EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season, 110, -7));
     }
@@ -267,7 +270,7 @@ TEST_F(BatchCommand, NeverReachesOutsideTheFoldersOrWritesOverATexture)
                                       "--out", textures().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "1 winter textures written to " + textures().string() +
-                              "; 0 listed names not found; 2 names refused\n");
+                              "; 0 listed names not found; 3 names refused\n");
     EXPECT_EQ(ReadBytes(textures() / "010204w1.bmp"), wintry);
     EXPECT_EQ(ReadBytes(textures() / "010203w1.bmp"),
               WindowRun(textures(), {"010204w1.bmp", "010203s1.bmp"}, season::Season::Winter, 70, 12).at("010203w1.bmp"))
@@ -297,17 +300,120 @@ TEST_F(BatchCommand, RefusesWhatItCannotRun)
         {"destination not a folder", {"batch", "winter", "--out", (dir_ / "none").string(), "--textures", t,
                                       "--list", list().string()}, 1, "is not a folder"},
         {"list missing", {"batch", "winter", "--out", o, "--textures", t, "--list", (dir_ / "no.txt").string()},
-         1, "cannot read the texture list"},
+         1, "hoarvale: cannot read the texture list '" + (dir_ / "no.txt").string() + "': No such file"},
+        {"list a folder", {"batch", "winter", "--out", o, "--textures", t, "--list", t}, 1,
+         "hoarvale: cannot read the texture list '" + t + "': not a regular file\n"},
+        // Not waiting for a writer that never comes.
+        {"list a pipe", {"batch", "winter", "--out", o, "--textures", t, "--list", (dir_ / "pipe").string()}, 1,
+         "hoarvale: cannot read the texture list '" + (dir_ / "pipe").string() + "': not a regular file\n"},
+        {"texture folder missing", {"batch", "winter", "--out", o, "--textures", (dir_ / "none").string(), "--list",
+                                    list().string()}, 1, "hoarvale: '" + (dir_ / "none").string() + "' is not a folder\n"},
+        {"texture folder a file", {"batch", "winter", "--out", o, "--textures", list().string(), "--list",
+                                   list().string()}, 1, "hoarvale: '" + list().string() + "' is not a folder\n"},
         {"no texture folder known", {"batch", "winter", "--out", o, "--list", list().string()}, 1,
          "--textures DIR"},
     };
+    const bool pipe = testing::MakeFifo(dir_ / "pipe");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
+        if (!pipe && std::string_view(c.title) == "list a pipe")
+            continue;
         const auto result = RunInProcess(c.words);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_TRUE(FilesIn(out()).empty());
     }
+}
+
+// Every line of the list is counted once, as written (files, however often listed), not found or refused; blank
+// lines name nothing.
+TEST_F(BatchCommand, CountsEveryListedLineOnce)
+{
+    struct Case {
+        const char *title;
+        std::string list;
+        int written;
+        int notFound;
+        int refused;
+    };
+    std::string repeated;
+    for (int i = 0; i < 294; ++i)
+        repeated += "010203s1.bmp\n";
+    const Case cases[] = {
+        {"one line 294 times", repeated, 1, 0, 0},
+        {"short lines that reach elsewhere", "..\n.\n/etc/passwd\n010203s1.bmp\n", 1, 0, 3},
+        {"typos", "01020s1.bmp\n010203s1.bm\n0102003s1.bmp\n010204s1.bmp\n", 1, 3, 0},
+        {"blank lines", "\n\r\n010203s1.bmp\n\n", 1, 0, 0},
+        {"a mix", "010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n..\n090909s9.bmp\n", 2, 1, 1},
+    };
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", Texture(20));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(out());
+        fs::create_directories(out());
+        WriteText(list(), c.list);
+        const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, std::to_string(c.written) + " winter textures written to " + out().string() + "; " +
+                                  std::to_string(c.notFound) + " listed names not found" +
+                                  (c.refused > 0 ? "; " + std::to_string(c.refused) + " names refused" : "") + "\n");
+        EXPECT_EQ(FilesIn(out()).size(), static_cast<std::size_t>(c.written));
+    }
+}
+
+// A disk must never be written over as if it were a texture, not even through a link at an output's name.
+TEST_F(BatchCommand, NeverWritesThroughALinkToABlockDevice)
+{
+    const Bytes disk(64 * 1024, 0x5A);
+    WriteBytes(dir_ / "disk.img", disk);
+    const testing::LoopDevice device(dir_ / "disk.img");
+    if (device.path().empty())
+        GTEST_SKIP() << device.reason();
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", Texture(20));
+    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n");
+    fs::create_symlink(device.path(), out() / "010203w1.bmp");
+
+    const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "hoarvale: cannot write '" + (out() / "010203w1.bmp").string() +
+                              "': a block device is never written\n");
+    EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
+    EXPECT_EQ(ReadBytes(device.path()), disk);
+    EXPECT_TRUE(fs::is_symlink(out() / "010203w1.bmp"));
+    EXPECT_TRUE(fs::is_regular_file(out() / "010204w1.bmp"));
+}
+
+// A run removes the temporary files that killed runs of its season left in the destination folder, and never one
+// that a running writer holds or anything else.
+TEST_F(BatchCommand, RemovesTheTemporaryFilesOfKilledRunsOnly)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteText(list(), "010203s1.bmp\n");
+    const std::vector<std::string> stale{".010203w1.bmp.tmp-a1B2c3", ".090909w9.bmp.tmp-zzzzzz"};
+    const std::vector<std::string> others{".notes", "010203w1.bmp.tmp-a1B2c3", ".010203f1.bmp.tmp-a1B2c3",
+                                          ".010203w1.bmp.tmp-a1B2c", ".010203w1.bmp.tmp-a1B2c3.bak",
+                                          ".texture-of-another-kind-w.bmp.tmp-a1B2c3"};
+    for (const std::string &name : stale)
+        WriteText(out() / name, "left by a killed run");
+    for (const std::string &name : others)
+        WriteText(out() / name, "not ours to remove");
+    fs::create_directories(out() / ".010205w1.bmp.tmp-folder");
+    platform::ReplacementFile running(out() / "010204w1.bmp");
+    ASSERT_TRUE(running.Write(std::string_view("a running writer's")));
+    const std::size_t before = FilesIn(out()).size();
+
+    const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto after = FilesIn(out());
+    EXPECT_EQ(after.size(), before - stale.size() + 1) << "the stale ones gone, the result added";
+    for (const std::string &name : stale)
+        EXPECT_EQ(after.count(name), 0u) << name;
+    for (const std::string &name : others)
+        EXPECT_EQ(after.count(name), 1u) << name;
+    EXPECT_TRUE(running.Commit()) << running.Error().message();
+    EXPECT_EQ(testing::ReadText(out() / "010204w1.bmp"), "a running writer's");
 }
 
 TEST(ListCommand, PrintsTheSummerTexturesAsTheSourceListShowsThem)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cli_test_support.h"
+#include "hive_test_files.h"
+#include "platform/core/replacement_file.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {
@@ -109,6 +112,47 @@ TEST_F(ConvertCommand, AFailedWriteKeepsTheEarlierTarget)
     EXPECT_EQ(ReadBytes(dir_ / "out.bmp"), SnowyTexture()) << "the earlier target is whole";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 2)
         << "no temporary file is left";
+}
+
+// A disk must never be written over as if it were a texture: neither when the target names it nor through a link.
+TEST_F(ConvertCommand, RefusesABlockDeviceEvenThroughALink)
+{
+    const Bytes disk(64 * 1024, 0x5A);
+    WriteBytes(dir_ / "disk.img", disk);
+    const testing::LoopDevice device(dir_ / "disk.img");
+    if (device.path().empty())
+        GTEST_SKIP() << device.reason();
+    WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    std::filesystem::create_symlink(device.path(), dir_ / "out.bmp");
+    for (const std::string &target : {At("out.bmp"), device.path().string()}) {
+        const auto result = Run({"convert", "fall", "12", At("in.bmp"), target});
+        EXPECT_EQ(result.exitCode, 1) << target;
+        EXPECT_EQ(result.err, "hoarvale: cannot write '" + target + "': a block device is never written\n");
+    }
+    EXPECT_EQ(ReadBytes(device.path()), disk);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "out.bmp"));
+}
+
+// Temporary files a killed run left for the target go; those of other targets, and the one a running writer
+// holds, stay.
+TEST_F(ConvertCommand, RemovesWhatKilledRunsLeftForTheTarget)
+{
+    WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    for (const char *name : {".out.bmp.tmp-a1B2c3", ".other.bmp.tmp-a1B2c3"})
+        testing::WriteText(dir_ / name, "left by a killed run");
+    platform::ReplacementFile running(dir_ / "out.bmp");
+    ASSERT_TRUE(running.Write(std::string_view("a running writer's")));
+
+    const auto result = Run({"convert", "fall", "12", At("in.bmp"), At("out.bmp")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> hidden;
+    for (const auto &entry : std::filesystem::directory_iterator(dir_.path()))
+        if (entry.path().filename().string().starts_with('.'))
+            hidden.push_back(entry.path().filename().string());
+    ASSERT_EQ(hidden.size(), 2u) << ::testing::PrintToString(hidden);
+    EXPECT_TRUE(std::ranges::count(hidden, ".other.bmp.tmp-a1B2c3"));
+    EXPECT_TRUE(running.Commit()) << running.Error().message();
+    EXPECT_EQ(testing::ReadText(dir_ / "out.bmp"), "a running writer's");
 }
 
 TEST_F(ConvertCommand, WarnsAboutSourcesThatAreNoPaletteTexture)

@@ -86,6 +86,111 @@ TEST(HoarvaleProcessSnow, EveryRunStartsTheSequenceAfresh)
     }
 }
 
+// Hidden files in the folder: a temporary file left behind would be one.
+std::vector<std::string> HiddenFiles(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with('.'))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A file-size limit fails the write as a full disk does: the file is named, no temporary file stays, the earlier
+// target is whole and the run goes on, with exit status 1, instead of the limit's signal ending the program.
+TEST(HoarvaleProcessLimits, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram)
+{
+    testing::TempDir dir;
+    const std::filesystem::path textures = dir / "Texture", out = dir / "out";
+    std::filesystem::create_directories(textures);
+    std::filesystem::create_directories(out);
+    tools::Bitmap8 large;
+    large.width = large.height = 512;
+    large.pixels.assign(512 * 512, 7);
+    testing::WriteBytes(textures / "010203s1.bmp", tools::EncodeBitmap8(large));
+    testing::WriteBytes(textures / "010204s1.bmp", testing::SnowyTexture());
+    testing::WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n");
+    const Bytes earlier = testing::SnowyTexture();
+    testing::WriteBytes(out / "010203w1.bmp", earlier);
+    testing::WriteBytes(out / "converted.bmp", earlier);
+
+    const std::string largeTexture = (textures / "010203s1.bmp").string();
+    const struct {
+        const char *title;
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"convert",
+         {"convert", "winter", "70", largeTexture, (out / "converted.bmp").string()},
+         "",
+         "hoarvale: writing '" + (out / "converted.bmp").string() + "' failed, it is as it was: File too large\n"},
+        {"batch",
+         {"batch", "winter", "--out", out.string(), "--textures", textures.string(), "--list",
+          (dir / "list.txt").string(), "--winter", "70", "--fall", "12"},
+         "1 winter textures written to " + out.string() + "; 0 listed names not found\n",
+         "hoarvale: cannot write '" + (out / "010203w1.bmp").string() + "': File too large\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto result = testing::RunLimitedProcess(testing::BuildPath(HOARVALE_CLI), c.arguments,
+                                                       {.maxFileBytes = 100 * 1024});
+        if (!result)
+            GTEST_SKIP() << "no file size limit can be set for a process here";
+        EXPECT_EQ(result->exitCode, 1);
+        EXPECT_EQ(result->out, c.out);
+        EXPECT_EQ(result->err, c.err);
+        EXPECT_EQ(HiddenFiles(out), std::vector<std::string>{});
+        EXPECT_EQ(testing::ReadBytes(out / "010203w1.bmp"), earlier);
+        EXPECT_EQ(testing::ReadBytes(out / "converted.bmp"), earlier);
+    }
+    EXPECT_TRUE(std::filesystem::exists(out / "010204w1.bmp")) << "the run went on";
+}
+
+// What cannot be read is said, and fails the run: a folder to list, which would otherwise give an empty list, and a
+// listed texture, which is counted apart from the names not found. Root reads everything, so the program runs as an
+// ordinary user.
+TEST(HoarvaleProcessLimits, WhatCannotBeReadIsNamedAndFails)
+{
+    testing::TempDir dir;
+    namespace fs = std::filesystem;
+    const fs::path textures = dir / "Texture", out = dir / "out", locked = dir / "locked";
+    for (const fs::path &folder : {textures, out, locked})
+        fs::create_directories(folder);
+    testing::WriteBytes(textures / "010203s1.bmp", testing::SnowyTexture());
+    testing::WriteBytes(textures / "010204s1.bmp", testing::SnowyTexture());
+    testing::WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n090909s9.bmp\n");
+    // Everything open to others but the locked folder and one texture.
+    for (const fs::path &path : {dir.path(), textures})
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(out, fs::perms::all);
+    for (const fs::path &file : {textures / "010203s1.bmp", dir / "list.txt"})
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read);
+    fs::permissions(textures / "010204s1.bmp", fs::perms::none);
+    fs::permissions(locked, fs::perms::none);
+
+    const auto list = testing::RunLimitedProcess(testing::BuildPath(HOARVALE_CLI), {"list", locked.string()},
+                                                 {.maxFileBytes = std::nullopt, .unprivileged = true});
+    if (!list)
+        GTEST_SKIP() << "no process can be run without rights here";
+    EXPECT_EQ(list->exitCode, 1);
+    EXPECT_EQ(list->out, "");
+    EXPECT_EQ(list->err, "hoarvale: cannot read the folder '" + locked.string() + "': Permission denied\n");
+
+    const auto batch = testing::RunLimitedProcess(
+        testing::BuildPath(HOARVALE_CLI),
+        {"batch", "winter", "--out", out.string(), "--textures", textures.string(), "--list",
+         (dir / "list.txt").string(), "--winter", "70", "--fall", "12"},
+        {.maxFileBytes = std::nullopt, .unprivileged = true});
+    EXPECT_EQ(batch->exitCode, 1);
+    EXPECT_EQ(batch->out, "1 winter textures written to " + out.string() +
+                              "; 1 listed names not found; 1 listed textures unreadable\n");
+    EXPECT_EQ(batch->err, "hoarvale: cannot read '" + (textures / "010204s1.bmp").string() + "': Permission denied\n");
+    EXPECT_TRUE(fs::exists(out / "010203w1.bmp"));
+}
+
 TEST(HoarvaleProcessSettings, NameTheExecutablesFolder)
 {
     testing::IsolatedUserFolders folders;

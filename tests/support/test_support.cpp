@@ -14,11 +14,16 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/loop.h>
+#endif
 
 extern char **environ;
 #endif
@@ -311,6 +316,16 @@ std::optional<int> RunWithFileSizeLimit(std::uint64_t, const std::function<int()
     return std::nullopt;
 }
 
+std::optional<ProcessResult> RunLimitedProcess(const std::filesystem::path &, const std::vector<std::string> &,
+                                               const ProcessLimits &)
+{
+    return std::nullopt;
+}
+
+LoopDevice::LoopDevice(const std::filesystem::path &) : reason_("this system has no loop devices") {}
+
+LoopDevice::~LoopDevice() = default;
+
 #else
 
 namespace {
@@ -324,6 +339,36 @@ std::string Slurp(int descriptor)
         text.append(buffer, static_cast<std::size_t>(count));
     close(descriptor);
     return text;
+}
+
+// The program's path and its arguments, and the array of pointers to them that starting a program takes.
+struct CommandWords {
+    CommandWords(const std::filesystem::path &program, const std::vector<std::string> &arguments)
+        : words{program.string()}
+    {
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+    CommandWords(const CommandWords &) = delete;
+    CommandWords &operator=(const CommandWords &) = delete;
+
+    std::vector<std::string> words;
+    std::vector<char *> argv;
+};
+
+// Waits for the child and reads what it printed into the files; an empty outPath leaves the output unread.
+ProcessResult Collect(pid_t child, const std::filesystem::path &outPath, const std::filesystem::path &errPath)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
+    ProcessResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!outPath.empty())
+        result.out = Slurp(open(outPath.c_str(), O_RDONLY));
+    result.err = Slurp(open(errPath.c_str(), O_RDONLY));
+    return result;
 }
 
 }  // namespace
@@ -356,27 +401,93 @@ ProcessResult RunProcess(const std::filesystem::path &program, const std::vector
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
+    CommandWords command(program, arguments);
     pid_t child = 0;
-    const int spawnError = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawnError = posix_spawn(&child, program.c_str(), &actions, nullptr, command.argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0)
         throw std::runtime_error("cannot start " + program.string());
 
-    int status = 0;
-    waitpid(child, &status, 0);
-    ProcessResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (standardOutput.empty())
-        result.out = Slurp(open(outPath.c_str(), O_RDONLY));
-    result.err = Slurp(open(errPath.c_str(), O_RDONLY));
-    return result;
+    return Collect(child, standardOutput.empty() ? outPath : std::filesystem::path(), errPath);
+}
+
+std::optional<ProcessResult> RunLimitedProcess(const std::filesystem::path &program,
+                                               const std::vector<std::string> &arguments, const ProcessLimits &limits)
+{
+    TempDir capture;
+    const std::filesystem::path outPath = capture / "out", errPath = capture / "err";
+    CommandWords command(program, arguments);
+    const bool dropRights = limits.unprivileged && geteuid() == 0;
+    constexpr unsigned kNobody = 65534;
+
+    // Between fork and exec only calls that are safe there.
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        if (limits.maxFileBytes) {
+            const rlimit limit{*limits.maxFileBytes, *limits.maxFileBytes};
+            sigset_t signals;
+            sigemptyset(&signals);
+            sigaddset(&signals, SIGXFSZ);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || signal(SIGXFSZ, SIG_DFL) == SIG_ERR ||
+                sigprocmask(SIG_UNBLOCK, &signals, nullptr) != 0)
+                _exit(126);
+        }
+        if (dropRights && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(126);
+        execv(program.c_str(), command.argv.data());
+        _exit(127);
+    }
+    return Collect(child, outPath, errPath);
+}
+
+LoopDevice::LoopDevice(const std::filesystem::path &backingFile)
+{
+#ifdef __linux__
+    const int backing = open(backingFile.c_str(), O_RDWR | O_CLOEXEC);
+    const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    // Tests running at the same time may be given the same free device; the one that loses tries the next.
+    for (int attempt = 0; backing >= 0 && control >= 0 && attempt < 10 && path_.empty(); ++attempt) {
+        const int index = ioctl(control, LOOP_CTL_GET_FREE);
+        if (index < 0)
+            break;
+        const std::string path = "/dev/loop" + std::to_string(index);
+        const int device = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (device < 0)
+            break;
+        if (ioctl(device, LOOP_SET_FD, backing) == 0) {
+            path_ = path;
+            device_ = device;
+        } else {
+            close(device);
+        }
+    }
+    if (path_.empty())
+        reason_ = control < 0 ? "no loop device can be attached here (it needs root and /dev/loop-control)"
+                              : "no free loop device could be attached here";
+    if (control >= 0)
+        close(control);
+    if (backing >= 0)
+        close(backing);
+#else
+    (void)backingFile;
+    reason_ = "this system has no loop devices";
+#endif
+}
+
+LoopDevice::~LoopDevice()
+{
+#ifdef __linux__
+    if (device_ >= 0) {
+        ioctl(device_, LOOP_CLR_FD, 0);
+        close(device_);
+    }
+#endif
 }
 
 #endif

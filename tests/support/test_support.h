@@ -117,4 +117,37 @@ std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::funct
 ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,
                          const std::filesystem::path &standardOutput = {});
 
+// How RunLimitedProcess holds a program back, as a user's shell or system may.
+struct ProcessLimits {
+    // The most bytes a file may grow to, with the signal that going beyond sends left at its default, as
+    // "ulimit -f" leaves it.
+    std::optional<std::uint64_t> maxFileBytes;
+    // Without root's rights: when the tests run as root, the program runs as the user nobody (65534), so whatever
+    // it must reach needs rights for others.
+    bool unprivileged = false;
+};
+
+// RunProcess under the limits; none where the system has no such limits (Windows).
+std::optional<ProcessResult> RunLimitedProcess(const std::filesystem::path &program,
+                                               const std::vector<std::string> &arguments, const ProcessLimits &limits);
+
+// A block device that stands for a disk: a loop device over the given file, detached when the object goes. Only
+// root can attach one, and only where the system has loop devices; otherwise the path is empty and the reason says
+// why.
+class LoopDevice {
+public:
+    explicit LoopDevice(const std::filesystem::path &backingFile);
+    ~LoopDevice();
+    LoopDevice(const LoopDevice &) = delete;
+    LoopDevice &operator=(const LoopDevice &) = delete;
+
+    const std::filesystem::path &path() const { return path_; }
+    const std::string &reason() const { return reason_; }
+
+private:
+    std::filesystem::path path_;
+    std::string reason_;
+    int device_ = -1;
+};
+
 }  // namespace hoarvale::testing

@@ -30,11 +30,11 @@ bool IsHidden(const fs::directory_entry &entry)
 }
 
 template <typename Keep>
-std::vector<std::string> ListEntries(const std::string &folder, Keep keep)
+std::vector<std::string> ListEntries(const std::string &folder, Keep keep, std::error_code &error)
 {
     std::vector<std::string> names;
-    std::error_code error;
-    fs::directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
+    error.clear();
+    fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         if (!IsHidden(*entries) && keep(*entries))
             names.push_back(entries->path().filename().string());
@@ -100,18 +100,31 @@ bool SetCurrentDir(const std::string &folder)
 
 std::vector<std::string> ListSubfolders(const std::string &folder)
 {
-    return ListEntries(folder, [](const fs::directory_entry &entry) {
-        std::error_code error;
-        return entry.is_directory(error);
-    });
+    std::error_code ignored;
+    return ListEntries(
+        folder,
+        [](const fs::directory_entry &entry) {
+            std::error_code error;
+            return entry.is_directory(error);
+        },
+        ignored);
 }
 
 std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask)
 {
-    return ListEntries(folder, [mask](const fs::directory_entry &entry) {
-        std::error_code error;
-        return entry.is_regular_file(error) && MatchesMask(entry.path().filename().string(), mask);
-    });
+    std::error_code ignored;
+    return ListFiles(folder, mask, ignored);
+}
+
+std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code &error)
+{
+    return ListEntries(
+        folder,
+        [mask](const fs::directory_entry &entry) {
+            std::error_code ignored;
+            return entry.is_regular_file(ignored) && MatchesMask(entry.path().filename().string(), mask);
+        },
+        error);
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name)

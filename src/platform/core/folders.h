@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace hoarvale::platform {
@@ -19,6 +20,8 @@ std::vector<std::string> ListSubfolders(const std::string &folder);
 
 // The names of the visible files of a folder that match the mask (see MatchesMask), sorted.
 std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask);
+// The same, with the reason in error when the folder cannot be read to its end.
+std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code &error);
 
 // A folder and a name in it, with one delimiter between them unless the folder already ends in one; an empty
 // folder gives the name alone. The folder and file lists and the save dialog build their paths so.

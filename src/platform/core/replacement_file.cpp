@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <share.h>
 #include <windows.h>
 #else
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -33,9 +35,35 @@ std::string TemporaryPrefix(const fs::path &destination)
     return "." + destination.filename().string().substr(0, kNameKept) + std::string(kTemporaryMark);
 }
 
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// Whether the name ends in the random letters of a temporary file.
+bool EndsInRandomLetters(std::string_view name)
+{
+    return name.size() >= kRandomLetters &&
+           name.substr(name.size() - kRandomLetters).find_first_not_of(kLetters) == std::string_view::npos;
+}
+
+// The destination's name (as far as it is kept) in the name of a temporary file, ".NAME.tmp-XXXXXX"; none for
+// another name.
+std::optional<std::string_view> DestinationOfTemporary(std::string_view name)
+{
+    const std::size_t marks = 1 + kTemporaryMark.size() + kRandomLetters;
+    if (name.size() <= marks || name.size() > marks + kNameKept || !name.starts_with('.') ||
+        !EndsInRandomLetters(name) ||
+        name.substr(name.size() - kRandomLetters - kTemporaryMark.size(), kTemporaryMark.size()) != kTemporaryMark)
+        return std::nullopt;
+    return name.substr(1, name.size() - marks);
+}
+
+class BlockDeviceCategory final : public std::error_category {
+public:
+    const char *name() const noexcept override { return "replacement file"; }
+    std::string message(int) const override { return "a block device is never written"; }
+};
+
 std::string RandomLetters()
 {
-    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     std::string letters;
@@ -85,6 +113,19 @@ bool MoveInPlace(const fs::path &from, const fs::path &to, bool synced)
 
 void SyncFolder(const fs::path &) {}
 
+// Windows deletes no file that a writer holds open, so the writer's open file is its hold.
+bool HoldTemporary(int, int &)
+{
+    return true;
+}
+
+void RemoveIfStale(const fs::path &path)
+{
+    std::error_code ignored;
+    if (fs::is_regular_file(fs::symlink_status(path, ignored)))
+        fs::remove(path, ignored);
+}
+
 #else
 
 int CreateExclusive(const fs::path &path, unsigned mode)
@@ -131,6 +172,36 @@ void SyncFolder(const fs::path &folder)
     }
 }
 
+// A running writer holds an exclusive lock on its temporary file through a second handle, kept until the file is
+// renamed or removed; a killed writer's lock goes with it, which is how a cleaner tells a stale file. False when a
+// cleaner took the file between its creation and the lock: that file is the cleaner's to remove.
+bool HoldTemporary(int file, int &lock)
+{
+    lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
+    if (lock < 0)
+        return true;
+    // Where the filesystem has no locks, cleaners cannot take one either and leave every file alone.
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    struct stat status {};
+    return fstat(file, &status) == 0 && status.st_nlink > 0;
+}
+
+// Removes the file when it is a regular file that no writer holds, checking under the lock that the name still
+// leads to the file locked.
+void RemoveIfStale(const fs::path &path)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    struct stat held {};
+    struct stat named {};
+    if (fstat(file, &held) == 0 && S_ISREG(held.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        unlink(path.c_str());
+    close(file);
+}
+
 #endif
 
 }  // namespace
@@ -144,10 +215,15 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
         return;
     }
 #else
-    // One look at what stands there now: a folder cannot be replaced, a device or pipe is written into.
+    // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
+    // device or pipe is written into.
     if (struct stat existing {}; stat(destination_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode)) {
             Fail(EISDIR);
+            return;
+        }
+        if (S_ISBLK(existing.st_mode)) {
+            Fail(BlockDeviceError());
             return;
         }
         // Not waiting for a reader: a pipe nobody reads fails at once instead of hanging.
@@ -164,6 +240,13 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
         if (file_ < 0 && errno != EEXIST) {
             Fail(errno);
             break;
+        }
+        if (file_ >= 0 && !HoldTemporary(file_, lock_)) {
+            // A cleaner took the new file for a stale one; it removes it, and another name is tried.
+            CloseFile(file_);
+            CloseFile(lock_);
+            file_ = lock_ = -1;
+            temporary_.clear();
         }
     }
     if (file_ < 0 && !error_)
@@ -205,6 +288,7 @@ bool ReplacementFile::Commit(Durability durability)
     if (!CloseFile(file) || (!temporary_.empty() && !MoveInPlace(temporary_, destination_, synced)))
         return Fail(errno);
     temporary_.clear();
+    Discard();
     if (synced)
         SyncFolder(destination_.parent_path());
     return true;
@@ -212,8 +296,13 @@ bool ReplacementFile::Commit(Durability durability)
 
 bool ReplacementFile::Fail(int error)
 {
+    return Fail(std::error_code(error != 0 ? error : EIO, std::generic_category()));
+}
+
+bool ReplacementFile::Fail(std::error_code error)
+{
     if (!error_)
-        error_ = std::error_code(error != 0 ? error : EIO, std::generic_category());
+        error_ = error;
     Discard();
     return false;
 }
@@ -228,6 +317,16 @@ void ReplacementFile::Discard()
         fs::remove(temporary_, ignored);
         temporary_.clear();
     }
+    // The lock goes last, once the file is renamed or removed.
+    if (lock_ >= 0)
+        CloseFile(lock_);
+    lock_ = -1;
+}
+
+std::error_code BlockDeviceError()
+{
+    static const BlockDeviceCategory category;
+    return {1, category};
 }
 
 std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,
@@ -241,15 +340,19 @@ std::error_code ReplaceFileContents(const fs::path &destination, std::string_vie
 
 void RemoveLeftoverReplacements(const fs::path &destination)
 {
-    const std::string prefix = TemporaryPrefix(destination);
+    const std::string kept = destination.filename().string().substr(0, kNameKept);
+    RemoveStaleReplacements(destination.parent_path(), [&kept](std::string_view name) { return name == kept; });
+}
+
+void RemoveStaleReplacements(const fs::path &folder, const std::function<bool(std::string_view name)> &chosen)
+{
     std::error_code error;
-    for (fs::directory_iterator entry(destination.parent_path(), error), end; !error && entry != end;
+    for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        std::error_code ignored;
-        if (name.size() == prefix.size() + kRandomLetters && name.starts_with(prefix) &&
-            entry->is_regular_file(ignored) && !entry->is_symlink(ignored))
-            fs::remove(entry->path(), ignored);
+        const std::optional<std::string_view> destination = DestinationOfTemporary(name);
+        if (destination && chosen(*destination))
+            RemoveIfStale(entry->path());
     }
 }
 

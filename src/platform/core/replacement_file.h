@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -12,8 +13,10 @@ namespace hoarvale::platform {
 // A new file that takes the place of its destination only once it is complete. The bytes go to a temporary file
 // in the destination's folder, which Commit renames over the destination. When anything fails, or the object goes
 // without Commit, the temporary file is removed and the destination stays exactly as it was. A link at the
-// destination is replaced, never written through. A destination that is a device or a pipe (such as /dev/null or
-// a terminal) cannot be replaced and is written straight into.
+// destination is replaced, never written through. A destination that is a character device or a pipe (such as
+// /dev/null or a terminal) cannot be replaced and is written straight into. A block device, or a link to one, is
+// refused with BlockDeviceError: a disk or partition is never written over as if it were a file. While the object
+// lives it holds its temporary file, so that RemoveStaleReplacements leaves it alone.
 class ReplacementFile {
 public:
     // Whether Commit waits until the data and the rename are on the disk.
@@ -37,20 +40,31 @@ public:
 
 private:
     bool Fail(int error);
+    bool Fail(std::error_code error);
     void Discard();
 
     std::filesystem::path destination_;
     std::filesystem::path temporary_;  // Empty when writing straight into the destination.
     int file_ = -1;
+    // A second handle on the temporary file that keeps its lock until the file is renamed or removed.
+    int lock_ = -1;
     std::error_code error_;
 };
+
+// The failure of a destination that is a block device.
+std::error_code BlockDeviceError();
 
 // Writes the whole text in the destination's place as one ReplacementFile; empty when it worked.
 std::error_code ReplaceFileContents(const std::filesystem::path &destination, std::string_view text,
                                     ReplacementFile::Durability durability, unsigned newFileMode = 0666);
 
-// Removes the temporary files that writers of this destination left behind when they were killed. Only for
-// callers that hold a lock which keeps every other writer of the destination away.
+// Removes the temporary files that writers of this destination left behind when they were killed; a file that a
+// running writer still holds stays.
 void RemoveLeftoverReplacements(const std::filesystem::path &destination);
+
+// The same in the folder for every destination whose name is chosen (a long name as its temporary files keep it,
+// cut after 240 bytes); nothing else in the folder is touched.
+void RemoveStaleReplacements(const std::filesystem::path &folder,
+                             const std::function<bool(std::string_view name)> &chosen);
 
 }  // namespace hoarvale::platform
