@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -539,6 +540,53 @@ TEST_F(Registry, TwoProcessesStoringAtOnceLoseNothing)
     for (const auto &entry : fs::directory_iterator(UserHive().parent_path()))
         files.insert(entry.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"user.reg", "user.reg.lock"})) << "no temporary file is left behind";
+}
+
+// A hive file is parsed once for as long as it stays as it is, but only once its last change is a while back: file
+// times move in steps, so a file changed twice within one step could keep its time. The tests set the times.
+const fs::file_time_type kAnHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+
+TEST_F(Registry, ASettledHiveIsReadOnceUntilItChanges)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    fs::last_write_time(UserHive(), kAnHourAgo);
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    const std::uint64_t reads = backend::HiveFileReads();
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    EXPECT_EQ(store.ReadString("Rimefold", "Fall", "none"), "none");
+    EXPECT_EQ(backend::HiveFileReads(), reads) << "the parsed copy is taken";
+
+    WriteSection("\"Winter\"=\"90\"\n");
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 90) << "a changed file is read again";
+}
+
+// Another copy of the program replaces the file whole: its size and time may be the old ones, its place is not.
+TEST_F(Registry, ASettledHiveReplacedByOneOfTheSameSizeAndTimeIsReadAgain)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    fs::last_write_time(UserHive(), kAnHourAgo);
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+
+    const fs::path replacement = UserHive().string() + ".new";
+    testing::WriteText(replacement, "REGEDIT4\n\n" + std::string(kSectionLine) + "\"Winter\"=\"90\"\n");
+    fs::last_write_time(replacement, kAnHourAgo);
+    ASSERT_EQ(fs::file_size(replacement), fs::file_size(UserHive()));
+    fs::rename(replacement, UserHive());
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 90);
+}
+
+TEST_F(Registry, AHiveThatHasNotSettledIsReadEveryTime)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    // A minute ahead, so the file cannot settle however slowly the test runs.
+    fs::last_write_time(UserHive(), fs::file_time_type::clock::now() + std::chrono::minutes(1));
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    const std::uint64_t reads = backend::HiveFileReads();
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    EXPECT_GT(backend::HiveFileReads(), reads);
 }
 
 #endif
