@@ -12,6 +12,7 @@
 #include "platform/gui/save_dialog.h"
 #include "settings/work_files.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -31,6 +32,7 @@ namespace {
 using namespace testing_window;
 namespace fs = std::filesystem;
 using platform::GetCurrentDir;
+using testing::PrintTo;
 
 struct StartCase {
     const char *name;
@@ -47,11 +49,6 @@ struct StartCase {
     int fall = 12;
     int sourceFiles = 0;
 };
-
-void PrintTo(const StartCase &start, std::ostream *out)
-{
-    *out << start.name;
-}
 
 class StartSituations : public MainWindow, public ::testing::WithParamInterface<StartCase> {
 protected:
@@ -95,7 +92,7 @@ TEST_P(StartSituations, ConstructAndFirstShowAsTheLocationsSay)
     EXPECT_EQ(window.SourceFile, "");
     EXPECT_EQ(window.FileListBox1->count(), start.sourceFiles);
     EXPECT_TRUE(window.NumEdit1->hasFocus());
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{.name = "ProgramFolderAsWorkingDirectory", .startInProgramFolder = true, .beeps = 1,
                   .sourceListAfterConstruction = "<program>", .destination = "<program>",
                   .textureAfterShowing = "<program>"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST_F(MainWindow, AStoredSettingOfAnotherTypeFailsTheConstruction)
 {
@@ -155,11 +152,11 @@ TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
 {
     EXPECT_TRUE(window_->close());
     EXPECT_EQ(testing::ReadText(testing::UserHivePath(folders_)),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n\n" + std::string(kSectionLine) +
+              "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) +
                   "\"Texture\"=\"" + HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n");
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 // Ways the settings store cannot be written, each made before the window opens.
@@ -202,7 +199,7 @@ TEST_P(ClosingWithoutAStore, SaysTheSettingsWereNotStoredAndCloses)
 
     EXPECT_TRUE(window_->close());
     EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(errors_, (std::vector<std::string>{"Failed to create key Rimefold. The settings were not stored"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Failed to create key Rimefold. The settings were not stored"}));
     EXPECT_FALSE(fs::exists(settings::WorkFilePath(season::Season::Winter)));
 }
 

@@ -15,6 +15,7 @@
 #include "season/texture_layout.h"
 #include "texture_file/texture_file.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -119,7 +120,7 @@ TEST_F(Preview, SelectingATextureShowsItAndItsTwoSeasonsInTheirPalettes)
     ExpectShows(window_->Image1, Texture(3), Colours(first_));
     ExpectShows(window_->Image2, Texture(3), Colours(winter));
     ExpectShows(window_->Image3, Texture(3), Colours(fall));
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 TEST_F(Preview, RefreshConvertsTheSelectedTextureAgainWithTheNewNumbers)
@@ -148,7 +149,7 @@ TEST_F(Preview, RefreshWithoutASelectionDoesNothing)
     EXPECT_FALSE(WorkFile(season::Season::Winter));
     EXPECT_FALSE(WorkFile(season::Season::Fall));
     EXPECT_TRUE(Shown(window_->Image1).isNull());
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 TEST_F(Preview, ClickingTheSelectedEntryAgainConvertsNothing)
@@ -201,7 +202,7 @@ TEST_P(BadSources, ReportTheLoadAndConvertNothing)
     window_->DirectoryListBox1->SetDirectory(Textures());
 
     Click("010103s1.bmp");
-    EXPECT_EQ(errors_, (std::vector<std::string>{GetParam().message}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{GetParam().message}));
     EXPECT_EQ(window_->SourceFile, Textures() + "/010103s1.bmp");
     EXPECT_EQ(WorkFile(season::Season::Winter), winter);
     EXPECT_EQ(WorkFile(season::Season::Fall), fall);
@@ -210,7 +211,7 @@ TEST_P(BadSources, ReportTheLoadAndConvertNothing)
 
     // The window stays usable: the next selection converts as usual.
     Click("010101s1.bmp");
-    EXPECT_EQ(errors_.size(), 1U);
+    EXPECT_EQ(errors_.messages().size(), 1U);
     ExpectShows(window_->Image1, Texture(3), Colours(first_));
 }
 
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       testing::FailingFile{"WrongInformationHeader",
                                 Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 41, 0, 0, 0},
                                 "Bitmap image is not valid"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFilesKept)
 {
@@ -234,7 +235,7 @@ TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFiles
     window_->DirectoryListBox1->SetDirectory(Root() + "/empty");
 
     Click("010103s1.bmp");
-    EXPECT_EQ(errors_, (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
     EXPECT_EQ(window_->SourceFile, Root() + "/empty/010103s1.bmp");
     EXPECT_TRUE(Shown(window_->Image1).isNull()) << "an empty file is an empty picture";
     // Its winter result is no bitmap; it must not take the place of the result still shown and saved.
@@ -252,7 +253,8 @@ TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)
     settings::PrepareWorkFolder();
     fs::create_directories(settings::WorkFilePath(season::Season::Winter));  // Neither written nor read as a file.
     Click("010101s1.bmp");
-    EXPECT_EQ(errors_, (std::vector<std::string>{"Cannot open file " + settings::WorkFilePath(season::Season::Winter).string()}));
+    const std::string message = "Cannot open file " + settings::WorkFilePath(season::Season::Winter).string();
+    EXPECT_EQ(errors_.messages(), std::vector<std::string>{message});
     EXPECT_FALSE(WorkFile(season::Season::Fall));
     EXPECT_FALSE(Shown(window_->Image1).isNull());
 }
@@ -293,7 +295,7 @@ TEST_F(Preview, SavingBeforeAnyConversionWritesNothingAndSaysNothing)
     DoubleClick(window_->Image3);
     EXPECT_FALSE(fs::exists(Root() + "/early.bmp"));
     EXPECT_FALSE(fs::exists(Root() + "/early.bmp.tmp"));
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
     EXPECT_EQ(window_->save->InitialDir(), Root());
 }
 
@@ -315,7 +317,7 @@ TEST_F(Preview, SelectingTheSelectedFileByPathInOtherCaseChangesNothing)
     window_->FileListBox1->SetFileName(Textures() + "/010101S1.BMP");
     EXPECT_FALSE(WorkFile(season::Season::Winter));
     EXPECT_EQ(window_->SourceFile, Textures() + "/010101s1.bmp");
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 TEST_F(Preview, SelectingByPathAFileTheMaskHidesSelectsItAndNarrowsTheMaskForGood)

@@ -9,6 +9,7 @@
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -84,7 +85,7 @@ TEST_F(WindowBatch, WinterRunWritesEveryListedTextureAndLeavesTheLastSelected)
     EXPECT_EQ(testing::ReadBytes(settings::WorkFilePath(season::Season::Fall)), Converted(textures_[2], season::Season::Fall, 12, snow))
         << "the other season's work file holds the last texture's conversion too";
     EXPECT_EQ(window_->Image2->Picture()->Bitmap()->Image().pixel(0, 2), Colours(lastWinter)[textures_[2][1078]]);
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 TEST_F(WindowBatch, FallRunIntoTheTextureFolderReplacesOldResultsAndKeepsThemOutOfTheList)
@@ -98,7 +99,7 @@ TEST_F(WindowBatch, FallRunIntoTheTextureFolderReplacesOldResultsAndKeepsThemOut
     EXPECT_EQ(testing::ReadBytes(Textures() + "/010101f1.bmp"), Converted(textures_[0], season::Season::Fall, 12, snow));
     EXPECT_EQ(testing::ReadBytes(Textures() + "/010102f1.bmp"), Converted(textures_[1], season::Season::Fall, 12, snow));
     EXPECT_EQ(window_->FileListBox1->count(), 2) << "the summer mask hides the results";
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 TEST_F(WindowBatch, TheSelectedTextureIsNotConvertedAgainAndItsEarlierResultIsCopied)
@@ -120,7 +121,7 @@ TEST_F(WindowBatch, WithoutADestinationFolderTheResultsGoWhereTheDestinationList
     WriteList("010101s1.bmp\n");
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
     EXPECT_TRUE(Output("010101w1.bmp"));
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 TEST_F(WindowBatch, AMissingListDoesNothing)
@@ -128,7 +129,7 @@ TEST_F(WindowBatch, AMissingListDoesNothing)
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
     EXPECT_TRUE(window_->SourceFile.empty());
     EXPECT_TRUE(fs::is_empty(Destination()));
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 // The command line's run must give the very bytes of the window's run started on the same inputs: the same
@@ -145,7 +146,7 @@ TEST_F(WindowBatch, TheCommandLineWritesTheSameBytesAsTheWindowsRun)
     WriteList("010101s1.bmp\n010101s1.bmp\n010102s1.bmp\n010101s1.bmp\n010103t1.bmp\n");
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
     QTest::mouseClick(window_->Button5, Qt::LeftButton);
-    ASSERT_TRUE(errors_.empty()) << errors_.front();
+    ASSERT_TRUE(errors_.messages().empty()) << errors_.messages().front();
 
     const std::string commandLine = Root() + "/cli";
     fs::create_directories(commandLine);
@@ -170,7 +171,7 @@ TEST_P(WindowBatchStops, AtATextureThatIsNoBitmapKeepingEarlierResults)
     WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
 
-    EXPECT_EQ(errors_, (std::vector<std::string>{GetParam().message}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{GetParam().message}));
     EXPECT_TRUE(Output("010101w1.bmp"));
     EXPECT_FALSE(Output("010102w1.bmp"));
     EXPECT_FALSE(Output("010103w1.bmp")) << "the run ended";
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(testing::FailingFile{"Text", Bytes(2000, 'x'), "Bitmap image is not valid"},
                       testing::FailingFile{"Empty", Bytes{}, "Bitmap image is not valid"},
                       testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0}, "Stream read error"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::app

@@ -7,10 +7,10 @@
 #include "platform/core/beep.h"
 #include "platform/core/folders.h"
 #include "platform/gui/application.h"
+#include "active_window.h"
+#include "error_boxes.h"
 #include "hive_test_files.h"
 #include "test_support.h"
-
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ namespace hoarvale::app::testing_window {
 namespace fs = std::filesystem;
 using platform::GetCurrentDir;
 
-inline constexpr std::string_view kHostKeyLine =
-    "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
-inline constexpr std::string_view kSectionLine = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+using testing::kHostKeyLine;
+using testing::kSectionLine;
+using testing::kStoreKeyLine;
 
 // The program's folder as the folder lists show it.
 inline std::string ProgramFolderShown()
@@ -44,14 +44,10 @@ protected:
         fs::create_directories(Start());
         platform::SetCurrentDir(Start());
         previousBeep_ = platform::SetBeepHandler([this] { ++beeps_; });
-        platform::Application->OnException = [this](const std::exception &error) {
-            errors_.emplace_back(error.what());
-        };
     }
     ~MainWindow() override
     {
         window_.reset();
-        platform::Application->OnException = nullptr;
         platform::SetBeepHandler(previousBeep_);
         platform::SetCurrentDir(startedIn_);
     }
@@ -79,7 +75,7 @@ protected:
     void Show()
     {
         window_->show();
-        QApplication::setActiveWindow(window_.get());
+        testing::ActivateWindow(window_.get());
     }
 
     const std::string startedIn_ = GetCurrentDir();
@@ -87,7 +83,7 @@ protected:
     std::unique_ptr<TForm1> window_;
     platform::BeepHandler previousBeep_;
     int beeps_ = 0;
-    std::vector<std::string> errors_;
+    testing::ErrorBoxes errors_;
 };
 
 }  // namespace hoarvale::app::testing_window

@@ -12,6 +12,7 @@
 
 #include "batch/batch_run.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 namespace hoarvale {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using testing::TempDir;
 using testing::WriteText;
 namespace fs = std::filesystem;
+using testing::PrintTo;
 
 std::string ReadText(const fs::path &path)
 {
@@ -105,7 +107,7 @@ std::vector<std::string> NumberedNames(int count)
 }
 
 struct ListCase {
-    const char *title;
+    const char *name;
     std::string list;
     std::vector<std::string> textures;  // Present in the texture folder.
     season::Season season;
@@ -115,11 +117,6 @@ struct ListCase {
     int copies = -1;  // One a selection unless said.
     int refused = 0;
 };
-
-void PrintTo(const ListCase &c, std::ostream *out)
-{
-    *out << c.title;
-}
 
 const std::vector<std::string> k294 = NumberedNames(294);
 const std::vector<std::string> k300 = NumberedNames(300);
@@ -198,8 +195,7 @@ TEST_P(ListRules, SelectsAndWritesWhatTheListNames)
     EXPECT_EQ(report.refused, c.refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Batch, ListRules, ::testing::ValuesIn(kListCases),
-                         [](const auto &test) { return std::string(test.param.title); });
+INSTANTIATE_TEST_SUITE_P(Batch, ListRules, ::testing::ValuesIn(kListCases), testing::RowName());
 
 TEST(BatchRun, ReadsOnlyTheFirst294Lines)
 {
@@ -254,36 +250,40 @@ TEST(BatchRun, TextureFolderAsDestinationWritesBesideTheTexturesAndOnlyOnce)
                                                                        {"list.txt", "010203s1.bmp\n"}}));
 }
 
-TEST(BatchRun, NeverWritesOverTheTextureItReads)
+// A listed texture whose result would be written over it.
+struct OverTheTexture {
+    const char *name;
+    std::string texture;
+    season::Season season;
+    bool destinationIsALink;  // Else the texture folder itself.
+};
+
+class BatchRunKeepsTheTexture : public ::testing::TestWithParam<OverTheTexture> {};
+
+TEST_P(BatchRunKeepsTheTexture, NeverWritesOverTheTextureItReads)
 {
-    struct Case {
-        const char *title;
-        std::string texture;
-        season::Season season;
-        bool destinationIsALink;  // Else the texture folder itself.
-    };
-    const Case cases[] = {
-        {"season letter already in place", "010203w1.bmp", season::Season::Winter, false},
-        {"destination folder a link to the texture folder", "010203f1.bmp", season::Season::Fall, true},
-    };
-    std::error_code noLink;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.title);
-        TempDir dir;
-        MakeTextures(dir.path(), {c.texture});
-        WriteText(dir / "list.txt", c.texture + "\n");
+    const OverTheTexture &c = GetParam();
+    TempDir dir;
+    MakeTextures(dir.path(), {c.texture});
+    WriteText(dir / "list.txt", c.texture + "\n");
+    if (c.destinationIsALink) {
+        std::error_code noLink;
         fs::create_directory_symlink(dir.path(), dir / "link", noLink);
-        if (noLink && c.destinationIsALink)
-            continue;
-        FolderHost host(dir.path(), c.destinationIsALink ? dir / "link" : dir.path());
-        const batch::BatchReport report = batch::RunBatch(dir / "list.txt", c.season, host);
-        EXPECT_EQ(ReadText(dir / c.texture), c.texture);
-        EXPECT_EQ(report.refused, 1);
-        EXPECT_EQ(report.copies, 0);
+        if (noLink)
+            GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
     }
-    if (noLink)
-        GTEST_SKIP() << "the case with a link ran not: no symbolic link can be made here: " << noLink.message();
+    FolderHost host(dir.path(), c.destinationIsALink ? dir / "link" : dir.path());
+    const batch::BatchReport report = batch::RunBatch(dir / "list.txt", c.season, host);
+    EXPECT_EQ(ReadText(dir / c.texture), c.texture);
+    EXPECT_EQ(report.refused, 1);
+    EXPECT_EQ(report.copies, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, BatchRunKeepsTheTexture,
+    ::testing::Values(OverTheTexture{"SeasonLetterAlreadyInPlace", "010203w1.bmp", season::Season::Winter, false},
+                      OverTheTexture{"DestinationALinkToTheTextureFolder", "010203f1.bmp", season::Season::Fall, true}),
+    testing::RowName());
 
 TEST(BatchRun, NamesThatReachOutsideTheirFolderAreRefused)
 {

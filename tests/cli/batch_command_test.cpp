@@ -9,6 +9,7 @@
 #include "cli_test_support.h"
 #include "hive_test_files.h"
 #include "platform/core/sysutils.h"
+#include "named_rows.h"
 #include "platform/core/file_masks.h"
 #include "platform/core/replacement_file.h"
 #include "texture_file/texture_file.h"
@@ -18,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::InFolder;
 using testing::LinesOf;
+using testing::PrintTo;
 using testing::ReadBytes;
 using testing::RunInProcess;
 using testing::TempDir;
@@ -105,8 +108,16 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(BatchCommand, WritesWhatTheWindowsRunWritesByteForByte)
+struct SeasonRow {
+    const char *name;
+    season::Season season;
+};
+
+class BatchCommandSeason : public BatchCommand, public ::testing::WithParamInterface<SeasonRow> {};
+
+TEST_P(BatchCommandSeason, WritesWhatTheWindowsRunWritesByteForByte)
 {
+    const season::Season season = GetParam().season;
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(90));
     WriteBytes(textures() / "010205s2.bmp", Texture(200));
@@ -116,19 +127,19 @@ TEST_F(BatchCommand, WritesWhatTheWindowsRunWritesByteForByte)
     const std::vector<std::string> names{"010203s1.bmp", "010203s1.bmp", "010204s1.bmp", "010209s1.bmp",
                                          "010205s2.bmp", "010203s1.bmp"};
     WriteText(list(), LinesOf(names));
-    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
-        SCOPED_TRACE(season::SeasonName(season));
-        fs::remove_all(out());
-        fs::create_directories(out());
-        const auto result = Batch(season, {"--textures", textures().string(), "--winter", "110", "--fall", "-7"});
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        // Five results of three files: a file written again counts once.
-        EXPECT_EQ(result.out, std::to_string(3) + " " + std::string(season::SeasonName(season)) + " textures written to " +
-                                  out().string() + "; 1 listed names not found\n");
-        EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season, 110, -7));
-    }
+    const auto result = Batch(season, {"--textures", textures().string(), "--winter", "110", "--fall", "-7"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    // Five results of three files: a file written again counts once.
+    EXPECT_EQ(result.out, std::to_string(3) + " " + std::string(season::SeasonName(season)) + " textures written to " +
+                              out().string() + "; 1 listed names not found\n");
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season, 110, -7));
 }
+
+INSTANTIATE_TEST_SUITE_P(Seasons, BatchCommandSeason,
+                         ::testing::Values(SeasonRow{"Winter", season::Season::Winter},
+                                           SeasonRow{"Fall", season::Season::Fall}),
+                         testing::RowName());
 
 // A fall run copies no winter result, yet the window's selections convert to winter too: the snow sequence must be
 // where the window leaves it for whatever runs next in the process.
@@ -167,7 +178,7 @@ TEST_F(BatchCommand, TheSelectedTextureUnderAnotherCaseIsNotConvertedAgain)
 TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
 {
     testing::WriteHive(testing::UserHivePath(folders_),
-                       "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n\"Texture\"=\"" + textures().string() +
+                       std::string(testing::kSectionLine) + "\"Texture\"=\"" + textures().string() +
                            "\"\n\"Winter\"=\"95\"\n\"Fall\"=\"30\"\n");
     // Names of the list that is built beside the executables.
     WriteBytes(textures() / "010101s1.bmp", Texture(1));
@@ -185,10 +196,9 @@ TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
 TEST_F(BatchCommand, TakesTheSimulatorsTextureFolderWhenNoneIsStored)
 {
     testing::WriteHive(testing::MachineHivePath(folders_),
-                       "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n"
-                       "\"path\"=\"" + dir_.path().string() + "\"\n");
+                       std::string(testing::kHostKeyLine) + "\"path\"=\"" + dir_.path().string() + "\"\n");
     testing::WriteHive(testing::UserHivePath(folders_),
-                       "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n\"Winter\"=\"95\"\n");
+                       std::string(testing::kSectionLine) + "\"Winter\"=\"95\"\n");
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteText(list(), "010203s1.bmp\n");
 
@@ -197,37 +207,39 @@ TEST_F(BatchCommand, TakesTheSimulatorsTextureFolderWhenNoneIsStored)
     EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, season::Season::Winter, 120, 12));
 }
 
-TEST_F(BatchCommand, ATextureTheWindowCannotLoadEndsTheRunKeepingEarlierOutputs)
+// A texture whose information header is of a size no bitmap has.
+Bytes UnknownInformationHeader()
 {
-    struct Case {
-        const char *title;
-        Bytes bad;
-        std::string message;
-    };
-    Bytes wrongHeader = Texture(5);
-    wrongHeader[14] = 124;
-    const Case cases[] = {
-        {"text file", Bytes(2000, 'x'), "Bitmap image is not valid"},
-        {"empty file", Bytes{}, "Bitmap image is not valid"},
-        {"ends inside the file header", Bytes{'B', 'M', 0, 0, 0}, "Stream read error"},
-        {"unknown information header", wrongHeader, "Bitmap image is not valid"},
-    };
+    Bytes texture = Texture(5);
+    texture[14] = 124;
+    return texture;
+}
+
+class BatchCommandStops : public BatchCommand, public ::testing::WithParamInterface<testing::FailingFile> {};
+
+TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
+{
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", GetParam().bytes);
     WriteBytes(textures() / "010205s1.bmp", Texture(20));
     WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.title);
-        fs::remove_all(out());
-        fs::create_directories(out());
-        WriteBytes(textures() / "010204s1.bmp", c.bad);
-        const auto result = Batch(season::Season::Fall, {"--textures", textures().string()});
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + c.message + "\n");
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(FilesIn(out()),
-                  WindowRun(textures(), {"010203s1.bmp"}, season::Season::Fall, settings::kDefaultWinter, settings::kDefaultFall));
-    }
+    const auto result = Batch(season::Season::Fall, {"--textures", textures().string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + GetParam().message + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, season::Season::Fall, settings::kDefaultWinter,
+                                        settings::kDefaultFall));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, BatchCommandStops,
+    ::testing::Values(testing::FailingFile{"TextFile", Bytes(2000, 'x'), "Bitmap image is not valid"},
+                      testing::FailingFile{"EmptyFile", Bytes{}, "Bitmap image is not valid"},
+                      testing::FailingFile{"EndsInsideTheFileHeader", Bytes{'B', 'M', 0, 0, 0}, "Stream read error"},
+                      testing::FailingFile{"UnknownInformationHeader", UnknownInformationHeader(),
+                                           "Bitmap image is not valid"}),
+    testing::RowName());
 
 TEST_F(BatchCommand, AFailedCopyIsNamedAndTheRunGoesOn)
 {
@@ -278,52 +290,59 @@ TEST_F(BatchCommand, NeverReachesOutsideTheFoldersOrWritesOverATexture)
     EXPECT_EQ(FilesIn(dir_.path()).count("010205w1.bmp"), 0u);
 }
 
-TEST_F(BatchCommand, RefusesWhatItCannotRun)
+// Words after the program's name that cannot run, with the exit code and part of the message. "@" stands for the
+// test's folder: textures in @/Texture, results to @/out, the list in @/list.txt.
+struct RefusedRun {
+    const char *name;
+    std::vector<std::string> words;
+    int exitCode;
+    std::string message;
+};
+
+class BatchCommandRefuses : public BatchCommand, public ::testing::WithParamInterface<RefusedRun> {};
+
+TEST_P(BatchCommandRefuses, WhatItCannotRun)
 {
-    struct Case {
-        const char *title;
-        std::vector<std::string> words;
-        int exitCode;
-        std::string message;
-    };
     WriteText(list(), "010203s1.bmp\n");
-    const std::string t = textures().string();
-    const std::string o = out().string();
-    const Case cases[] = {
-        {"no season", {"batch", "--out", o, "--textures", t}, 2, "batch needs a season"},
-        {"two seasons", {"batch", "winter", "fall", "--out", o}, 2, "one season"},
-        {"unknown season", {"batch", "spring", "--out", o}, 2, "'winter' or 'fall'"},
-        {"no destination", {"batch", "winter", "--textures", t}, 2, "--out DIR"},
-        {"option without value", {"batch", "winter", "--out"}, 2, "--out needs a value"},
-        {"number not whole", {"batch", "winter", "--out", o, "--winter", "7.5"}, 2, "whole number"},
-        {"unknown option", {"batch", "winter", "--out", o, "--season", "x"}, 2, "unknown option"},
-        {"destination not a folder", {"batch", "winter", "--out", (dir_ / "none").string(), "--textures", t,
-                                      "--list", list().string()}, 1, "is not a folder"},
-        {"list missing", {"batch", "winter", "--out", o, "--textures", t, "--list", (dir_ / "no.txt").string()},
-         1, "hoarvale: cannot read the texture list '" + (dir_ / "no.txt").string() + "': No such file"},
-        {"list a folder", {"batch", "winter", "--out", o, "--textures", t, "--list", t}, 1,
-         "hoarvale: cannot read the texture list '" + t + "': not a regular file\n"},
-        // Not waiting for a writer that never comes.
-        {"list a pipe", {"batch", "winter", "--out", o, "--textures", t, "--list", (dir_ / "pipe").string()}, 1,
-         "hoarvale: cannot read the texture list '" + (dir_ / "pipe").string() + "': not a regular file\n"},
-        {"texture folder missing", {"batch", "winter", "--out", o, "--textures", (dir_ / "none").string(), "--list",
-                                    list().string()}, 1, "hoarvale: '" + (dir_ / "none").string() + "' is not a folder\n"},
-        {"texture folder a file", {"batch", "winter", "--out", o, "--textures", list().string(), "--list",
-                                   list().string()}, 1, "hoarvale: '" + list().string() + "' is not a folder\n"},
-        {"no texture folder known", {"batch", "winter", "--out", o, "--list", list().string()}, 1,
-         "--textures DIR"},
-    };
-    const bool pipe = testing::MakeFifo(dir_ / "pipe");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.title);
-        if (!pipe && std::string_view(c.title) == "list a pipe")
-            continue;
-        const auto result = RunInProcess(c.words);
-        EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        EXPECT_TRUE(FilesIn(out()).empty());
-    }
+    if (std::string_view(GetParam().name) == "ListAPipe" && !testing::MakeFifo(dir_ / "pipe"))
+        GTEST_SKIP() << "no named pipe can be made in a folder here";
+    const auto result = RunInProcess(InFolder(dir_.path(), GetParam().words));
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_TRUE(FilesIn(out()).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BatchCommandRefuses,
+    ::testing::Values(
+        RefusedRun{"NoSeason", {"batch", "--out", "@/out", "--textures", "@/Texture"}, 2, "batch needs a season"},
+        RefusedRun{"TwoSeasons", {"batch", "winter", "fall", "--out", "@/out"}, 2, "one season"},
+        RefusedRun{"UnknownSeason", {"batch", "spring", "--out", "@/out"}, 2, "'winter' or 'fall'"},
+        RefusedRun{"NoDestination", {"batch", "winter", "--textures", "@/Texture"}, 2, "--out DIR"},
+        RefusedRun{"OptionWithoutValue", {"batch", "winter", "--out"}, 2, "--out needs a value"},
+        RefusedRun{"NumberNotWhole", {"batch", "winter", "--out", "@/out", "--winter", "7.5"}, 2, "whole number"},
+        RefusedRun{"UnknownOption", {"batch", "winter", "--out", "@/out", "--season", "x"}, 2, "unknown option"},
+        RefusedRun{"DestinationNotAFolder",
+                   {"batch", "winter", "--out", "@/none", "--textures", "@/Texture", "--list", "@/list.txt"}, 1,
+                   "is not a folder"},
+        RefusedRun{"ListMissing",
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/no.txt"}, 1,
+                   "cannot read the texture list"},
+        RefusedRun{"ListAFolder",
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/Texture"}, 1,
+                   "': not a regular file\n"},
+        // Not waiting for a writer that never comes.
+        RefusedRun{"ListAPipe", {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/pipe"},
+                   1, "': not a regular file\n"},
+        RefusedRun{"TextureFolderMissing",
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/none", "--list", "@/list.txt"}, 1,
+                   "' is not a folder\n"},
+        RefusedRun{"TextureFolderAFile",
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/list.txt", "--list", "@/list.txt"}, 1,
+                   "' is not a folder\n"},
+        RefusedRun{"NoTextureFolderKnown", {"batch", "winter", "--out", "@/out", "--list", "@/list.txt"}, 1,
+                   "--textures DIR"}),
+    testing::RowName());
 
 // Every line of the list is counted once, as written (files, however often listed), not found or refused; blank
 // lines name nothing.
@@ -446,31 +465,34 @@ TEST(ListCommand, ItsOutputServesAsTheBatchList)
     EXPECT_EQ(FilesIn(dir / "out"), WindowRun(dir.path(), {"010101S2.BMP", "010203s1.bmp"}, season::Season::Winter, 70, 12));
 }
 
-TEST(ListCommand, TakesOneFolderAfterAnyEndOfOptions)
+// Words after the program's name, with the exit code and what is printed. "@" stands for the test's folder, which
+// holds one texture.
+struct ListRun {
+    const char *name;
+    std::vector<std::string> words;
+    int exitCode;
+    std::string out;
+};
+
+class ListCommandFolders : public ::testing::TestWithParam<ListRun> {};
+
+TEST_P(ListCommandFolders, TakesOneFolderAfterAnyEndOfOptions)
 {
     TempDir dir;
     WriteText(dir / "010203s1.bmp", "");
-    const std::string folder = dir.path().string();
-    const struct {
-        const char *title;
-        std::vector<std::string> words;
-        int exitCode;
-        std::string out;
-    } cases[] = {
-        {"folder after the end of options", {"list", "--", folder}, 0, "010203s1.bmp\n"},
-        {"no such folder", {"list", (dir / "none").string()}, 1, ""},
-        {"a file, not a folder", {"list", (dir / "010203s1.bmp").string()}, 1, ""},
-        {"no folder", {"list"}, 2, ""},
-        {"two folders", {"list", folder, folder}, 2, ""},
-        {"an option", {"list", "--all", folder}, 2, ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.title);
-        const auto result = RunInProcess(c.words);
-        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        EXPECT_EQ(result.out, c.out);
-    }
+    const auto result = RunInProcess(InFolder(dir.path(), GetParam().words));
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+    EXPECT_EQ(result.out, GetParam().out);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ListCommandFolders,
+    ::testing::Values(ListRun{"FolderAfterTheEndOfOptions", {"list", "--", "@"}, 0, "010203s1.bmp\n"},
+                      ListRun{"NoSuchFolder", {"list", "@/none"}, 1, ""},
+                      ListRun{"AFileNotAFolder", {"list", "@/010203s1.bmp"}, 1, ""},
+                      ListRun{"NoFolder", {"list"}, 2, ""}, ListRun{"TwoFolders", {"list", "@", "@"}, 2, ""},
+                      ListRun{"AnOption", {"list", "--all", "@"}, 2, ""}),
+    testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,21 @@
 #include "test_support.h"
 
 namespace hoarvale::testing {
+
+// The word with a leading "@" standing for the folder, so rows of a table can name files in a test's own folder.
+inline std::string InFolder(const std::filesystem::path &folder, const std::string &word)
+{
+    if (word == "@")
+        return folder.string();
+    return word.starts_with("@/") ? (folder / word.substr(2)).string() : word;
+}
+
+inline std::vector<std::string> InFolder(const std::filesystem::path &folder, std::vector<std::string> words)
+{
+    for (std::string &word : words)
+        word = InFolder(folder, word);
+    return words;
+}
 
 // Runs the command line in this process, as the program does with these words after its name, with the given
 // snow generator standing in for the process's one.

@@ -7,12 +7,15 @@
 #include "cli_test_support.h"
 #include "hive_test_files.h"
 #include "platform/core/replacement_file.h"
+#include "named_rows.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {
 namespace {
 
 using testing::Bytes;
+using testing::InFolder;
+using testing::PrintTo;
 using testing::ReadBytes;
 using testing::SnowyTexture;
 using testing::TempDir;
@@ -62,37 +65,49 @@ TEST_F(ConvertCommand, APlusSignLeavesTheNumberAsItIs)
     EXPECT_EQ(ReadBytes(dir_ / "plus.bmp"), ReadBytes(dir_ / "plain.bmp"));
 }
 
-TEST_F(ConvertCommand, ReportsFilesItCannotUse)
+// A conversion that cannot be done: the words after the program's name, and the file and reason its one line of
+// error names. "@" stands for the test's folder, which holds a texture in.bmp and a file too large, huge.bmp.
+struct UnusableFile {
+    const char *name;
+    std::vector<std::string> arguments;
+    std::string named;
+    std::string reason;
+};
+
+class ConvertUnusableFile : public ConvertCommand, public ::testing::WithParamInterface<UnusableFile> {};
+
+TEST_P(ConvertUnusableFile, IsReportedAndNothingIsWritten)
 {
     WriteBytes(dir_ / "in.bmp", SnowyTexture());
     WriteBytes(dir_ / "huge.bmp", {});
     std::filesystem::resize_file(dir_ / "huge.bmp", 64 * 1024 * 1024 + 1);
-    struct Case {
-        std::vector<std::string> arguments;
-        std::string named;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {{"convert", "winter", "70", At("missing.bmp"), At("out.bmp")}, At("missing.bmp"), "No such file"},
-        {{"convert", "fall", "12", At("in.bmp"), At("nowhere/out.bmp")}, At("nowhere/out.bmp"), "No such file"},
-        {{"convert", "fall", "12", At("in.bmp"), At("in.bmp")}, At("in.bmp"), "source file"},
-        {{"convert", "fall", "12", "/dev/zero", At("out.bmp")}, "/dev/zero", "not a regular file"},
-        {{"convert", "fall", "12", At("huge.bmp"), At("out.bmp")}, At("huge.bmp"), "larger than 64 MiB"},
-        // Windows refuses such a name outright.
-        {{"convert", "fall", "12", At("two\nlines\x1b[2J.bmp"), At("out.bmp")}, At("two\\nlines\\x1b[2J.bmp"),
-         testing::kControlCharactersInFileNames ? "No such file" : "Invalid argument"},
-    };
-    for (const Case &c : cases) {
-        const auto result = Run(c.arguments);
-        EXPECT_EQ(result.exitCode, 1) << c.named;
-        EXPECT_EQ(result.err.rfind("hoarvale: ", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << "one line: " << result.err;
-    }
+    const auto result = Run(InFolder(dir_.path(), GetParam().arguments));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("hoarvale: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(InFolder(dir_.path(), GetParam().named)), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(GetParam().reason), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << "one line: " << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out.bmp"));
     EXPECT_EQ(ReadBytes(dir_ / "in.bmp"), SnowyTexture());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConvertUnusableFile,
+    ::testing::Values(
+        UnusableFile{"MissingSource", {"convert", "winter", "70", "@/missing.bmp", "@/out.bmp"}, "@/missing.bmp",
+                     "No such file"},
+        UnusableFile{"MissingTargetFolder", {"convert", "fall", "12", "@/in.bmp", "@/nowhere/out.bmp"},
+                     "@/nowhere/out.bmp", "No such file"},
+        UnusableFile{"TargetIsTheSource", {"convert", "fall", "12", "@/in.bmp", "@/in.bmp"}, "@/in.bmp", "source file"},
+        UnusableFile{"SourceIsADevice", {"convert", "fall", "12", "/dev/zero", "@/out.bmp"}, "/dev/zero",
+                     "not a regular file"},
+        UnusableFile{"SourceTooLarge", {"convert", "fall", "12", "@/huge.bmp", "@/out.bmp"}, "@/huge.bmp",
+                     "larger than 64 MiB"},
+        // Windows refuses such a name outright.
+        UnusableFile{"ControlCharactersInTheName", {"convert", "fall", "12", "@/two\nlines\x1b[2J.bmp", "@/out.bmp"},
+                     "@/two\\nlines\\x1b[2J.bmp",
+                     testing::kControlCharactersInFileNames ? "No such file" : "Invalid argument"}),
+    testing::RowName());
 
 TEST_F(ConvertCommand, AFailedWriteKeepsTheEarlierTarget)
 {
@@ -155,60 +170,86 @@ TEST_F(ConvertCommand, RemovesWhatKilledRunsLeftForTheTarget)
     EXPECT_EQ(testing::ReadText(dir_ / "out.bmp"), "a running writer's");
 }
 
-TEST_F(ConvertCommand, WarnsAboutSourcesThatAreNoPaletteTexture)
+// A 2x2 texture of 256 colours.
+Bytes SmallTexture()
 {
     tools::Bitmap8 texture;
     texture.width = texture.height = 2;
     texture.pixels.assign(4, 1);
-    Bytes trueColour = tools::EncodeBitmap8(texture);
-    trueColour[28] = 24;
-    WriteBytes(dir_ / "photo.bmp", trueColour);
-    WriteBytes(dir_ / "notes.txt", Bytes(2000, 'a'));
-    WriteBytes(dir_ / "texture.bmp", tools::EncodeBitmap8(texture));
-    const std::pair<std::string, std::string> cases[] = {
-        {"photo.bmp", "a 24-bit bitmap"},
-        {"notes.txt", "not a bitmap"},
-        {"texture.bmp", ""},
-    };
-    for (const auto &[name, kind] : cases) {
-        const auto result = Run({"convert", "fall", "12", At(name.c_str()), At("out.bmp")});
-        EXPECT_EQ(result.exitCode, 0) << name;
-        EXPECT_EQ(result.err, kind.empty() ? ""
-                                           : "hoarvale: warning: '" + At(name.c_str()) +
-                                                 "' is not an 8-bit palette texture (" + kind +
-                                                 "); its bytes 54 to 1077 were rewritten as a colour table\n");
-        EXPECT_EQ(ReadBytes(dir_ / "out.bmp").size(), std::max<std::size_t>(1078, ReadBytes(dir_ / name).size()))
-            << "converted all the same";
-    }
+    return tools::EncodeBitmap8(texture);
 }
 
-TEST_F(ConvertCommand, RejectsWrongUsageWithExitTwo)
+Bytes TrueColourBitmap()
+{
+    Bytes bitmap = SmallTexture();
+    bitmap[28] = 24;
+    return bitmap;
+}
+
+// A source file, and what the warning about it calls it; none for a palette texture.
+struct SourceKind {
+    const char *name;
+    const char *file;
+    Bytes bytes;
+    std::string kind;
+};
+
+class ConvertSourceKind : public ConvertCommand, public ::testing::WithParamInterface<SourceKind> {};
+
+TEST_P(ConvertSourceKind, IsConvertedWithAWarningUnlessItIsAPaletteTexture)
+{
+    WriteBytes(dir_ / GetParam().file, GetParam().bytes);
+    const auto result = Run({"convert", "fall", "12", At(GetParam().file), At("out.bmp")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, GetParam().kind.empty() ? ""
+                                                  : "hoarvale: warning: '" + At(GetParam().file) +
+                                                        "' is not an 8-bit palette texture (" + GetParam().kind +
+                                                        "); its bytes 54 to 1077 were rewritten as a colour table\n");
+    EXPECT_EQ(ReadBytes(dir_ / "out.bmp").size(), std::max<std::size_t>(1078, GetParam().bytes.size()))
+        << "converted all the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ConvertSourceKind,
+    ::testing::Values(SourceKind{"TrueColourBitmap", "photo.bmp", TrueColourBitmap(), "a 24-bit bitmap"},
+                      SourceKind{"TextFile", "notes.txt", Bytes(2000, 'a'), "not a bitmap"},
+                      SourceKind{"PaletteTexture", "texture.bmp", SmallTexture(), ""}),
+    testing::RowName());
+
+// Words after the program's name that are no conversion; "@" stands for the test's folder, which holds in.bmp.
+struct WrongUsage {
+    const char *name;
+    std::vector<std::string> arguments;
+};
+
+class ConvertWrongUsage : public ConvertCommand, public ::testing::WithParamInterface<WrongUsage> {};
+
+TEST_P(ConvertWrongUsage, IsRejectedWithExitTwo)
 {
     WriteBytes(dir_ / "in.bmp", SnowyTexture());
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"paint"},
-        {"convert"},
-        {"convert", "winter", "70", At("in.bmp")},
-        {"convert", "spring", "70", At("in.bmp"), At("out.bmp")},
-        {"convert", "winter", "seventy", At("in.bmp"), At("out.bmp")},
-        {"convert", "winter", "70.5", At("in.bmp"), At("out.bmp")},
-        {"convert", "winter", "+", At("in.bmp"), At("out.bmp")},
-        {"convert", "winter", "++5", At("in.bmp"), At("out.bmp")},
-        {"convert", "winter", "+-5", At("in.bmp"), At("out.bmp")},
-        {"convert", "winter", " 5", At("in.bmp"), At("out.bmp")},
-        {"convert", "winter", "99999999999", At("in.bmp"), At("out.bmp")},
-        {"convert", "winter", "70", At("in.bmp"), At("out.bmp"), "extra"},
-        {"convert", "--force", "winter", "70", At("in.bmp"), At("out.bmp")},
-    };
-    for (const auto &arguments : cases) {
-        const auto result = Run(arguments);
-        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(arguments);
-        EXPECT_NE(result.err.find("hoarvale: "), std::string::npos) << result.err;
-        EXPECT_EQ(result.out, "");
-    }
+    const auto result = Run(InFolder(dir_.path(), GetParam().arguments));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("hoarvale: "), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out.bmp"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ConvertWrongUsage,
+    ::testing::Values(WrongUsage{"NoCommand", {}}, WrongUsage{"UnknownCommand", {"paint"}},
+                      WrongUsage{"ConvertAlone", {"convert"}},
+                      WrongUsage{"NoTarget", {"convert", "winter", "70", "@/in.bmp"}},
+                      WrongUsage{"UnknownSeason", {"convert", "spring", "70", "@/in.bmp", "@/out.bmp"}},
+                      WrongUsage{"NumberAsAWord", {"convert", "winter", "seventy", "@/in.bmp", "@/out.bmp"}},
+                      WrongUsage{"Fraction", {"convert", "winter", "70.5", "@/in.bmp", "@/out.bmp"}},
+                      WrongUsage{"SignAlone", {"convert", "winter", "+", "@/in.bmp", "@/out.bmp"}},
+                      WrongUsage{"TwoPlusSigns", {"convert", "winter", "++5", "@/in.bmp", "@/out.bmp"}},
+                      WrongUsage{"PlusThenMinus", {"convert", "winter", "+-5", "@/in.bmp", "@/out.bmp"}},
+                      WrongUsage{"LeadingBlank", {"convert", "winter", " 5", "@/in.bmp", "@/out.bmp"}},
+                      WrongUsage{"BeyondThirtyTwoBits", {"convert", "winter", "99999999999", "@/in.bmp", "@/out.bmp"}},
+                      WrongUsage{"ExtraArgument", {"convert", "winter", "70", "@/in.bmp", "@/out.bmp", "extra"}},
+                      WrongUsage{"UnknownOption", {"convert", "--force", "winter", "70", "@/in.bmp", "@/out.bmp"}}),
+    testing::RowName());
 
 TEST_F(ConvertCommand, DoubleDashLetsANameStartWithDashes)
 {

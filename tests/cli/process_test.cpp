@@ -10,11 +10,13 @@
 #include "cli_test_support.h"
 #include "platform/core/sysutils.h"
 #include "texture_file/texture_file.h"
+#include "named_rows.h"
 
 namespace hoarvale {
 namespace {
 
 using testing::Bytes;
+using testing::PrintTo;
 
 testing::ProcessResult RunProcess(const std::vector<std::string> &arguments)
 {
@@ -28,21 +30,12 @@ struct ProcessCase {
     std::string errStart;  // Standard error starts with this; empty: nothing is written there.
 };
 
-void PrintTo(const ProcessCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class HoarvaleProcess : public ::testing::TestWithParam<ProcessCase> {};
 
 TEST_P(HoarvaleProcess, ExitsWithTheDocumentedCodeAndMessage)
 {
     testing::TempDir dir;
-    std::vector<std::string> arguments = GetParam().arguments;
-    for (std::string &word : arguments)
-        if (word.starts_with('@'))
-            word = dir.path().string() + word.substr(1);
-    const auto result = RunProcess(arguments);
+    const auto result = RunProcess(testing::InFolder(dir.path(), GetParam().arguments));
     EXPECT_EQ(result.exitCode, GetParam().exitCode);
     if (GetParam().errStart.empty()) {
         EXPECT_EQ(result.err, "");
@@ -69,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProcessCase{"ListNotAFolder", {"list", "@/none"}, 1, "hoarvale: '"},
                       ProcessCase{"NoCommand", {}, 2, "hoarvale: no command given\n"},
                       ProcessCase{"UnknownCommand", {"paint"}, 2, "hoarvale: unknown command 'paint'\n"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST(HoarvaleProcessSnow, EveryRunStartsTheSequenceAfresh)
 {

@@ -9,15 +9,17 @@
 #include "hive_test_files.h"
 #include "platform/core/sysutils.h"
 #include "wine_test_prefix.h"
+#include "named_rows.h"
 
 namespace hoarvale {
 namespace {
 
+using testing::kHostKeyLine;
+using testing::kSectionLine;
+using testing::kStoreKeyLine;
 using testing::RunInProcess;
+using testing::PrintTo;
 
-constexpr char kHostSection[] =
-    "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
-constexpr char kSection[] = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
 // How a backslash is printed: escaped, except where it is the path delimiter.
 const std::string kPrintedBackslash = platform::PathDelim == '\\' ? "\\" : "\\\\";
 // What the host's install folder is followed by to name its texture folder.
@@ -40,7 +42,7 @@ std::string WorkFolder(const testing::IsolatedUserFolders &folders)
 }
 
 struct HandWritten {
-    std::string description;
+    std::string name;
     std::string machineHive;  // Empty: no such file.
     std::string userHive;     // Empty: no such file.
     std::string host;
@@ -48,11 +50,6 @@ struct HandWritten {
     std::string winter;
     std::string fall;
 };
-
-void PrintTo(const HandWritten &hives, std::ostream *out)
-{
-    *out << hives.description;
-}
 
 class SettingsCommand : public ::testing::TestWithParam<HandWritten> {
 protected:
@@ -88,30 +85,30 @@ INSTANTIATE_TEST_SUITE_P(
     HandWrittenHives, SettingsCommand,
     ::testing::Values(
         HandWritten{"NoHives", "", "", "", "", "70", "12"},
-        HandWritten{"HostOnly", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n", "", "/opt/CFS",
+        HandWritten{"HostOnly", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n", "", "/opt/CFS",
                     "/opt/CFS" + std::string(kTexture), "70", "12"},
-        HandWritten{"HostWithTrailingDelimiter", std::string(kHostSection) + "\"path\"=\"/opt/CFS/\"\n", "",
+        HandWritten{"HostWithTrailingDelimiter", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS/\"\n", "",
                     "/opt/CFS/", "/opt/CFS/" + std::string(kTexture), "70", "12"},
-        HandWritten{"HostAsNumber", std::string(kHostSection) + "\"path\"=dword:00000001\n", "", "", "", "70", "12"},
-        HandWritten{"StoreKeyWithoutSection", "", "[HKEY_CURRENT_USER\\Software\\Brannick]\n", "", "", "70", "12"},
-        HandWritten{"PlainTexts", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
-                    std::string(kSection) + "\"Texture\"=\"/home/pilot/my \\\"tex\\\\\"\n\"Winter\"=\"90\"\n"
+        HandWritten{"HostAsNumber", std::string(kHostKeyLine) + "\"path\"=dword:00000001\n", "", "", "", "70", "12"},
+        HandWritten{"StoreKeyWithoutSection", "", std::string(kStoreKeyLine), "", "", "70", "12"},
+        HandWritten{"PlainTexts", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n",
+                    std::string(kSectionLine) + "\"Texture\"=\"/home/pilot/my \\\"tex\\\\\"\n\"Winter\"=\"90\"\n"
                                             "\"Fall\"=\"-5\"\n",
                     "/opt/CFS", "/home/pilot/my \"tex" + kPrintedBackslash, "90", "-5"},
-        HandWritten{"ZeroByteTextureBeatsTheHost", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n",
-                    std::string(kSection) + "\"Texture\"=\"\"\n", "/opt/CFS", "", "70", "12"},
+        HandWritten{"ZeroByteTextureBeatsTheHost", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n",
+                    std::string(kSectionLine) + "\"Texture\"=\"\"\n", "/opt/CFS", "", "70", "12"},
         HandWritten{"HexForms",
-                    std::string(kHostSection) + "\"PATH\"=hex(1):2f,6f,70,74,00,2f,78\n",
-                    std::string(kSection) + "\"Texture\"=hex(2):25,54,25\n\"Winter\"=hex(1):30,78,35,30\n"
+                    std::string(kHostKeyLine) + "\"PATH\"=hex(1):2f,6f,70,74,00,2f,78\n",
+                    std::string(kSectionLine) + "\"Texture\"=hex(2):25,54,25\n\"Winter\"=hex(1):30,78,35,30\n"
                                             "\"Fall\"=hex(1):\\\n  24,31,30,00,39\n",
                     "/opt", "%T%", "80", "16"},
         HandWritten{"NumbersThatDoNotConvert", "",
-                    std::string(kSection) + "\"Winter\"=\"80 \"\n\"Fall\"=\"eighty\"\n", "", "", "70", "12"},
+                    std::string(kSectionLine) + "\"Winter\"=\"80 \"\n\"Fall\"=\"eighty\"\n", "", "", "70", "12"},
         HandWritten{"OtherLetterCaseAndOtherKeys", "",
                     "[HKEY_CURRENT_USER\\Software\\Other]\n\"Winter\"=\"1\"\n\n"
                     "[hkey_current_user\\SOFTWARE\\BRANNICK\\rimefold]\n\"wInTeR\"=\"  $ff\"\n\"FALL\"=\"300\"\n",
                     "", "", "255", "300"}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
 {
@@ -131,35 +128,45 @@ TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
     EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
 }
 
-TEST(SettingsCommandFailure, NamesAValueOfAnotherTypeAndWritesNothing)
+// Values in the settings section, and the message of the failure they cause.
+struct StoredOfAnotherType {
+    const char *name;
+    std::string values;
+    std::string message;
+};
+
+class SettingsCommandValueType : public ::testing::TestWithParam<StoredOfAnotherType> {};
+
+TEST_P(SettingsCommandValueType, IsNamedAndNothingIsWritten)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"\"Winter\"=dword:00000046\n", "Invalid data type for 'Winter'"},
-        {"\"Fall\"=hex:31\n", "Invalid data type for 'Fall'"},
-        {"\"Texture\"=hex(7):2f,00,00\n", "Invalid data type for 'Texture'"},
-    };
-    for (const auto &[values, message] : cases) {
-        testing::IsolatedUserFolders folders;
-        testing::WriteHive(testing::UserHivePath(folders), std::string(kSection) + values);
-        const auto before = testing::FolderSnapshot(folders.root());
-        const auto result = RunInProcess({"settings"});
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "hoarvale: " + testing::UserStoreName(folders) + ": " + message + "\n")
-            << "the store that holds the value comes first";
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
-    }
+    testing::IsolatedUserFolders folders;
+    testing::WriteHive(testing::UserHivePath(folders), std::string(kSectionLine) + GetParam().values);
+    const auto before = testing::FolderSnapshot(folders.root());
+    const auto result = RunInProcess({"settings"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "hoarvale: " + testing::UserStoreName(folders) + ": " + GetParam().message + "\n")
+        << "the store that holds the value comes first";
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsCommandValueType,
+    ::testing::Values(
+        StoredOfAnotherType{"WinterAsDword", "\"Winter\"=dword:00000046\n", "Invalid data type for 'Winter'"},
+        StoredOfAnotherType{"FallAsBinary", "\"Fall\"=hex:31\n", "Invalid data type for 'Fall'"},
+        StoredOfAnotherType{"TextureAsTextList", "\"Texture\"=hex(7):2f,00,00\n", "Invalid data type for 'Texture'"}),
+    testing::RowName());
 
 TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscaped)
 {
     testing::IsolatedUserFolders folders;
     // "/a", a line break, "winter=1", an escape sequence, a backslash, a C1 control and an "å".
     testing::WriteHive(testing::UserHivePath(folders),
-                       std::string(kSection) + "\"Texture\"=hex(1):2f,61,0a,77,69,6e,74,65,72,3d,31,1b,5b,33,31,6d,"
+                       std::string(kSectionLine) + "\"Texture\"=hex(1):2f,61,0a,77,69,6e,74,65,72,3d,31,1b,5b,33,31,6d,"
                                                "5c,c2,9b,c3,a5\n\"Winter\"=\"80\"\n");
     testing::WriteHive(testing::MachineHivePath(folders),
-                       std::string(kHostSection) + "\"path\"=hex(1):2f,6f,70,74,0d,09,7f,ff\n");
+                       std::string(kHostKeyLine) + "\"path\"=hex(1):2f,6f,70,74,0d,09,7f,ff\n");
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\nhost=/opt\\r\\t\\x7f\\xff\n"), std::string::npos) << result.out;
@@ -172,16 +179,11 @@ TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscap
 // Files that exist but read as empty are named, with the reason, before the defaults are printed; none of them is
 // moved aside or changed.
 struct UnreadStore {
-    std::string description;
+    std::string name;
     std::string file;     // The user's hive as it is on disk; see the kinds below.
     std::string warning;  // After the file's quoted path; empty for none.
     std::string winter = "70";
 };
-
-void PrintTo(const UnreadStore &store, std::ostream *out)
-{
-    *out << store.description;
-}
 
 constexpr char kFifo[] = "(fifo)";
 constexpr char kDevZero[] = "(link to /dev/zero)";
@@ -196,7 +198,7 @@ TEST_P(SettingsCommandStores, SayWhyAStoreReadsAsEmpty)
     if (!testing::kHiveFilesHere)
         GTEST_SKIP() << "the stores are hive files only where the registry is not real; Windows' registry is never "
                         "unreadable as a whole";
-    testing::WriteHive(testing::MachineHivePath(folders_), std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n");
+    testing::WriteHive(testing::MachineHivePath(folders_), std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n");
     const std::filesystem::path hive = testing::UserHivePath(folders_);
     std::filesystem::create_directories(hive.parent_path());
     if (GetParam().file == kFifo)
@@ -228,27 +230,38 @@ std::string Utf16(std::string_view ascii)
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsCommandStores,
     ::testing::Values(
-        UnreadStore{"Damaged", "REGEDIT4\n\n" + std::string(kSection) + "\"Winter\"=\"80\n",
+        UnreadStore{"Damaged", "REGEDIT4\n\n" + std::string(kSectionLine) + "\"Winter\"=\"80\n",
                     "line 4 is not in the registry export format"},
         UnreadStore{"Fifo", kFifo, "not a regular file"},
         UnreadStore{"LinkToDevZero", kDevZero, "not a regular file"},
         UnreadStore{"EditorExport",
-                    Utf16("Windows Registry Editor Version 5.00\r\n\r\n" + std::string(kSection) +
+                    Utf16("Windows Registry Editor Version 5.00\r\n\r\n" + std::string(kSectionLine) +
                           "\"Winter\"=\"80\"\r\n\"Old\"=-\r\n\r\n") + std::string("\x1A\0", 2),
                     "", "80"}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
-TEST(SettingsCommandFailure, OutputThatCannotBeWrittenFails)
+struct PrintingCommand {
+    const char *name;
+    std::vector<std::string> words;
+};
+
+class SettingsCommandFullOutput : public ::testing::TestWithParam<PrintingCommand> {};
+
+TEST_P(SettingsCommandFullOutput, OutputThatCannotBeWrittenFails)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     testing::IsolatedUserFolders folders;
-    for (const std::vector<std::string> &words : {std::vector<std::string>{"settings"}, {"--help"}, {"--version"}}) {
-        const auto result = testing::RunProcess(HOARVALE_CLI, words, "/dev/full");
-        EXPECT_EQ(result.exitCode, 1) << words[0];
-        EXPECT_EQ(result.err, "hoarvale: cannot write the output: No space left on device\n") << words[0];
-    }
+    const auto result = testing::RunProcess(HOARVALE_CLI, GetParam().words, "/dev/full");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "hoarvale: cannot write the output: No space left on device\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, SettingsCommandFullOutput,
+                         ::testing::Values(PrintingCommand{"Settings", {"settings"}},
+                                           PrintingCommand{"Help", {"--help"}},
+                                           PrintingCommand{"Version", {"--version"}}),
+                         testing::RowName());
 
 TEST(SettingsCommandFailure, OutputThatCannotBeWrittenFailsInProcessToo)
 {

@@ -2,6 +2,7 @@
 
 #include "focus_window.h"
 #include "key_input.h"
+#include "named_rows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,7 @@ namespace {
 using hoarvale::testing::Commit;
 using hoarvale::testing::FocusWindow;
 using hoarvale::testing::Type;
+using testing::PrintTo;
 
 TEST(NumEditConstruction, StartsEmptyWithDefaultLimitsAndFlags)
 {
@@ -43,8 +45,6 @@ struct WriteCase {
     double max = 1000.0;
     double min = -1000.0;
 };
-
-void PrintTo(const WriteCase &c, std::ostream *out) { *out << c.name; }
 
 class NumEditWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TNumEdit &f) { f.SetText("2000.4"); f.Number(); f.setAllowDecimal(false); }, "2000"},
         WriteCase{"decimal_off_with_infinity_read_saturates",
                   [](TNumEdit &f) { f.SetText("1e999"); f.Number(); f.setAllowDecimal(false); }, "2147483647"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 struct ValidateCase {
     const char *name;
@@ -117,8 +117,6 @@ struct ValidateCase {
     double read;
     std::string validated;
 };
-
-void PrintTo(const ValidateCase &c, std::ostream *out) { *out << c.name; }
 
 class NumEditValidateTest : public ::testing::TestWithParam<ValidateCase> {};
 
@@ -146,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, NumEditValidateTest,
                                            ValidateCase{"negative_kept", "-300", -300, "-300"},
                                            ValidateCase{"fraction_kept", "2.5", 2.5, "2.5"},
                                            ValidateCase{"padded", " 007", 7, "7"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 struct KeyCase {
     const char *name;
@@ -159,8 +157,6 @@ struct KeyCase {
     int selStart = -1;  // -1: the caret at the end.
     int selLength = 0;
 };
-
-void PrintTo(const KeyCase &c, std::ostream *out) { *out << c.name; }
 
 class NumEditKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -208,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"no_validation_before_a_leading_minus", "-2000", "\r", "-2000", 13, true, false, 0},
         KeyCase{"control_v_discarded", "", "\x16", "", 22},
         KeyCase{"character_above_127_as_signed_code", "", "\xE9", "", -23}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 struct Chord {
     Qt::Key key;
@@ -224,8 +220,6 @@ struct ChordCase {
     int caret = -1;  // -1: at the end.
     bool allowMinus = false;
 };
-
-void PrintTo(const ChordCase &c, std::ostream *out) { *out << c.name; }
 
 class NumEditChordTest : public ::testing::TestWithParam<ChordCase> {};
 
@@ -272,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                   127},
         ChordCase{"control_delete_word_erase_refused", "12", {{Qt::Key_Delete, Qt::ControlModifier}}, "12", 127, 0},
         ChordCase{"shift_insert_pastes_unfiltered", "5", {{Qt::Key_Insert, Qt::ShiftModifier}}, "599", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 struct CommitCase {
     const char *name;
@@ -282,8 +276,6 @@ struct CommitCase {
     int keyPressed;
     int caret = -1;  // -1: at the end.
 };
-
-void PrintTo(const CommitCase &c, std::ostream *out) { *out << c.name; }
 
 class NumEditCommitTest : public ::testing::TestWithParam<CommitCase> {};
 
@@ -310,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"accented_letter_refused", "5", QString::fromUtf8("\u00e1"), "5", -31},
                       CommitCase{"second_minus_refused", "", "-1-", "-1", '-'},
                       CommitCase{"nothing_before_a_leading_minus", "-12", "3", "-12", '3', 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 class NumEditFocusTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 
 #include "focus_window.h"
 #include "key_input.h"
+#include "named_rows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@ namespace {
 using hoarvale::testing::FocusWindow;
 using hoarvale::testing::Type;
 using platform::TUpDown;
+using testing::PrintTo;
 
 // One season's field and spinner as the main window's layout describes them.
 struct SeasonField {
@@ -29,8 +31,6 @@ struct SeasonField {
     int spinnerMax;
     int position;
 };
-
-void PrintTo(const SeasonField &c, std::ostream *out) { *out << c.name; }
 
 // Builds the pair as the window's stored layout does: the field's properties by name in the order Number, Max, Min,
 // then the spinner associated with it.
@@ -149,7 +149,7 @@ TEST_P(SeasonFieldTest, NoMinusCanBeTyped)
 INSTANTIATE_TEST_SUITE_P(Seasons, SeasonFieldTest,
                          ::testing::Values(SeasonField{"NumEdit1", 296, 105, 255, 255, 105},
                                            SeasonField{"NumEdit2", 328, 10, 25, 25, 10}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::controls

@@ -1,6 +1,7 @@
 #include "number_text/number_text.h"
 
 #include "test_support.h"
+#include "named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,13 @@
 namespace hoarvale::number_text {
 namespace {
 
+using testing::PrintTo;
+
 struct FormatCase {
     const char *name;
     double value;
     const char *text;
 };
-
-void PrintTo(const FormatCase &c, std::ostream *out) { *out << c.name; }
 
 class NumberToTextTest : public ::testing::TestWithParam<FormatCase> {};
 
@@ -46,15 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"rounding_up_to_the_plain_range", 0.0000099999999999999999, "0.00001"},
                       FormatCase{"below_a_hundred_thousandth_takes_an_exponent", 0.000009, "9e-06"},
                       FormatCase{"tiny_negative_takes_an_exponent", -2.5e-300, "-2.5e-300"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 struct ParseCase {
     const char *name;
     const char *text;
     double value;
 };
-
-void PrintTo(const ParseCase &c, std::ostream *out) { *out << c.name; }
 
 class TextToNumberTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -82,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"too_large_by_digits", "0.00001e400", HUGE_VAL},
                       ParseCase{"too_small", "1e-999", 0.0},
                       ParseCase{"too_small_despite_digits", "123456e-500", 0.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // Makes a locale with a decimal comma available, from the system's locale sources when it is not installed.
 bool UseDecimalCommaLocale(const hoarvale::testing::TempDir &dir)

@@ -6,9 +6,12 @@
 
 #include "season/palette.h"
 #include "season/season_number.h"
+#include "named_rows.h"
 
 namespace hoarvale::season {
 namespace {
+
+using testing::PrintTo;
 
 struct TransformCase {
     const char *name;
@@ -18,8 +21,6 @@ struct TransformCase {
     PaletteEntry after;
     int draws;  // How many snow values the entry takes.
 };
-
-void PrintTo(const TransformCase &c, std::ostream *os) { *os << c.name; }
 
 class TransformTest : public ::testing::TestWithParam<TransformCase> {};
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, 2, 3, 0}, {0, 0, 255, 0}, 0},
         TransformCase{"FallHugeNegativeAdjustment", Season::Fall, std::numeric_limits<std::int32_t>::min(),
                       {1, 2, 3, 0}, {255, 255, 0, 0}, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // Deliberate constants: the state starts at 1, steps as state * 22695477 + 1 modulo 2^32, and a draw is bits 16 to
 // 30. The snow of every winter texture follows from them; keep them.

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "season/season.h"
+#include "named_rows.h"
 
 namespace hoarvale::season {
 namespace {
+
+using testing::PrintTo;
 
 struct NameCase {
     const char *name;
@@ -14,11 +17,6 @@ struct NameCase {
     std::optional<std::string> winter;
     std::optional<std::string> fall;
 };
-
-void PrintTo(const NameCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class SeasonTextureNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -36,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"SevenCharactersAreEnough", "abcdefg", "abcdefw", "abcdeff"},
                       NameCase{"SixCharactersAreTooShort", "abcdef", std::nullopt, std::nullopt},
                       NameCase{"Empty", "", std::nullopt, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::season

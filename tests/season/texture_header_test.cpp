@@ -6,11 +6,13 @@
 #include "bitmap8.h"
 #include "season/texture_header.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 namespace hoarvale::season {
 namespace {
 
 using testing::Bytes;
+using testing::PrintTo;
 
 void Put(Bytes &bytes, std::size_t offset, std::uint32_t value, std::size_t count)
 {
@@ -23,11 +25,6 @@ struct HeaderCase {
     std::function<void(Bytes &)> change;  // Applied to a real 8-bit texture.
     std::string mismatch;                 // Empty: none.
 };
-
-void PrintTo(const HeaderCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class TextureHeader : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -56,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Text", [](Bytes &b) { std::fill(b.begin(), b.end(), 'a'); }, "not a bitmap"},
         HeaderCase{"ShorterThanAHeader", [](Bytes &b) { b.resize(20); }, "not a bitmap"},
         HeaderCase{"Empty", [](Bytes &b) { b.clear(); }, "not a bitmap"}),
-    [](const auto &info) { return info.param.name; });
+    testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::season

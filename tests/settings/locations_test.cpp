@@ -5,9 +5,13 @@
 #include "platform/core/beep.h"
 #include "platform/core/sysutils.h"
 #include "wine_test_prefix.h"
+#include "named_rows.h"
 
 namespace hoarvale::settings {
 namespace {
+
+using testing::kHostKeyLine;
+using testing::PrintTo;
 
 TEST(ProgramLocations, AreTheExecutablesFolderAndTheListInIt)
 {
@@ -47,19 +51,12 @@ private:
 };
 
 struct HostCase {
-    std::string description;
+    std::string name;
     std::string machineHive;  // Empty: no machine hive at all.
     std::string hostFolder;
     std::string textureFolder;
     int beeps = 0;
 };
-
-void PrintTo(const HostCase &host, std::ostream *out)
-{
-    *out << host.description;
-}
-
-constexpr char kHostSection[] = "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
 
 class HostLookUp : public ::testing::TestWithParam<HostCase> {};
 
@@ -84,47 +81,42 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostLookUp,
     ::testing::Values(
 #ifdef _WIN32
-        HostCase{"Found", std::string(kHostSection) + "\"path\"=\"D:\\\\CFS\"\n", "D:\\CFS", "D:\\CFS\\Texture", 0},
-        HostCase{"TrailingDelimiterStays", std::string(kHostSection) + "\"path\"=\"D:\\\\CFS\\\\\"\n", "D:\\CFS\\",
+        HostCase{"Found", std::string(kHostKeyLine) + "\"path\"=\"D:\\\\CFS\"\n", "D:\\CFS", "D:\\CFS\\Texture", 0},
+        HostCase{"TrailingDelimiterStays", std::string(kHostKeyLine) + "\"path\"=\"D:\\\\CFS\\\\\"\n", "D:\\CFS\\",
                  "D:\\CFS\\\\Texture", 0},
         HostCase{"OtherLetterCase",
                  "[hkey_local_machine\\SOFTWARE\\MICROSOFT\\microsoft games\\COMBAT flight SIMULATOR\\1.00]\n"
                  "\"PATH\"=\"D:\\\\CFS\"\n",
                  "D:\\CFS", "D:\\CFS\\Texture", 0},
-        HostCase{"ExpandTextTakenLiterally", std::string(kHostSection) + "\"path\"=hex(2):24,48,2f,43,00",
+        HostCase{"ExpandTextTakenLiterally", std::string(kHostKeyLine) + "\"path\"=hex(2):24,48,2f,43,00",
                  "$H/C", "$H/C\\Texture", 0},
 #else
-        HostCase{"Found", std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n", "/opt/CFS", "/opt/CFS/Texture", 0},
-        HostCase{"TrailingDelimiterStays", std::string(kHostSection) + "\"path\"=\"/opt/CFS/\"\n", "/opt/CFS/",
+        HostCase{"Found", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n", "/opt/CFS", "/opt/CFS/Texture", 0},
+        HostCase{"TrailingDelimiterStays", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS/\"\n", "/opt/CFS/",
                  "/opt/CFS//Texture", 0},
         HostCase{"OtherLetterCase",
                  "[hkey_local_machine\\SOFTWARE\\MICROSOFT\\microsoft games\\COMBAT flight SIMULATOR\\1.00]\n"
                  "\"PATH\"=\"/opt/CFS\"\n",
                  "/opt/CFS", "/opt/CFS/Texture", 0},
-        HostCase{"ExpandTextTakenLiterally", std::string(kHostSection) + "\"path\"=hex(2):24,48,2f,43,00",
+        HostCase{"ExpandTextTakenLiterally", std::string(kHostKeyLine) + "\"path\"=hex(2):24,48,2f,43,00",
                  "$H/C", "$H/C/Texture", 0},
-        HostCase{"DamagedHive", std::string(kHostSection) + "\"path\"=\"/opt/CFS\n", "", "", 1},
+        HostCase{"DamagedHive", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\n", "", "", 1},
 #endif
         HostCase{"NoMachineHive", "", "", "", 1},
         HostCase{"NoHostKey", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\n", "", "", 1},
-        HostCase{"NoPathValue", std::string(kHostSection) + "\"Other\"=\"/opt/CFS\"\n", "", "", 1},
-        HostCase{"EmptyPath", std::string(kHostSection) + "\"path\"=\"\"\n", "", "", 1},
-        HostCase{"PathIsANumber", std::string(kHostSection) + "\"path\"=dword:00000001\n", "", "", 1}),
-    [](const auto &info) { return info.param.description; });
+        HostCase{"NoPathValue", std::string(kHostKeyLine) + "\"Other\"=\"/opt/CFS\"\n", "", "", 1},
+        HostCase{"EmptyPath", std::string(kHostKeyLine) + "\"path\"=\"\"\n", "", "", 1},
+        HostCase{"PathIsANumber", std::string(kHostKeyLine) + "\"path\"=dword:00000001\n", "", "", 1}),
+    testing::RowName());
 
 struct WineHostCase {
-    std::string description;
+    std::string name;
     testing::WinePrefixLayout layout;
     std::string systemReg;
     std::string folderOnDisk;   // Made below drive_c.
     std::string hostFolder;     // Below drive_c; empty: not found.
     std::string textureFolder;  // Below drive_c.
 };
-
-void PrintTo(const WineHostCase &host, std::ostream *out)
-{
-    *out << host.description;
-}
 
 std::string HostPathLine(std::string_view windowsPath)
 {
@@ -183,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(testing::kWineHostKey64) + "\"path\"=\"C:\\\\Program Files\\\\CFS\n\x00\xff[",
                      "Program Files/CFS/Texture", "", ""},
         WineHostCase{"NoHostKey", {}, "[Software\\\\Microsoft] 1\n", "Program Files/CFS/Texture", "", ""}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 TEST(HostLookUpOrder, MachineHiveFirstThenWinePrefixElseDotWine)
 {
@@ -192,7 +184,7 @@ TEST(HostLookUpOrder, MachineHiveFirstThenWinePrefixElseDotWine)
     testing::IsolatedUserFolders folders;
     testing::MakeWinePrefix(folders.WinePrefix(), kInstalled64);
     std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / "Program Files" / "CFS");
-    testing::WriteHive(testing::MachineHivePath(folders), std::string(kHostSection) + "\"path\"=\"/opt/CFS\"\n");
+    testing::WriteHive(testing::MachineHivePath(folders), std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n");
     EXPECT_EQ(LookUpHost().hostFolder, "/opt/CFS");
 
     std::filesystem::remove(testing::MachineHivePath(folders));

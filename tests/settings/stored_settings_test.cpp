@@ -5,15 +5,16 @@
 #include "settings/stored_settings.h"
 #include "hive_test_files.h"
 #include "platform/core/exceptions.h"
+#include "named_rows.h"
 
 namespace hoarvale::settings {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::ERegistryException;
-
-constexpr std::string_view kStoreKeyLine = "[HKEY_CURRENT_USER\\Software\\Brannick]\n";
-constexpr std::string_view kSectionLine = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+using testing::kSectionLine;
+using testing::kStoreKeyLine;
+using testing::PrintTo;
 
 class StoredSettings : public ::testing::Test {
 protected:
@@ -41,17 +42,12 @@ TEST_F(StoredSettings, FirstStartCreatesTheEmptyStoreKeyAndReadsDefaults)
 }
 
 struct StoredCase {
-    std::string description;
+    std::string name;
     std::string values;  // Lines in the settings section.
     std::string texture;
     std::int32_t winter = 70;
     std::int32_t fall = 12;
 };
-
-void PrintTo(const StoredCase &stored, std::ostream *out)
-{
-    *out << stored.description;
-}
 
 class StoredValues : public StoredSettings, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -83,27 +79,37 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"EmptyFall", "\"Fall\"=\"\"\n", "/derived/Texture", 70, 12},
                       StoredCase{"FallUpToItsNul", "\"Fall\"=hex(1):33,00,39\n", "/derived/Texture", 70, 3},
                       StoredCase{"FallAsExpandText", "\"Fall\"=hex(2):34\n", "/derived/Texture", 70, 4}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
-TEST_F(StoredSettings, AValueOfAnotherTypeStopsTheStart)
+// Values in the section, and the message of the failure they cause.
+struct StoredFailure {
+    const char *name;
+    std::string values;
+    std::string message;
+};
+
+class StoredOfAnotherType : public StoredSettings, public ::testing::WithParamInterface<StoredFailure> {};
+
+TEST_P(StoredOfAnotherType, StopsTheStart)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"\"Texture\"=dword:00000001\n", "Invalid data type for 'Texture'"},
-        {"\"Winter\"=dword:00000046\n", "Invalid data type for 'Winter'"},
-        {"\"Fall\"=hex:31,32\n", "Invalid data type for 'Fall'"},
-    };
-    for (const auto &[values, message] : cases) {
-        WriteSection(values);
-        const auto store = OpenSettingsStore();
-        try {
-            ReadTextureFolder(*store, "");
-            ReadSeasonNumbers(*store);
-            ADD_FAILURE() << "no exception for " << values;
-        } catch (const ERegistryException &error) {
-            EXPECT_EQ(error.Message(), message);
-        }
+    WriteSection(GetParam().values);
+    const auto store = OpenSettingsStore();
+    try {
+        ReadTextureFolder(*store, "");
+        ReadSeasonNumbers(*store);
+        ADD_FAILURE() << "no exception";
+    } catch (const ERegistryException &error) {
+        EXPECT_EQ(error.Message(), GetParam().message);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredOfAnotherType,
+    ::testing::Values(
+        StoredFailure{"TextureAsDword", "\"Texture\"=dword:00000001\n", "Invalid data type for 'Texture'"},
+        StoredFailure{"WinterAsDword", "\"Winter\"=dword:00000046\n", "Invalid data type for 'Winter'"},
+        StoredFailure{"FallAsBinary", "\"Fall\"=hex:31,32\n", "Invalid data type for 'Fall'"}),
+    testing::RowName());
 
 TEST_F(StoredSettings, StoringWritesTheThreeValuesInOrderAndClosesTheStore)
 {
@@ -132,38 +138,42 @@ TEST_F(StoredSettings, StoringWritesTheThreeValuesInOrderAndClosesTheStore)
     EXPECT_EQ(ReadSeasonNumbers(*third).winter, 255);
 }
 
-TEST_F(StoredSettings, AFailedStoreLeavesTheRestUnwrittenAndTheStoreOpen)
+class StoreThatFails : public StoredSettings, public ::testing::WithParamInterface<StoredFailure> {};
+
+// Here the values are the whole hive, whose every write fails.
+TEST_P(StoreThatFails, LeavesTheRestUnwrittenAndTheStoreOpen)
 {
 #ifdef _WIN32
-    // A section cannot be made below a volatile key; Wine offers no way to refuse one value of a writable key.
-    const std::pair<std::string, std::string> cases[] = {{"", "Failed to create key Rimefold"}};
+    testing::MakeVolatileUserKey("Software\\Brannick");
 #else
-    const std::pair<std::string, std::string> cases[] = {
-        {std::string(kStoreKeyLine), "Failed to create key Rimefold"},
-        {std::string(kSectionLine) + "\"Texture\"=\"/old\"\n\"Winter\"=\"60\"\n\"Fall\"=\"9\"\n",
-         "Failed to set data for 'Texture'"},
-    };
+    testing::WriteHive(UserHive(), GetParam().values);
+    fs::create_directories(UserHive().string() + ".lock");  // No write can take the lock.
 #endif
-    for (const auto &[hive, message] : cases) {
-#ifdef _WIN32
-        testing::MakeVolatileUserKey("Software\\Brannick");
-#else
-        testing::WriteHive(UserHive(), hive);
-        fs::create_directories(UserHive().string() + ".lock");  // No write can take the lock.
-#endif
-        const auto before = testing::FolderSnapshot(folders_.root());
-        auto store = OpenSettingsStore();
-        try {
-            StoreSettings(store, "/new", SeasonNumbers{80, 20});
-            ADD_FAILURE() << "no exception";
-        } catch (const ERegistryException &error) {
-            EXPECT_EQ(error.Message(), message);
-        }
-        EXPECT_NE(store, nullptr) << "a later close tries again";
-        EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
-        fs::remove(UserHive().string() + ".lock");
+    const auto before = testing::FolderSnapshot(folders_.root());
+    auto store = OpenSettingsStore();
+    try {
+        StoreSettings(store, "/new", SeasonNumbers{80, 20});
+        ADD_FAILURE() << "no exception";
+    } catch (const ERegistryException &error) {
+        EXPECT_EQ(error.Message(), GetParam().message);
     }
+    EXPECT_NE(store, nullptr) << "a later close tries again";
+    EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hives, StoreThatFails,
+#ifdef _WIN32
+    // A section cannot be made below a volatile key; Wine offers no way to refuse one value of a writable key.
+    ::testing::Values(StoredFailure{"SectionUnderAVolatileKey", "", "Failed to create key Rimefold"}),
+#else
+    ::testing::Values(StoredFailure{"NoSection", std::string(kStoreKeyLine), "Failed to create key Rimefold"},
+                      StoredFailure{"SectionWithValues",
+                                    std::string(kSectionLine) +
+                                        "\"Texture\"=\"/old\"\n\"Winter\"=\"60\"\n\"Fall\"=\"9\"\n",
+                                    "Failed to set data for 'Texture'"}),
+#endif
+    testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::settings

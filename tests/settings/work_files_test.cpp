@@ -10,10 +10,13 @@
 
 #include "settings/work_files.h"
 #include "texture_file/texture_file.h"
+#include "named_rows.h"
 #include "test_support.h"
 
 namespace hoarvale::settings {
 namespace {
+
+using testing::PrintTo;
 
 #ifdef _WIN32
 
@@ -72,24 +75,34 @@ TEST(WorkFiles, RefuseALinkPlantedInPlaceOfTheFolder)
     EXPECT_FALSE(PrepareWorkFolder());
 }
 
-TEST(WorkFiles, ARuntimeFolderThatIsNotPrivateIsNotUsed)
+// A runtime folder of its own with these rights, or else a link to the private one.
+struct RuntimeFolder {
+    const char *name;
+    mode_t mode;
+    bool link = false;
+};
+
+class NotPrivateRuntimeFolder : public ::testing::TestWithParam<RuntimeFolder> {};
+
+TEST_P(NotPrivateRuntimeFolder, IsNotUsed)
 {
     testing::IsolatedUserFolders folders;
-    const std::filesystem::path shared = folders.root() / "shared";
-    std::filesystem::create_directory(shared);
-    std::filesystem::create_directory_symlink(folders.RuntimeDir(), folders.root() / "link");
-    const std::pair<std::string, std::filesystem::path> cases[] = {
-        {"sticky and open to all, as /tmp", shared},
-        {"readable by others", shared},
-        {"a link to a private folder", folders.root() / "link"},
-    };
-    const mode_t modes[] = {01777, 0755, 0700};
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        ASSERT_EQ(chmod(shared.c_str(), modes[i]), 0);
-        setenv("XDG_RUNTIME_DIR", cases[i].second.c_str(), 1);
-        EXPECT_EQ(WorkFilePath(season::Season::Winter), folders.CacheHome() / "hoarvale" / "tempw.bmp") << cases[i].first;
+    const std::filesystem::path runtime = folders.root() / (GetParam().link ? "link" : "shared");
+    if (GetParam().link) {
+        std::filesystem::create_directory_symlink(folders.RuntimeDir(), runtime);
+    } else {
+        std::filesystem::create_directory(runtime);
+        ASSERT_EQ(chmod(runtime.c_str(), GetParam().mode), 0);
     }
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(WorkFilePath(season::Season::Winter), folders.CacheHome() / "hoarvale" / "tempw.bmp");
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, NotPrivateRuntimeFolder,
+                         ::testing::Values(RuntimeFolder{"StickyAndOpenToAllAsTmp", 01777},
+                                           RuntimeFolder{"ReadableByOthers", 0755},
+                                           RuntimeFolder{"LinkToAPrivateFolder", 0700, true}),
+                         testing::RowName());
 
 TEST(WorkFiles, FoldersTheProgramCreatesArePrivate)
 {

@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "named_rows.h"
 
 namespace hoarvale::testing {
 
@@ -19,11 +20,6 @@ struct FailingFile {
     Bytes bytes;
     const char *message;
 };
-
-inline void PrintTo(const FailingFile &file, std::ostream *out)
-{
-    *out << file.name;
-}
 
 // A path the build names, as this program names that file: under Wine the build's Unix paths become the Windows
 // paths Wine shows them at. Folders keep their trailing delimiter.

@@ -9,6 +9,7 @@
 #include "season/texture_rewrite.h"
 #include "texture_file/texture_file.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 namespace hoarvale::texture_file {
 namespace {
@@ -17,6 +18,7 @@ using testing::Bytes;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+using testing::PrintTo;
 
 // A palette whose expected fall result (adjustment 10) is known by hand: every third entry is bluish and stays,
 // the others go from blue 40, green 100, red 120 to 50, 110, 150. The reserved byte carries the index.
@@ -54,8 +56,6 @@ struct LayoutCase {
     int height;
 };
 
-void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.name; }
-
 class RewriteLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
     TempDir dir_;
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"NoPixelsExactly1078Bytes", 0, 0},
                       // Larger than one copy block, so the copy is seen to continue across blocks.
                       LayoutCase{"SeveralCopyBlocks", 301, 299}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // A source that ends before the colour table does reads as padded with zeros, whatever was converted before.
 TEST(RewriteTexture, ShortSourcesArePaddedWithZeros)
@@ -173,8 +173,6 @@ struct FailureCase {
     RewriteFailure failure;
 };
 
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
-
 class RewriteFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
@@ -231,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RewriteFailure::TargetIsSource},
         FailureCase{"TargetIsAHardLinkToTheSource", "summer.bmp", "hardlink.bmp", RewriteFailure::TargetIsSource},
         FailureCase{"TargetIsASymlinkToTheSource", "summer.bmp", "symlink.bmp", RewriteFailure::TargetIsSource}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST(RewriteTexture, ReplacesAnExistingTarget)
 {

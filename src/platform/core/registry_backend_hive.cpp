@@ -1,5 +1,6 @@
 // The registry kept in text hive files: HKEY_CURRENT_USER in the user's configuration folder, HKEY_LOCAL_MACHINE,
 // which is only ever read, in the first system configuration folder.
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -76,6 +77,8 @@ FileVersion VersionOf(const struct stat &status)
     return {status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
 }
 
+std::atomic<std::uint64_t> hiveFileReads{0};
+
 LoadedHive Unreadable(const fs::path &path, std::string_view reason)
 {
     return {HiveState::Unreadable, {}, "cannot read '" + path.string() + "': " + std::string(reason)};
@@ -84,6 +87,7 @@ LoadedHive Unreadable(const fs::path &path, std::string_view reason)
 // Reads a regular file of at most the hive limit. Opening does not wait for a writer, so a pipe cannot hang it.
 LoadedHive ReadAndParse(int file, const fs::path &path)
 {
+    ++hiveFileReads;
     std::string text;
     char buffer[65536];
     ssize_t count = 0;
@@ -242,6 +246,11 @@ bool EditUserHive(const std::function<Edit(Hive &)> &edit)
 }
 
 }  // namespace
+
+std::uint64_t HiveFileReads()
+{
+    return hiveFileReads;
+}
 
 bool KeyExists(RegistryRoot root, const KeyPath &key, RegistryAccess)
 {

@@ -1,6 +1,7 @@
 #include "platform/core/bitmap_file.h"
 #include "platform/core/exceptions.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace hoarvale::platform {
 namespace {
 
 using testing::Bytes;
+using testing::PrintTo;
 
 // A file of the given length that starts with "BM" and names an information header of the given length.
 Bytes Headed(std::size_t length, std::uint8_t infoLength, bool signature = true)
@@ -30,11 +32,6 @@ struct HeaderCase {
     Bytes bytes;
     std::optional<BitmapFault> fault;
 };
-
-void PrintTo(const HeaderCase &header, std::ostream *out)
-{
-    *out << header.name;
-}
 
 class BitmapHeaders : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -59,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"InfoLength12", Headed(18, 12), std::nullopt},
                       HeaderCase{"InfoLength40", Headed(1078, 40), std::nullopt},
                       HeaderCase{"InfoLength108", Headed(1078, 108), BitmapFault::NotValid}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST(BitmapFile, MissingFilesAndFoldersCannotBeOpened)
 {

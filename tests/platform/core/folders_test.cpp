@@ -2,6 +2,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/sysutils.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+using testing::PrintTo;
 
 struct MaskCase {
     const char *name;
@@ -21,11 +23,6 @@ struct MaskCase {
     const char *mask;
     bool matches;
 };
-
-void PrintTo(const MaskCase &mask, std::ostream *out)
-{
-    *out << mask.name;
-}
 
 class Masks : public ::testing::TestWithParam<MaskCase> {};
 
@@ -49,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"NoneOfSeveralMasks", "x.png", "*.bmp;*.txt", false},
                       MaskCase{"ManyStarsStayQuick", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
                                "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST(FileNames, CompareAndSortWithoutRegardToCase)
 {

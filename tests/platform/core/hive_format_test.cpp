@@ -5,10 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "hive_test_files.h"
 #include "platform/core/hive_format.h"
+#include "named_rows.h"
 
 namespace hoarvale::platform {
 namespace {
+
+using testing::PrintTo;
 
 RegistryValue Value(RegistryValueType type, std::string_view bytes)
 {
@@ -20,7 +24,7 @@ const KeyPath kSection{"HKEY_CURRENT_USER", "Software", "Brannick", "Rimefold"};
 // The value a one-key hive with that value line holds, or none when the hive does not parse.
 std::optional<RegistryValue> ParsedValue(const std::string &line, std::string_view name)
 {
-    const auto hive = ParseHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n" + line + "\n").hive;
+    const auto hive = ParseHive("REGEDIT4\n\n" + std::string(testing::kSectionLine) + line + "\n").hive;
     if (!hive)
         return std::nullopt;
     const HiveKey *key = hive->FindKey(kSection);
@@ -29,22 +33,17 @@ std::optional<RegistryValue> ParsedValue(const std::string &line, std::string_vi
 }
 
 struct ValueForm {
-    std::string description;
-    std::string line;
     std::string name;
+    std::string line;
+    std::string valueName;
     RegistryValue expected;
 };
-
-void PrintTo(const ValueForm &form, std::ostream *out)
-{
-    *out << form.line;
-}
 
 class HiveValueForms : public ::testing::TestWithParam<ValueForm> {};
 
 TEST_P(HiveValueForms, ParseToTypedBytes)
 {
-    const auto value = ParsedValue(GetParam().line, GetParam().name);
+    const auto value = ParsedValue(GetParam().line, GetParam().valueName);
     ASSERT_TRUE(value) << GetParam().line;
     EXPECT_EQ(value->type, GetParam().expected.type);
     EXPECT_EQ(value->data, GetParam().expected.data);
@@ -71,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueForm{"ContinuedLines", "\"W\"=hex:01,02,\\\n  03,\\\r\n  04", "W", Value(kRegBinary, "\x01\x02\x03\x04")},
         ValueForm{"OtherLetterCase", R"("WINTER"="70")", "winter", Value(kRegString, "70")},
         ValueForm{"LaterLineWins", "\"W\"=\"1\"\n\"w\"=\"2\"", "W", Value(kRegString, "2")}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 TEST(HiveText, ReadsBlankLinesCommentsCarriageReturnsAndAByteOrderMark)
 {
@@ -124,15 +123,10 @@ std::string Utf16File(std::string_view ascii)
 }
 
 struct ExportForm {
-    std::string description;
+    std::string name;
     std::string file;
     std::vector<std::pair<std::string, std::optional<RegistryValue>>> section;  // None: the value is missing.
 };
-
-void PrintTo(const ExportForm &form, std::ostream *out)
-{
-    *out << form.description;
-}
 
 class HiveExports : public ::testing::TestWithParam<ExportForm> {};
 
@@ -152,7 +146,8 @@ TEST_P(HiveExports, ReadAsTheEditorMeantThem)
     EXPECT_EQ(FormatHive(*ParseHive(text).hive), text) << "what was read writes back as it reads";
 }
 
-const std::string kKey = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]";
+// The section's key without its line end, for files that end their lines otherwise.
+const std::string kKey(testing::kSectionLine.substr(0, testing::kSectionLine.size() - 1));
 
 INSTANTIATE_TEST_SUITE_P(
     RealFiles, HiveExports,
@@ -204,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"Texture", Value(kRegString, "D:\\CFS\\")}}},
         ExportForm{"EscapesStillRead", "REGEDIT4\n" + kKey + "\n\"T\"=\"a\\\\b \\\"c\\\" \\n\"\n",
                    {{"T", Value(kRegString, "a\\b \"c\" \\n")}}}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 TEST(HiveText, FindsEachOfManyKeysAndValues)
 {
@@ -280,7 +275,7 @@ TEST(HiveText, GivesBackEveryValueItWrote)
 
 TEST(HiveKeys, CompareWithoutLetterCaseAndImplyTheirParents)
 {
-    auto hive = ParseHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n\"Winter\"=\"70\"\n").hive;
+    auto hive = ParseHive("REGEDIT4\n\n" + std::string(testing::kSectionLine) + "\"Winter\"=\"70\"\n").hive;
     ASSERT_TRUE(hive);
     EXPECT_NE(hive->FindKey({"hkey_current_user", "SOFTWARE", "brannick", "RIMEFOLD"}), nullptr);
     EXPECT_TRUE(hive->KeyExists({"HKEY_CURRENT_USER", "software"})) << "a parent of a listed key exists";

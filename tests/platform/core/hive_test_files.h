@@ -18,6 +18,13 @@ inline constexpr bool kHiveFilesHere = false;
 inline constexpr bool kHiveFilesHere = true;
 #endif
 
+// The key the host's installer keeps its folder under, the store's key and its settings section, each as a hive
+// names it on a line of its own.
+inline constexpr std::string_view kHostKeyLine =
+    "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
+inline constexpr std::string_view kStoreKeyLine = "[HKEY_CURRENT_USER\\Software\\Brannick]\n";
+inline constexpr std::string_view kSectionLine = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+
 std::filesystem::path UserHivePath(const IsolatedUserFolders &folders);
 std::filesystem::path MachineHivePath(const IsolatedUserFolders &folders);
 

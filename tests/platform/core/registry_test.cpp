@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -9,21 +10,26 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/registry.h"
 #include "registry_backend.h"
+#include "named_rows.h"
 
 namespace hoarvale::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kSectionLine;
+using testing::kStoreKeyLine;
 using testing::ReadText;
 using testing::WriteHive;
-
-constexpr std::string_view kSectionKey = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+using testing::PrintTo;
 
 class Registry : public ::testing::Test {
 protected:
     fs::path UserHive() const { return testing::UserHivePath(folders_); }
     fs::path MachineHive() const { return testing::MachineHivePath(folders_); }
-    void WriteSection(std::string_view values) { WriteHive(UserHive(), std::string(kSectionKey) + std::string(values)); }
+    void WriteSection(std::string_view values)
+    {
+        WriteHive(UserHive(), std::string(kSectionLine) + std::string(values));
+    }
     // Every later write fails: the lock beside the hive cannot be opened, even by root.
     void BlockWrites() { fs::create_directories(UserHive().string() + ".lock"); }
     // Everything the store holds: the hive files, or on Windows the registry's keys.
@@ -37,29 +43,39 @@ protected:
     testing::IsolatedUserFolders folders_;
 };
 
-TEST_F(Registry, OpenKeyFindsExistingKeysInAnyLetterCaseAndNeverCreatesOne)
+struct OpenedPath {
+    const char *name;
+    std::string_view path;
+    bool exists;
+};
+
+class RegistryOpenKey : public Registry, public ::testing::WithParamInterface<OpenedPath> {};
+
+TEST_P(RegistryOpenKey, FindsExistingKeysInAnyLetterCaseAndNeverCreatesOne)
 {
-    WriteHive(UserHive(), "[HKEY_CURRENT_USER\\Software\\Brannick]\n");
+    WriteHive(UserHive(), kStoreKeyLine);
     const auto before = Stored();
-    const std::pair<std::string_view, bool> cases[] = {
-        {"\\Software\\Brannick", true},
-        {"\\SOFTWARE\\brannick", true},
-        {"Software\\Brannick", true},  // Nothing is open yet, so the root is where it starts.
-        {"\\Software", true},          // A parent exists while something below it does.
-        {"\\Software\\Brannick\\Rimefold", false},
-        {"\\Software\\Other", false},
-    };
-    for (const auto &[path, exists] : cases) {
-        TRegistry registry;
-        EXPECT_EQ(registry.OpenKey(path, false), exists) << path;
-        EXPECT_EQ(registry.HasCurrentKey(), exists) << path;
-    }
+    TRegistry registry;
+    EXPECT_EQ(registry.OpenKey(GetParam().path, false), GetParam().exists);
+    EXPECT_EQ(registry.HasCurrentKey(), GetParam().exists);
     EXPECT_EQ(Stored(), before);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RegistryOpenKey,
+    ::testing::Values(OpenedPath{"FromTheRoot", "\\Software\\Brannick", true},
+                      OpenedPath{"InAnotherLetterCase", "\\SOFTWARE\\brannick", true},
+                      // Nothing is open yet, so the root is where it starts.
+                      OpenedPath{"WithoutTheLeadingDelimiter", "Software\\Brannick", true},
+                      // A parent exists while something below it does.
+                      OpenedPath{"ParentOfAKey", "\\Software", true},
+                      OpenedPath{"BelowAKey", "\\Software\\Brannick\\Rimefold", false},
+                      OpenedPath{"BesideAKey", "\\Software\\Other", false}),
+    testing::RowName());
+
 TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
 {
-    WriteHive(UserHive(), "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n[HKEY_CURRENT_USER\\Rimefold]\n");
+    WriteHive(UserHive(), std::string(kSectionLine) + "[HKEY_CURRENT_USER\\Rimefold]\n");
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software", false));
     ASSERT_TRUE(registry.OpenKey("Brannick", false));
@@ -84,16 +100,11 @@ TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
 }
 
 struct StoredForm {
-    std::string description;
+    std::string name;
     std::string line;
     std::string expected;  // The text read, or the exception's message.
     bool raises = false;
 };
-
-void PrintTo(const StoredForm &form, std::ostream *out)
-{
-    *out << form.line;
-}
 
 class RegistryReadString : public Registry, public ::testing::WithParamInterface<StoredForm> {};
 
@@ -136,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredForm{"NoneTypeWithoutData", "\"Winter\"=hex(0):", ""},
                       StoredForm{"BinaryWithoutData", "\"Winter\"=hex:", ""},
                       StoredForm{"DwordWithoutData", "\"Winter\"=hex(4):", ""}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 TEST_F(Registry, MissingValuesReadAsEmptyOrTheDefault)
 {
@@ -195,33 +206,48 @@ TEST_F(Registry, TheStoreCreatesItsKeyOnceAndOnlyWhenItMayWrite)
     { TRegIniFile again("\\SOFTWARE\\BRANNICK"); }
     EXPECT_EQ(Stored(), created);
 #ifndef _WIN32
-    EXPECT_EQ(ReadText(UserHive()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n");
+    EXPECT_EQ(ReadText(UserHive()), "REGEDIT4\n\n" + std::string(kStoreKeyLine));
     const auto written = fs::last_write_time(UserHive());
     { TRegIniFile third("\\Software\\Brannick"); }
     EXPECT_EQ(fs::last_write_time(UserHive()), written) << "an existing key is not written again";
 #endif
 }
 
-TEST_F(Registry, WritesTextAsExactlyItsBytesAndReadsItBack)
+struct WrittenText {
+    const char *name;
+    std::string text;
+    std::string line;  // As the hive file keeps it.
+};
+
+class RegistryWriteString : public Registry, public ::testing::WithParamInterface<WrittenText> {};
+
+TEST_P(RegistryWriteString, WritesTextAsExactlyItsBytesAndReadsItBack)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"70", "\"Winter\"=\"70\""},
-        {"-5", "\"Winter\"=\"-5\""},
-        {"", "\"Winter\"=\"\""},
-        {"C:\\CFS \"1\"", "\"Winter\"=\"C:\\\\CFS \\\"1\\\"\""},
-        {"/home/v\xC3\xA5r", "\"Winter\"=\"/home/v\xC3\xA5r\""},
-        {"two\nlines", "\"Winter\"=hex(1):74,77,6f,0a,6c,69,6e,65,73"},
-    };
+    const std::string &text = GetParam().text;
     TRegIniFile store("\\Software\\Brannick");
-    for (const auto &[text, line] : cases) {
-        store.WriteString("Rimefold", "Winter", text);
-        EXPECT_EQ(StoredValue("Winter"), (RegistryValue{REG_SZ, RegistryBytes(text.begin(), text.end())})) << line;
+    store.WriteString("Rimefold", "Winter", text);
+    EXPECT_EQ(StoredValue("Winter"), (RegistryValue{REG_SZ, RegistryBytes(text.begin(), text.end())}));
 #ifndef _WIN32
-        EXPECT_EQ(ReadText(UserHive()),
-                  "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick]\n\n" + std::string(kSectionKey) + line + "\n");
+    EXPECT_EQ(ReadText(UserHive()),
+              "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + GetParam().line + "\n");
 #endif
-        EXPECT_EQ(store.ReadString("Rimefold", "Winter", "default"), text);
-    }
+    EXPECT_EQ(store.ReadString("Rimefold", "Winter", "default"), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RegistryWriteString,
+    ::testing::Values(WrittenText{"Number", "70", "\"Winter\"=\"70\""},
+                      WrittenText{"NegativeNumber", "-5", "\"Winter\"=\"-5\""},
+                      WrittenText{"Empty", "", "\"Winter\"=\"\""},
+                      WrittenText{"BackslashesAndQuotes", "C:\\CFS \"1\"", "\"Winter\"=\"C:\\\\CFS \\\"1\\\"\""},
+                      WrittenText{"Utf8", "/home/v\xC3\xA5r", "\"Winter\"=\"/home/v\xC3\xA5r\""},
+                      WrittenText{"LineBreakAsHexText", "two\nlines", "\"Winter\"=hex(1):74,77,6f,0a,6c,69,6e,65,73"}),
+    testing::RowName());
+
+TEST_F(Registry, WritesAnIntegerAsTextUnderTheNameItAlreadyHas)
+{
+    TRegIniFile store("\\Software\\Brannick");
+    store.WriteString("Rimefold", "Winter", "70");
     store.WriteInteger("rimefold", "WINTER", -2147483647 - 1);
     EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), -2147483647 - 1);
     EXPECT_EQ(StoredValue("winter"), (RegistryValue{REG_SZ, {'-', '2', '1', '4', '7', '4', '8', '3', '6', '4', '8'}}));
@@ -237,25 +263,20 @@ TEST_F(Registry, WritesKeepEverythingElseInTheHive)
     GTEST_SKIP() << "the registry keeps its other keys itself; only a hive file is rewritten whole";
 #endif
     WriteHive(UserHive(), "; kept values\n[HKEY_CURRENT_USER\\Software\\Other]\n\"Bin\"=hex:01,02\n\n" +
-                              std::string(kSectionKey) + "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n");
+                              std::string(kSectionLine) + "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n");
     TRegIniFile store("\\Software\\Brannick");
     store.WriteString("Rimefold", "Winter", "70");
     EXPECT_EQ(ReadText(UserHive()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"Bin\"=hex:01,02\n\n" +
-                                        std::string(kSectionKey) +
+                                        std::string(kSectionLine) +
                                         "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n\"Winter\"=\"70\"\n");
 }
 
 struct WriteFailure {
-    std::string description;
+    std::string name;
     std::string hive;  // The hive's body, or nothing for no hive.
     enum Cause { LockBlocked, HiveIsAFolder, ReadOnlyStore, VolatileStoreKey } cause;
     std::string message;
 };
-
-void PrintTo(const WriteFailure &failure, std::ostream *out)
-{
-    *out << failure.description;
-}
 
 class RegistryWriteFailure : public Registry, public ::testing::WithParamInterface<WriteFailure> {};
 
@@ -291,21 +312,21 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{"SectionUnderAVolatileKey", "", WriteFailure::VolatileStoreKey, "Failed to create key Rimefold"},
 #else
         WriteFailure{"SectionCannotBeCreated", "", WriteFailure::LockBlocked, "Failed to create key Rimefold"},
-        WriteFailure{"ValueCannotBeSet", std::string(kSectionKey) + "\"Winter\"=\"70\"\n", WriteFailure::LockBlocked,
+        WriteFailure{"ValueCannotBeSet", std::string(kSectionLine) + "\"Winter\"=\"70\"\n", WriteFailure::LockBlocked,
                      "Failed to set data for 'Winter'"},
         WriteFailure{"HiveCannotBeRead", "", WriteFailure::HiveIsAFolder, "Failed to create key Rimefold"},
 #endif
-        WriteFailure{"ReadOnlyStoreWithoutSection", "[HKEY_CURRENT_USER\\Software\\Brannick]\n",
+        WriteFailure{"ReadOnlyStoreWithoutSection", std::string(kStoreKeyLine),
                      WriteFailure::ReadOnlyStore, "Failed to create key Rimefold"},
-        WriteFailure{"ReadOnlyStoreWithSection", std::string(kSectionKey), WriteFailure::ReadOnlyStore,
+        WriteFailure{"ReadOnlyStoreWithSection", std::string(kSectionLine), WriteFailure::ReadOnlyStore,
                      "Failed to set data for 'Winter'"}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 #ifndef _WIN32
 // A damaged file and two processes racing on one file are the hive files' own troubles; the registry has neither.
 TEST_F(Registry, ADamagedHiveReadsAsEmptyAndIsKeptAsideBeforeTheFirstWrite)
 {
-    const std::string damaged = "REGEDIT4\n\n" + std::string(kSectionKey) + "\"Winter\"=\"70\n";
+    const std::string damaged = "REGEDIT4\n\n" + std::string(kSectionLine) + "\"Winter\"=\"70\n";
     fs::create_directories(UserHive().parent_path());
     testing::WriteText(UserHive(), damaged);
 
@@ -325,45 +346,70 @@ TEST_F(Registry, ADamagedHiveReadsAsEmptyAndIsKeptAsideBeforeTheFirstWrite)
     EXPECT_EQ(ReadText(aside[0]), damaged);
 }
 
-TEST_F(Registry, KeyNamesWithALineBreakAreRefusedAndTheHiveStaysReadable)
+struct BrokenKeyName {
+    const char *name;
+    std::string section;
+};
+
+class RegistryBrokenKeyName : public Registry, public ::testing::WithParamInterface<BrokenKeyName> {};
+
+TEST_P(RegistryBrokenKeyName, IsRefusedAndTheHiveStaysReadable)
 {
     WriteSection("\"Winter\"=\"80\"\n");
     const std::string before = ReadText(UserHive());
     TRegIniFile store("\\Software\\Brannick");
-    for (const std::string &section : {std::string("Rime\nfold"), std::string("Rimefold\\Sub\r\nKey"),
-                                        std::string("Rime\0fold", 9)}) {
-        try {
-            store.WriteString(section, "Winter", "90");
-            FAIL() << "no exception for " << section;
-        } catch (const ERegistryException &error) {
-            EXPECT_EQ(error.Message(), "Failed to create key " + section);
-        }
+    try {
+        store.WriteString(GetParam().section, "Winter", "90");
+        ADD_FAILURE() << "no exception";
+    } catch (const ERegistryException &error) {
+        EXPECT_EQ(error.Message(), "Failed to create key " + GetParam().section);
     }
-    TRegistry registry;
-    EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick\\Two\nLines", true));
     EXPECT_EQ(ReadText(UserHive()), before);
     EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
 }
 
-TEST_F(Registry, AWriteGoesThroughALinkedHiveToItsTarget)
-{
-    for (const bool relative : {true, false}) {
-        const fs::path dotfiles = folders_.root() / "dotfiles";
-        fs::create_directories(dotfiles);
-        fs::create_directories(UserHive().parent_path());
-        fs::remove(UserHive());
-        testing::WriteText(dotfiles / "user.reg", "REGEDIT4\n\n" + std::string(kSectionKey) + "\"Fall\"=\"12\"\n");
-        fs::create_symlink(relative ? fs::path("../../dotfiles/user.reg") : dotfiles / "user.reg", UserHive());
+INSTANTIATE_TEST_SUITE_P(Sections, RegistryBrokenKeyName,
+                         ::testing::Values(BrokenKeyName{"LineFeed", "Rime\nfold"},
+                                           BrokenKeyName{"CarriageReturnAndLineFeedBelow", "Rimefold\\Sub\r\nKey"},
+                                           BrokenKeyName{"Nul", std::string("Rime\0fold", 9)}),
+                         testing::RowName());
 
-        TRegIniFile store("\\Software\\Brannick");
-        store.WriteInteger("Rimefold", "Winter", 80);
-        EXPECT_TRUE(fs::is_symlink(UserHive())) << "the link stays";
-        EXPECT_NE(ReadText(dotfiles / "user.reg").find("\"Winter\"=\"80\""), std::string::npos);
-        EXPECT_EQ(store.ReadInteger("Rimefold", "Fall", 0), 12);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1)
-            << "no temporary file is left beside the target";
-    }
+TEST_F(Registry, OpenKeyCreatesNoKeyWhoseNameHasALineBreak)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    const std::string before = ReadText(UserHive());
+    TRegistry registry;
+    EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick\\Two\nLines", true));
+    EXPECT_EQ(ReadText(UserHive()), before);
 }
+
+struct HiveLink {
+    const char *name;
+    bool relative;
+};
+
+class RegistryLinkedHive : public Registry, public ::testing::WithParamInterface<HiveLink> {};
+
+TEST_P(RegistryLinkedHive, TakesAWriteThroughToItsTarget)
+{
+    const fs::path dotfiles = folders_.root() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(UserHive().parent_path());
+    testing::WriteText(dotfiles / "user.reg", "REGEDIT4\n\n" + std::string(kSectionLine) + "\"Fall\"=\"12\"\n");
+    fs::create_symlink(GetParam().relative ? fs::path("../../dotfiles/user.reg") : dotfiles / "user.reg", UserHive());
+
+    TRegIniFile store("\\Software\\Brannick");
+    store.WriteInteger("Rimefold", "Winter", 80);
+    EXPECT_TRUE(fs::is_symlink(UserHive())) << "the link stays";
+    EXPECT_NE(ReadText(dotfiles / "user.reg").find("\"Winter\"=\"80\""), std::string::npos);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Fall", 0), 12);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1)
+        << "no temporary file is left beside the target";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RegistryLinkedHive,
+                         ::testing::Values(HiveLink{"Relative", true}, HiveLink{"Absolute", false}),
+                         testing::RowName());
 
 TEST_F(Registry, ADamagedLinkedHiveIsKeptAsideBesideItsTarget)
 {
@@ -418,15 +464,10 @@ TEST_F(Registry, TheNextWriterRemovesTemporaryFilesAKilledWriterLeft)
 }
 
 struct OddHive {
-    std::string description;
+    std::string name;
     enum Kind { Fifo, LinkToDevZero, TooLarge, Damaged, Good } kind;
     std::string problem;  // After the hive's quoted path; empty for none.
 };
-
-void PrintTo(const OddHive &odd, std::ostream *out)
-{
-    *out << odd.description;
-}
 
 class RegistryOddHive : public Registry, public ::testing::WithParamInterface<OddHive> {};
 
@@ -477,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OddHive{"TooLarge", OddHive::TooLarge, "larger than 16 MiB, the most a settings file may hold"},
                       OddHive{"Damaged", OddHive::Damaged, "line 5 is not in the registry export format"},
                       OddHive{"Good", OddHive::Good, ""}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 TEST_F(Registry, TwoProcessesStoringAtOnceLoseNothing)
 {
@@ -499,6 +540,53 @@ TEST_F(Registry, TwoProcessesStoringAtOnceLoseNothing)
     for (const auto &entry : fs::directory_iterator(UserHive().parent_path()))
         files.insert(entry.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"user.reg", "user.reg.lock"})) << "no temporary file is left behind";
+}
+
+// A hive file is parsed once for as long as it stays as it is, but only once its last change is a while back: file
+// times move in steps, so a file changed twice within one step could keep its time. The tests set the times.
+const fs::file_time_type kAnHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+
+TEST_F(Registry, ASettledHiveIsReadOnceUntilItChanges)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    fs::last_write_time(UserHive(), kAnHourAgo);
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    const std::uint64_t reads = backend::HiveFileReads();
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    EXPECT_EQ(store.ReadString("Rimefold", "Fall", "none"), "none");
+    EXPECT_EQ(backend::HiveFileReads(), reads) << "the parsed copy is taken";
+
+    WriteSection("\"Winter\"=\"90\"\n");
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 90) << "a changed file is read again";
+}
+
+// Another copy of the program replaces the file whole: its size and time may be the old ones, its place is not.
+TEST_F(Registry, ASettledHiveReplacedByOneOfTheSameSizeAndTimeIsReadAgain)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    fs::last_write_time(UserHive(), kAnHourAgo);
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+
+    const fs::path replacement = UserHive().string() + ".new";
+    testing::WriteText(replacement, "REGEDIT4\n\n" + std::string(kSectionLine) + "\"Winter\"=\"90\"\n");
+    fs::last_write_time(replacement, kAnHourAgo);
+    ASSERT_EQ(fs::file_size(replacement), fs::file_size(UserHive()));
+    fs::rename(replacement, UserHive());
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 90);
+}
+
+TEST_F(Registry, AHiveThatHasNotSettledIsReadEveryTime)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    // A minute ahead, so the file cannot settle however slowly the test runs.
+    fs::last_write_time(UserHive(), fs::file_time_type::clock::now() + std::chrono::minutes(1));
+    TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    const std::uint64_t reads = backend::HiveFileReads();
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    EXPECT_GT(backend::HiveFileReads(), reads);
 }
 
 #endif

@@ -9,6 +9,7 @@
 #include "platform/core/wine_prefix.h"
 #include "test_support.h"
 #include "wine_test_prefix.h"
+#include "named_rows.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -17,19 +18,15 @@ namespace fs = std::filesystem;
 using namespace std::literals;
 using testing::kWineHostKey32;
 using testing::kWineHostKey64;
+using testing::PrintTo;
 
 const KeyPath kHostKey{"Software", "Microsoft", "Microsoft Games", "Combat Flight Simulator", "1.00"};
 
 struct SplitCase {
-    std::string description;
+    std::string name;
     std::string path;
     std::optional<WindowsPath> expected;
 };
-
-void PrintTo(const SplitCase &split, std::ostream *out)
-{
-    *out << split.path;
-}
 
 class WindowsPathSplit : public ::testing::TestWithParam<SplitCase> {};
 
@@ -52,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NetworkPath", "\\\\server\\share\\CFS", std::nullopt},
         SplitCase{"NotALetter", "1:\\CFS", std::nullopt},
         SplitCase{"NulInName", "C:\\a\0b"s, std::nullopt}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 // A prefix as Wine makes it, with the host installed under "Program Files\Microsoft Games\CFS".
 class WinePathTranslation : public ::testing::Test {
@@ -107,29 +104,33 @@ TEST_F(WinePathTranslation, CountsWhatCannotBeReachedAsNotFound)
     EXPECT_EQ(Translate("C:\\Program Files"), std::nullopt) << "no dosdevices";
 }
 
-TEST(WineDriveLinks, AreFoundInEitherLetterCase)
+struct DriveLink {
+    const char *name;
+    std::string link;
+};
+
+class WineDriveLinks : public ::testing::TestWithParam<DriveLink> {};
+
+TEST_P(WineDriveLinks, AreFoundInEitherLetterCase)
 {
-    for (const std::string link : {"c:", "C:"}) {
-        testing::TempDir prefix;
-        testing::MakeWinePrefix(prefix.path(), "", {.driveLink = link});
-        fs::create_directories(prefix / "drive_c" / "CFS");
-        const fs::path folder = fs::canonical(prefix / "drive_c" / "CFS");
-        EXPECT_EQ(TranslateWindowsPath(prefix.path(), "c:\\CFS"), folder) << link;
-        EXPECT_EQ(TranslateWindowsPath(prefix.path(), "C:\\CFS"), folder) << link;
-    }
+    testing::TempDir prefix;
+    testing::MakeWinePrefix(prefix.path(), "", {.driveLink = GetParam().link});
+    fs::create_directories(prefix / "drive_c" / "CFS");
+    const fs::path folder = fs::canonical(prefix / "drive_c" / "CFS");
+    EXPECT_EQ(TranslateWindowsPath(prefix.path(), "c:\\CFS"), folder);
+    EXPECT_EQ(TranslateWindowsPath(prefix.path(), "C:\\CFS"), folder);
 }
 
+INSTANTIATE_TEST_SUITE_P(Links, WineDriveLinks,
+                         ::testing::Values(DriveLink{"LowerCase", "c:"}, DriveLink{"UpperCase", "C:"}),
+                         testing::RowName());
+
 struct MachineTextCase {
-    std::string description;
+    std::string name;
     std::string arch;
     std::string body;
     std::optional<std::string> expected;
 };
-
-void PrintTo(const MachineTextCase &text, std::ostream *out)
-{
-    *out << text.description;
-}
 
 class WineMachineText : public ::testing::TestWithParam<MachineTextCase> {};
 
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "[Machine\\\\Software\\\\Microsoft\\\\Microsoft Games\\\\Combat Flight Simulator\\\\1.00]\n"
                         "\"path\"=\"C:\\\\CFS\"\n",
                         std::nullopt}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 TEST(WineSystemRegistry, CountsAsMissingWhenItIsNotAPlainFileOfSaneSize)
 {

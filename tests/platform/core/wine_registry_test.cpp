@@ -3,11 +3,13 @@
 #include <string>
 
 #include "platform/core/wine_registry.h"
+#include "named_rows.h"
 
 namespace hoarvale::platform {
 namespace {
 
 using namespace std::literals;
+using testing::PrintTo;
 
 RegistryValue Value(RegistryValueType type, std::string_view bytes)
 {
@@ -32,16 +34,11 @@ std::optional<WineRegistry> ParseBody(std::string_view body)
 }
 
 struct WineValueForm {
-    std::string description;
-    std::string line;
     std::string name;
+    std::string line;
+    std::string valueName;
     RegistryValue expected;
 };
-
-void PrintTo(const WineValueForm &form, std::ostream *out)
-{
-    *out << form.line;
-}
 
 class WineValueForms : public ::testing::TestWithParam<WineValueForm> {};
 
@@ -49,7 +46,7 @@ TEST_P(WineValueForms, ReadAsTheRegistryHoldsThem)
 {
     const auto registry = ParseBody(std::string(kTestKeyLine) + GetParam().line + "\n");
     ASSERT_TRUE(registry);
-    EXPECT_EQ(ValueIn(registry, kTestKey, GetParam().name), GetParam().expected);
+    EXPECT_EQ(ValueIn(registry, kTestKey, GetParam().valueName), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,14 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
         WineValueForm{"EscapedName", R"("a\"b\\c"="x")", "a\"b\\c", Value(kRegString, "x")},
         WineValueForm{"LaterValueOfTheSameNameWins", "\"v\"=\"old\"\n\"V\"=\"new\"", "v", Value(kRegString, "new")},
         WineValueForm{"CrLfLineEnds", "\"v\"=hex:01,\\\r\n  02\r", "v", Value(kRegBinary, "\x01\x02")}),
-    [](const auto &info) { return info.param.description; });
+    testing::RowName());
 
 // Wine skips a line it cannot read and goes on; the value after it must still be there.
-class WineDamagedLines : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};
+struct DamagedLine {
+    std::string name;
+    std::string line;
+};
+
+class WineDamagedLines : public ::testing::TestWithParam<DamagedLine> {};
 
 TEST_P(WineDamagedLines, AreSkipped)
 {
-    const auto registry = ParseBody(std::string(kTestKeyLine) + GetParam().second + "\n\"after\"=\"ok\"\n");
+    const auto registry = ParseBody(std::string(kTestKeyLine) + GetParam().line + "\n\"after\"=\"ok\"\n");
     ASSERT_TRUE(registry);
     EXPECT_EQ(ValueIn(registry, kTestKey, "after"), Value(kRegString, "ok"));
     EXPECT_EQ(ValueIn(registry, kTestKey, "v"), std::nullopt);
@@ -101,19 +103,19 @@ TEST_P(WineDamagedLines, AreSkipped)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, WineDamagedLines,
-    ::testing::Values(std::pair{"UnterminatedText"s, R"("v"="abc)"s},
-                      std::pair{"TextEndsInBackslash"s, R"("v"="abc\)"s},
-                      std::pair{"JunkAfterText"s, R"("v"="abc"x)"s},
-                      std::pair{"UnterminatedName"s, R"("v=)"s},
-                      std::pair{"NoEqualsSign"s, R"("v" "x")"s},
-                      std::pair{"BadDword"s, R"("v"=dword:zz)"s},
-                      std::pair{"LongDword"s, R"("v"=dword:123456789)"s},
-                      std::pair{"BadHexByte"s, R"("v"=hex:01,0g)"s},
-                      std::pair{"EmptyHexByte"s, R"("v"=hex:01,,02)"s},
-                      std::pair{"UnclosedType"s, "\"v\"=hex(2:01"s},
-                      std::pair{"TextTypeWithoutColon"s, "\"v\"=str(2)\"x\""s},
-                      std::pair{"UnknownForm"s, R"("v"=word:1)"s}),
-    [](const auto &info) { return info.param.first; });
+    ::testing::Values(DamagedLine{"UnterminatedText", R"("v"="abc)"},
+                      DamagedLine{"TextEndsInBackslash", R"("v"="abc\)"},
+                      DamagedLine{"JunkAfterText", R"("v"="abc"x)"},
+                      DamagedLine{"UnterminatedName", R"("v=)"},
+                      DamagedLine{"NoEqualsSign", R"("v" "x")"},
+                      DamagedLine{"BadDword", R"("v"=dword:zz)"},
+                      DamagedLine{"LongDword", R"("v"=dword:123456789)"},
+                      DamagedLine{"BadHexByte", R"("v"=hex:01,0g)"},
+                      DamagedLine{"EmptyHexByte", R"("v"=hex:01,,02)"},
+                      DamagedLine{"UnclosedType", "\"v\"=hex(2:01"},
+                      DamagedLine{"TextTypeWithoutColon", "\"v\"=str(2)\"x\""},
+                      DamagedLine{"UnknownForm", R"("v"=word:1)"}),
+    testing::RowName());
 
 TEST(WineRegistryKeys, AreReadWithTheirEscapesAndMergedAsWineMergesThem)
 {

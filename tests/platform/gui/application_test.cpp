@@ -1,6 +1,8 @@
 #include "platform/gui/application.h"
 #include "platform/gui/dispatch.h"
 #include "platform/core/exceptions.h"
+#include "error_boxes.h"
+#include "named_rows.h"
 
 #include <QObject>
 
@@ -13,13 +15,13 @@
 namespace hoarvale::platform {
 namespace {
 
+using testing::PrintTo;
+
 struct TitleCase {
     const char *name;
     const char *path;
     const char *title;
 };
-
-void PrintTo(const TitleCase &c, std::ostream *out) { *out << c.name; }
 
 class TitleFromExecutableTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -34,18 +36,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, TitleFromExecutableTest,
                                            TitleCase{"cut_at_first_dot", "/x/tool.v2.bin", "tool"},
                                            TitleCase{"dot_in_folder_only", "/a.b/Run", "Run"},
                                            TitleCase{"bare_name", "Kestrune", "Kestrune"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
-// The hook stands in for the error box so that a test sees what the user would have been shown.
+// The captured error boxes show what the user would have been shown.
 class DispatchTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Application->OnException = [this](const std::exception &error) { caught_.emplace_back(error.what()); };
-    }
-    void TearDown() override { Application->OnException = nullptr; }
-
-    std::vector<std::string> caught_;
+    testing::ErrorBoxes errors_;
 };
 
 TEST_F(DispatchTest, HandsEveryErrorKindToTheApplicationAndCarriesOn)
@@ -55,7 +51,7 @@ TEST_F(DispatchTest, HandsEveryErrorKindToTheApplicationAndCarriesOn)
     bool ranAfterwards = false;
     Dispatch([&] { ranAfterwards = true; });
 
-    EXPECT_EQ(caught_, (std::vector<std::string>{"Bitmap image is not valid", "plain library error"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid", "plain library error"}));
     EXPECT_TRUE(ranAfterwards);
 }
 
@@ -68,7 +64,7 @@ TEST_F(DispatchTest, FiresAHandlerWithItsSenderAndSkipsAnEmptyEvent)
     Fire(TNotifyEvent{}, &sender);
 
     EXPECT_EQ(seen, &sender);
-    EXPECT_TRUE(caught_.empty());
+    EXPECT_TRUE(errors_.messages().empty());
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include "platform/gui/custom_edit.h"
 #include "platform/core/exceptions.h"
 
+#include "active_window.h"
+#include "error_boxes.h"
 #include "focus_window.h"
 #include "key_input.h"
+#include "named_rows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +24,7 @@ namespace {
 using hoarvale::testing::Commit;
 using hoarvale::testing::FocusWindow;
 using hoarvale::testing::Type;
+using testing::PrintTo;
 
 // A filter that records every code it is offered, discards 'x', turns 'a' into 'A' and '!' into a Tab.
 class RecordingEdit : public TCustomEdit {
@@ -50,8 +54,6 @@ struct KeyPressCase {
     std::vector<int> offered;
 };
 
-void PrintTo(const KeyPressCase &c, std::ostream *out) { *out << c.name; }
-
 class KeyPressTest : public ::testing::TestWithParam<KeyPressCase> {};
 
 TEST_P(KeyPressTest, OffersEachCharacterBeforeTheFieldReceivesIt)
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyPressCase{"home_moves_the_caret_unoffered", "bc", "\x01" "d", "dbc", {'d'}},
                       KeyPressCase{"latin1_character_as_signed_code", "", "\xE9", "\xE9", {-23}},
                       KeyPressCase{"control_v_is_offered_then_pastes", "", "\x16", "77", {22}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 struct ChordCase {
     const char *name;
@@ -91,8 +93,6 @@ struct ChordCase {
     std::string text;
     std::vector<int> offered;
 };
-
-void PrintTo(const ChordCase &c, std::ostream *out) { *out << c.name; }
 
 class ChordTest : public ::testing::TestWithParam<ChordCase> {};
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChordCase{"control_delete_offers_del_then_erases_a_word", "12 34", 0, Qt::Key_Delete, Qt::ControlModifier,
                   "34", {127}},
         ChordCase{"delete_is_no_character", "12", 0, Qt::Key_Delete, Qt::NoModifier, "2", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 struct CommitCase {
     const char *name;
@@ -142,8 +142,6 @@ struct CommitCase {
     std::string text;
     std::vector<int> offered;
 };
-
-void PrintTo(const CommitCase &c, std::ostream *out) { *out << c.name; }
 
 class CommitTest : public ::testing::TestWithParam<CommitCase> {};
 
@@ -168,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {'?'}},
                       CommitCase{"replaced_text_removed_first", "12", "b", -1, 1, "1b", {'b'}},
                       CommitCase{"replacement_kept_when_all_discarded", "12", "x", -1, 1, "1", {'x'}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST(CustomEditInputMethod, CompositionIsNoTextUntilCommitted)
 {
@@ -214,8 +212,6 @@ struct SelectionCase {
     int selLength;
 };
 
-void PrintTo(const SelectionCase &c, std::ostream *out) { *out << c.name; }
-
 class SelectionTest : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(SelectionTest, ReportsCaretOrSelection)
@@ -238,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, SelectionTest,
                                            SelectionCase{"caret_inside", 3, 0, 3, 0},
                                            SelectionCase{"forward_selection", 1, 2, 1, 2},
                                            SelectionCase{"backward_selection", 4, -3, 1, 3}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST(CustomEditText, IsLatin1BothWays)
 {
@@ -259,10 +255,8 @@ protected:
         edit_->OnExit = [this](QObject *sender) { Record("exit", sender); };
         edit_->OnChange = [this](QObject *sender) { Record("change", sender); };
         edit_->OnClick = [this](QObject *sender) { Record("click", sender); };
-        Application->OnException = [this](const std::exception &error) { errors_.emplace_back(error.what()); };
         window_.Show();
     }
-    void TearDown() override { Application->OnException = nullptr; }
 
     void Record(const std::string &event, QObject *sender)
     {
@@ -270,10 +264,10 @@ protected:
         EXPECT_EQ(sender, edit_);
     }
 
+    testing::ErrorBoxes errors_;
     FocusWindow window_;
     TCustomEdit *edit_ = nullptr;
     std::vector<std::string> events_;
-    std::vector<std::string> errors_;
 };
 
 TEST_F(CustomEditEventsTest, FocusMovesWithinTheWindowFireEnterAndExit)
@@ -290,9 +284,9 @@ TEST_F(CustomEditEventsTest, FocusMovesWithinTheWindowFireEnterAndExit)
 TEST_F(CustomEditEventsTest, SwitchingWindowsKeepsTheFieldCurrent)
 {
     ASSERT_TRUE(window_.Focus(edit_));
-    QApplication::setActiveWindow(nullptr);
+    testing::ActivateWindow(nullptr);
     ASSERT_FALSE(edit_->hasFocus());
-    QApplication::setActiveWindow(window_.widget());
+    testing::ActivateWindow(window_.widget());
 
     EXPECT_TRUE(edit_->hasFocus());
     EXPECT_EQ(events_, (std::vector<std::string>{"enter"}));
@@ -319,7 +313,7 @@ TEST_F(CustomEditEventsTest, ErrorsInHandlersReachTheApplicationNotTheEventLoop)
     ASSERT_TRUE(window_.Focus(edit_));
     ASSERT_TRUE(window_.Focus(window_.other()));
 
-    EXPECT_EQ(errors_, std::vector<std::string>(3, "Cannot open file tempw.bmp"));
+    EXPECT_EQ(errors_.messages(), std::vector<std::string>(3, "Cannot open file tempw.bmp"));
     EXPECT_EQ(edit_->Text(), "7");
 }
 
@@ -337,7 +331,7 @@ TEST_F(CustomEditEventsTest, AnErrorInTheKeyFilterDropsTheKey)
 
     Type(failing, "4");
 
-    EXPECT_EQ(errors_, std::vector<std::string>{"filter failed"});
+    EXPECT_EQ(errors_.messages(), std::vector<std::string>{"filter failed"});
     EXPECT_EQ(failing->Text(), "");
 }
 

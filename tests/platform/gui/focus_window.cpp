@@ -1,6 +1,6 @@
 #include "focus_window.h"
 
-#include <QApplication>
+#include "active_window.h"
 
 namespace hoarvale::testing {
 
@@ -14,8 +14,7 @@ FocusWindow::FocusWindow() : other_(new QLineEdit(&window_))
 void FocusWindow::Show()
 {
     window_.show();
-    // Activating directly rather than waiting on the window system keeps the tests free of timers.
-    QApplication::setActiveWindow(&window_);
+    ActivateWindow(&window_);
 }
 
 bool FocusWindow::Focus(QWidget *target)

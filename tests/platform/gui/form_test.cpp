@@ -3,6 +3,9 @@
 #include "platform/gui/form.h"
 #include "platform/gui/image.h"
 
+#include "active_window.h"
+#include "error_boxes.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,13 +58,7 @@ public:
 
 class FormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Application->OnException = [this](const std::exception &error) { errors_.emplace_back(error.what()); };
-    }
-    void TearDown() override { Application->OnException = nullptr; }
-
-    std::vector<std::string> errors_;
+    testing::ErrorBoxes errors_;
 };
 
 TEST_F(FormTest, EventsReachTheHandlersTheLayoutNames)
@@ -81,7 +78,7 @@ TEST_F(FormTest, IsFixedInSizeCentredWhenFirstShownAndFocusesTheFirstControl)
 {
     TTestForm form;
     form.show();
-    QApplication::setActiveWindow(&form);
+    testing::ActivateWindow(&form);
     EXPECT_EQ(form.minimumSize(), QSize(300, 200));
     EXPECT_EQ(form.maximumSize(), QSize(300, 200));
     const QPoint offCentre = form.geometry().center() - form.screen()->availableGeometry().center();
@@ -97,7 +94,7 @@ TEST_F(FormTest, AnErrorInOnCloseKeepsTheWindowOpenAndClosingAgainRepeats)
     form.failClose = true;
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(errors_, (std::vector<std::string>{"Failed to set data for 'Texture'"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Failed to set data for 'Texture'"}));
 
     form.failClose = false;
     form.action = TCloseAction::caNone;

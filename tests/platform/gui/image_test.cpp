@@ -2,6 +2,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/gui/image.h"
 #include "test_support.h"
+#include "named_rows.h"
 
 #include <QImage>
 #include <QTest>
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       testing::FailingFile{"ThirteenBytes", Truncated(13), "Stream read error"},
                       testing::FailingFile{"PlainText", Bytes(2000, 'x'), "Bitmap image is not valid"},
                       testing::FailingFile{"HeadersOnlyWithoutPixels", Truncated(1078), "Bitmap image is not valid"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST_F(ImageTest, AMissingFileNamesItselfAndAnEmptyFileGivesAnEmptyPicture)
 {

@@ -3,6 +3,7 @@
 
 #include "focus_window.h"
 #include "key_input.h"
+#include "named_rows.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -16,6 +17,7 @@ namespace {
 
 using hoarvale::testing::FocusWindow;
 using hoarvale::testing::Type;
+using testing::PrintTo;
 
 // A field at 136, 296 with its spinner over 0..255 at 105, as the winter threshold has them.
 class UpDownTest : public ::testing::Test {
@@ -84,8 +86,6 @@ struct BoundCase {
     int position;
 };
 
-void PrintTo(const BoundCase &c, std::ostream *out) { *out << c.name; }
-
 class UpDownBoundTest : public UpDownTest, public ::testing::WithParamInterface<BoundCase> {};
 
 TEST_P(UpDownBoundTest, StopsOrWrapsAtTheLimits)
@@ -106,15 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Limits, UpDownBoundTest,
                                            BoundCase{"stops_at_min", false, 0, Qt::Key_Down, 0},
                                            BoundCase{"wraps_past_max", true, 255, Qt::Key_Up, 0},
                                            BoundCase{"wraps_past_min", true, 0, Qt::Key_Down, 255}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 struct StartCase {
     const char *name;
     std::string shown;
     int position;
 };
-
-void PrintTo(const StartCase &c, std::ostream *out) { *out << c.name; }
 
 class UpDownStartTest : public UpDownTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -136,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(FieldTexts, UpDownStartTest,
                                            StartCase{"fraction", "7.5", 106},
                                            StartCase{"trailing_letters", "12abc", 106},
                                            StartCase{"empty", "", 106}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST_F(UpDownTest, NothingFlowsFromTheFieldToTheSpinner)
 {

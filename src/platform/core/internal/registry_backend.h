@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,5 +30,11 @@ std::string StoreLocation(RegistryRoot root);
 // Why the root's store currently reads as empty although it exists (it cannot be read, or cannot be parsed),
 // naming its file; none when it reads as it is or does not exist.
 std::optional<std::string> ReadProblem(RegistryRoot root);
+
+#ifndef _WIN32
+// How many times this process has read a hive file from the disk. A hive file is read again only when it changed,
+// and the tests see through this count that the parsed copy was taken instead.
+std::uint64_t HiveFileReads();
+#endif
 
 }  // namespace hoarvale::platform::backend
