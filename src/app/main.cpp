@@ -1,16 +1,23 @@
-// The window program: one window on the settings of the user who runs it.
+// The window program: one window on the settings of the user who runs it, and on the file it is given, if any.
 #include "app/app_icon.h"
 #include "app/main_window.h"
+#include "app/start_file.h"
 #include "platform/gui/application.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <exception>
+#include <span>
+#include <string>
 
 int main(int argc, char *argv[])
 {
     QApplication qt(argc, argv);
     using hoarvale::platform::Application;
+    // Taken before the window exists: making it moves the working directory a relative name depends on.
+    const std::string startFile =
+        hoarvale::app::StartFile(std::span<char *const>(argv, static_cast<std::size_t>(argc)));
     // The reference the application fills as it creates the window. The application owns the window and nothing
     // else reaches for it, so the reference lives here and is no global.
     hoarvale::app::TForm1 *Form1 = nullptr;
@@ -18,6 +25,10 @@ int main(int argc, char *argv[])
         Application->Initialize();
         qt.setWindowIcon(hoarvale::app::AppIcon());
         Application->CreateForm(Form1);
+        // The source list reads its folder once shown, so the file is opened once the event loop runs, over the
+        // shown window; an error box then stands in front of it.
+        if (!startFile.empty())
+            QTimer::singleShot(0, Form1, [Form1, startFile] { Form1->OpenTexture(startFile); });
         Application->Run();
     } catch (const std::exception &error) {
         // Also an error that is not the platform's own ends here in the box rather than in a crash.

@@ -56,6 +56,7 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     DriveComboBox2 = layout.DriveComboBox2;
     DirectoryListBox2 = layout.DirectoryListBox2;
     setWindowIcon(AppIcon());
+    setAcceptDrops(true);
 
     // 2. The location texts start empty, as declared. 3. The program's own folder and texture list.
     const settings::ProgramLocations program = settings::ResolveProgramLocations();

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -73,6 +75,11 @@ public:
     Q_INVOKABLE void Image2DblClick(QObject *Sender);
     Q_INVOKABLE void DirectoryListBox2Change(QObject *Sender);
 
+    // Selects the file as if chosen in the source list: its folder becomes the texture folder and the previews show
+    // it and its two seasons. What goes wrong (a missing file, one that is no bitmap) goes to the error box as it
+    // does for a click, and a missing file changes nothing.
+    void OpenTexture(const std::string &path);
+
     // The locations the window works with.
     std::string ProgramFolder;
     std::string TextureFolder;
@@ -83,6 +90,11 @@ public:
 
     // The settings store, open from construction until a close has stored the settings.
     std::unique_ptr<platform::TRegIniFile> SettingsFile;
+
+protected:
+    // A bitmap dropped on the window is opened as OpenTexture does; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Converts SourceFile into the season's work file with the field's number and shows the work file in the

@@ -14,6 +14,8 @@ namespace hoarvale::cli {
 
 namespace {
 
+int RunHelpCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+
 constexpr std::array kCommands{
     Command{"convert", "convert winter|fall N SOURCE TARGET",
             "Writes SOURCE with its palette turned to the season into TARGET. N is the winter\n"
@@ -32,6 +34,10 @@ constexpr std::array kCommands{
             "Prints where the tool looks and what it would start with, one name=value a line:\n"
             "      program, list, host, texture, winter, fall, work-winter, work-fall. Only reads.",
             RunSettingsCommand},
+    Command{"help", "help [COMMAND]",
+            "Prints how to call COMMAND, as 'hoarvale COMMAND --help' does; without a\n"
+            "      COMMAND, this text.",
+            RunHelpCommand},
 };
 
 void PrintUsage(std::ostream &out)
@@ -48,6 +54,22 @@ void PrintUsage(std::ostream &out)
 void PrintCommandUsage(std::ostream &out, const Command &command)
 {
     out << "Usage: hoarvale " << command.synopsis << "\n      " << command.summary << "\n";
+}
+
+int RunHelpCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+{
+    const Command *help = FindCommand("help");
+    if (arguments.size() > 1)
+        return ReportUsageError(err, "help takes at most one command", help);
+    if (arguments.empty()) {
+        PrintUsage(out);
+        return kExitDone;
+    }
+    const Command *command = FindCommand(arguments.front());
+    if (command == nullptr)
+        return ReportUsageError(err, "unknown command '" + std::string(arguments.front()) + "'", help);
+    PrintCommandUsage(out, *command);
+    return kExitDone;
 }
 
 int RunWords(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)

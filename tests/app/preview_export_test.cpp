@@ -72,12 +72,6 @@ protected:
         const QRect place = window_->FileListBox1->visualItemRect(items.front());
         QTest::mouseClick(window_->FileListBox1->viewport(), Qt::LeftButton, {}, place.center());
     }
-    std::optional<Bytes> WorkFile(season::Season season) const
-    {
-        if (!fs::exists(settings::WorkFilePath(season)))
-            return std::nullopt;
-        return testing::ReadBytes(settings::WorkFilePath(season));
-    }
     // What the preview shows on screen, compared pixel for pixel with the indices of the texture in the colours.
     static void ExpectShows(platform::TImage *preview, const tools::Bitmap8 &texture, const std::vector<QRgb> &colours)
     {

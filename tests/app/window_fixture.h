@@ -9,6 +9,7 @@
 #include "platform/gui/application.h"
 #include "active_window.h"
 #include "error_boxes.h"
+#include "settings/work_files.h"
 #include "hive_test_files.h"
 #include "test_support.h"
 
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,14 @@ using testing::kStoreKeyLine;
 inline std::string ProgramFolderShown()
 {
     return fs::canonical(TEST_PROGRAM_FOLDER).string();
+}
+
+// The season's work file as it stands, or none when there is none.
+inline std::optional<testing::Bytes> WorkFile(season::Season season)
+{
+    if (!fs::exists(settings::WorkFilePath(season)))
+        return std::nullopt;
+    return testing::ReadBytes(settings::WorkFilePath(season));
 }
 
 // Each test gets its own user folders, a fresh working directory, a counted beep and captured error boxes. The

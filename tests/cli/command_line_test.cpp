@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cli_test_support.h"
 #include "texture_file/texture_file.h"
@@ -55,6 +56,34 @@ TEST(CommandLine, LastResortKeepsTheFailureExitCode)
     std::ostringstream err;
     EXPECT_EQ(cli::RunWithLastResort([] { return cli::kExitUsage; }, err), cli::kExitUsage) << "no exception";
     EXPECT_EQ(err.str(), "");
+}
+
+// Each command's usage comes the same two ways; a wrong help request is a usage error that names the help command.
+TEST(CommandLine, HelpForOneCommandPrintsThatCommandsUsage)
+{
+    for (const char *command : {"convert", "batch", "list", "settings", "help"}) {
+        const auto asked = testing::RunInProcess({"help", command});
+        const auto option = testing::RunInProcess({command, "--help"});
+        EXPECT_EQ(asked.exitCode, 0) << command;
+        EXPECT_EQ(asked.err, "") << command;
+        EXPECT_EQ(asked.out.rfind("Usage: hoarvale " + std::string(command), 0), 0u) << asked.out;
+        EXPECT_EQ(asked.out.find("Commands:"), std::string::npos) << "only the one command: " << asked.out;
+        EXPECT_EQ(option.exitCode, 0) << command;
+        EXPECT_EQ(option.out, asked.out) << command;
+    }
+
+    const auto plain = testing::RunInProcess({"help"});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.out, testing::RunInProcess({"--help"}).out);
+    EXPECT_NE(plain.out.find("hoarvale help [COMMAND]"), std::string::npos) << plain.out;
+
+    for (const std::vector<std::string> &words :
+         {std::vector<std::string>{"help", "paint"}, {"help", "convert", "batch"}}) {
+        const auto wrong = testing::RunInProcess(words);
+        EXPECT_EQ(wrong.exitCode, 2) << words.back();
+        EXPECT_EQ(wrong.out, "");
+        EXPECT_NE(wrong.err.find("Usage: hoarvale help [COMMAND]"), std::string::npos) << wrong.err;
+    }
 }
 
 }  // namespace

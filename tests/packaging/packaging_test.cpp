@@ -20,10 +20,12 @@ std::set<std::string> ExpectedEntries()
         "lib/hoarvale/hoarvale",
         "lib/hoarvale/Kestrune.txt",
         "share/man/man1/hoarvale.1.gz",
+        "share/bash-completion/completions/hoarvale",
     };
     if (WITH_WINDOW) {
         entries.insert({"bin/kestrune -> ../lib/hoarvale/Kestrune", "lib/hoarvale/Kestrune",
-                        "share/applications/hoarvale.desktop"});
+                        "share/applications/org.hoarvale.Hoarvale.desktop",
+                        "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml"});
         for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const std::string folder = std::to_string(size) + "x" + std::to_string(size);
             entries.insert("share/icons/hicolor/" + folder + "/apps/hoarvale.png");
@@ -61,10 +63,13 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
     EXPECT_NE(settings.out.find("list=" + (programFolder / "Kestrune.txt").string() + "\n"), std::string::npos)
         << settings.out;
     EXPECT_EQ(testing::ReadBytes(programFolder / "Kestrune.txt"), testing::ReadBytes(SOURCE_LIST));
+    // bash-completion loads the file named after the command when the command is first completed.
+    EXPECT_EQ(testing::ReadBytes(prefix / "share/bash-completion/completions/hoarvale"),
+              testing::ReadBytes(COMPLETION_SCRIPT));
 
     if (WITH_WINDOW) {
         const auto validate =
-            RunProcess(DESKTOP_FILE_VALIDATE, {(prefix / "share" / "applications" / "hoarvale.desktop").string()});
+            RunProcess(DESKTOP_FILE_VALIDATE, {(prefix / "share/applications/org.hoarvale.Hoarvale.desktop").string()});
         EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
         EXPECT_EQ(validate.out + validate.err, "");
 
@@ -78,6 +83,28 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
             EXPECT_EQ(png[22] * 256 + png[23], size) << folder << " height";
         }
     }
+}
+
+TEST(Install, MetadataForSoftwareCentresIsValidAndNamesThisRelease)
+{
+    if (!WITH_WINDOW)
+        GTEST_SKIP() << "the metadata describes the window, which this build leaves out";
+    testing::TempDir prefix;
+    const auto install = RunProcess(CMAKE_PROGRAM, {"--install", BUILD_FOLDER, "--prefix", prefix.path().string()});
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    const fs::path metainfo = prefix / "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml";
+    const testing::Bytes bytes = testing::ReadBytes(metainfo);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("<release version=\"" + std::string(PACKAGE_VERSION) + "\" date=\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<launchable type=\"desktop-id\">org.hoarvale.Hoarvale.desktop</launchable>"),
+              std::string::npos);
+    EXPECT_EQ(text.find('@'), std::string::npos) << "every placeholder filled: " << text;
+
+    if (std::string(APPSTREAMCLI).empty())
+        GTEST_SKIP() << "appstreamcli is not installed (Debian's appstream package; scripts/bootstrap installs it)";
+    const auto validate = RunProcess(APPSTREAMCLI, {"validate", "--no-net", metainfo.string()});
+    EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
 }
 
 // The text after "Name: " on that line of the control fields dpkg-deb prints.

@@ -1,0 +1,201 @@
+#include "window_fixture.h"
+#include "season_textures.h"
+
+#include "app/main_window.h"
+#include "app/start_file.h"
+#include "platform/gui/directory_list_box.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/image.h"
+#include "settings/work_files.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hoarvale::app {
+namespace {
+
+using namespace testing_window;
+namespace fs = std::filesystem;
+
+// A stored texture folder with one texture, and elsewhere a folder with the texture the tests open from outside.
+class Opening : public MainWindow {
+protected:
+    Opening()
+    {
+        fs::create_directories(Stored());
+        fs::create_directories(Elsewhere());
+        testing::WriteBytes(Stored() + "/010101s1.bmp", tools::EncodeBitmap8(Texture(100)));
+        texture_ = tools::EncodeBitmap8(Texture(3));
+        StoreSettings("\"Texture\"=\"" + Stored() + "\"\n");
+    }
+
+    std::string Stored() const { return Root() + "/stored"; }
+    std::string Elsewhere() const { return Root() + "/elsewhere"; }
+    void OpenAndShow()
+    {
+        Open();
+        Show();
+    }
+    // The window shows the file selected in its folder, and its two seasons made with the stored numbers.
+    void ExpectOpened(const std::string &path)
+    {
+        EXPECT_TRUE(errors_.messages().empty()) << errors_.messages().front();
+        EXPECT_EQ(window_->TextureFolder, fs::path(path).parent_path().string());
+        EXPECT_EQ(window_->DirectoryListBox1->Directory(), fs::path(path).parent_path().string());
+        EXPECT_EQ(window_->FileListBox1->FileName(), path);
+        EXPECT_EQ(window_->SourceFile, path);
+        season::SnowGenerator snow;
+        EXPECT_EQ(WorkFile(season::Season::Winter), Converted(texture_, season::Season::Winter, 70, snow));
+        EXPECT_EQ(WorkFile(season::Season::Fall), Converted(texture_, season::Season::Fall, 12, snow));
+        EXPECT_FALSE(window_->Image1->Picture()->Bitmap()->Image().isNull());
+        EXPECT_FALSE(window_->Image2->Picture()->Bitmap()->Image().isNull());
+        EXPECT_FALSE(window_->Image3->Picture()->Bitmap()->Image().isNull());
+    }
+    // The window as it starts without a file: the stored folder listed, nothing selected or converted.
+    void ExpectUntouched()
+    {
+        EXPECT_EQ(window_->TextureFolder, Stored());
+        EXPECT_EQ(window_->DirectoryListBox1->Directory(), Stored());
+        EXPECT_EQ(window_->FileListBox1->count(), 1);
+        EXPECT_EQ(window_->SourceFile, "");
+        EXPECT_FALSE(WorkFile(season::Season::Winter));
+        EXPECT_FALSE(WorkFile(season::Season::Fall));
+    }
+    // Drags the items over the window and drops them, as the desktop does; returns whether the window took them.
+    bool Drop(const QList<QUrl> &urls, const QString &text = {})
+    {
+        QMimeData data;
+        if (!urls.isEmpty())
+            data.setUrls(urls);
+        if (!text.isEmpty())
+            data.setText(text);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window_.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window_.get(), &drop);
+        EXPECT_EQ(enter.isAccepted(), drop.isAccepted()) << "the drag promises what the drop does";
+        return drop.isAccepted();
+    }
+    static QUrl Local(const std::string &path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+    Bytes texture_;
+};
+
+// Both names: one the source list's mask shows, and one it hides until the selection narrows the mask.
+class DroppingABitmap : public Opening, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(DroppingABitmap, SelectsItInItsFolderAndConvertsIt)
+{
+    const std::string path = Elsewhere() + "/" + GetParam();
+    testing::WriteBytes(path, texture_);
+    testing::WriteText(Elsewhere() + "/notes.txt", "not a bitmap");
+    OpenAndShow();
+
+    // A file that is no bitmap ahead of it in the drop is passed over.
+    EXPECT_TRUE(Drop({Local(Elsewhere() + "/notes.txt"), Local(path)}));
+    ExpectOpened(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DroppingABitmap, ::testing::Values("010101s1.bmp", "photo.bmp"),
+                         [](const auto &info) { return fs::path(info.param).stem().string(); });
+
+TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
+{
+    testing::WriteText(Elsewhere() + "/010102s1.bmp", std::string(2000, 'x'));
+    testing::WriteBytes(Elsewhere() + "/010103s1.bmp", {});
+    OpenAndShow();
+
+    struct Case {
+        const char *name;
+        QList<QUrl> urls;
+        QString text;
+    };
+    const Case cases[] = {
+        {"TextNamedLikeATexture", {Local(Elsewhere() + "/010102s1.bmp")}, {}},
+        {"EmptyFile", {Local(Elsewhere() + "/010103s1.bmp")}, {}},
+        {"Folder", {Local(Elsewhere())}, {}},
+        {"MissingFile", {Local(Elsewhere() + "/010104s1.bmp")}, {}},
+        {"RemoteAddress", {QUrl("https://example.org/010101s1.bmp")}, {}},
+        {"PlainText", {}, QString::fromStdString(Stored() + "/010101s1.bmp")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(Drop(c.urls, c.text)) << c.name;
+        ExpectUntouched();
+        EXPECT_TRUE(errors_.messages().empty()) << c.name;
+    }
+}
+
+TEST(StartFile, IsTheFirstArgumentMadeAbsolute)
+{
+    const std::string here = fs::current_path().string();
+    struct Case {
+        std::vector<const char *> arguments;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{"kestrune"}, ""},
+        {{"kestrune", ""}, ""},
+        {{"kestrune", "/textures/a.bmp", "ignored"}, "/textures/a.bmp"},
+        {{"kestrune", "a.bmp"}, here + "/a.bmp"},
+        {{"kestrune", "./textures/../b.bmp"}, here + "/b.bmp"},
+    };
+    for (const Case &c : cases) {
+        std::vector<char *> argv;
+        for (const char *argument : c.arguments)
+            argv.push_back(const_cast<char *>(argument));
+        EXPECT_EQ(StartFile(argv), c.file) << ::testing::PrintToString(c.arguments);
+    }
+}
+
+// As the program starts: the argument taken in the working directory at start, the window made and shown, then
+// the file opened.
+class StartingWithAFile : public Opening {
+protected:
+    void StartWith(const char *relative)
+    {
+        char program[] = "kestrune";
+        std::vector<char *> argv{program, const_cast<char *>(relative)};
+        const std::string file = StartFile(argv);
+        OpenAndShow();
+        window_->OpenTexture(file);
+    }
+};
+
+TEST_F(StartingWithAFile, ShowsItSelectedInItsFolderWithItsSeasons)
+{
+    fs::create_directories(Start() + "/here");
+    testing::WriteBytes(Start() + "/here/photo.bmp", texture_);
+    StartWith("here/photo.bmp");
+    ExpectOpened(Start() + "/here/photo.bmp");
+}
+
+TEST_F(StartingWithAFile, ThatIsMissingStartsAsWithoutOneAndSaysWhy)
+{
+    StartWith("gone.bmp");
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Cannot open file " + Start() + "/gone.bmp"}));
+    ExpectUntouched();
+}
+
+TEST_F(StartingWithAFile, ThatIsNoBitmapGivesTheBoxAClickGives)
+{
+    testing::WriteText(Start() + "/010102s1.bmp", std::string(2000, 'x'));
+    StartWith("010102s1.bmp");
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_EQ(window_->SourceFile, Start() + "/010102s1.bmp") << "selected, as a click selects it";
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
+    EXPECT_FALSE(WorkFile(season::Season::Fall));
+}
+
+}  // namespace
+}  // namespace hoarvale::app

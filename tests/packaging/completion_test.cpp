@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+using testing::RunProcess;
+
+struct CompletionCase {
+    const char *name;
+    std::vector<std::string> words;  // The command line, the last word being the one completed.
+    std::set<std::string> offered;
+};
+
+void PrintTo(const CompletionCase &completion, std::ostream *out)
+{
+    *out << completion.name;
+}
+
+// Sources the script into a plain bash, without the bash-completion package's helpers, sets the words as bash
+// would and prints what the function offers, one a line, from a folder with two folders and two files.
+class Completion : public ::testing::TestWithParam<CompletionCase> {
+protected:
+    Completion()
+    {
+        std::filesystem::create_directories(folder_ / "my textures");
+        std::filesystem::create_directories(folder_ / "out");
+        testing::WriteText(folder_ / "Kestrune.txt", "010101s1.bmp\n");
+        testing::WriteText(folder_ / "summer 1.bmp", "x");
+    }
+
+    std::set<std::string> Offered(const std::vector<std::string> &words) const
+    {
+        std::vector<std::string> arguments{
+            "--norc", "--noprofile", "-c",
+            "cd \"$1\" && source \"$2\" && shift 2 && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && _hoarvale "
+            "&& printf '%s\\n' \"${COMPREPLY[@]}\"",
+            "bash", folder_.path().string(), COMPLETION_SCRIPT};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        const auto run = RunProcess(BASH_PROGRAM, arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        std::set<std::string> offered;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty())
+                offered.insert(line);
+        }
+        return offered;
+    }
+
+    testing::TempDir folder_;
+};
+
+TEST_P(Completion, OffersWhatTheWordBeingCompletedCanBe)
+{
+    EXPECT_EQ(Offered(GetParam().words), GetParam().offered);
+}
+
+const std::set<std::string> kBatchOptions{"--out", "--textures", "--list", "--winter", "--fall", "--help"};
+const std::set<std::string> kEverything{"my textures", "out", "Kestrune.txt", "summer 1.bmp"};
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Completion,
+    ::testing::Values(
+        CompletionCase{"Commands", {"hoarvale", ""}, {"convert", "batch", "list", "settings", "help", "--help",
+                                                      "--version"}},
+        CompletionCase{"CommandByItsStart", {"hoarvale", "s"}, {"settings"}},
+        CompletionCase{"ConvertSeason", {"hoarvale", "convert", ""}, {"winter", "fall", "--help"}},
+        CompletionCase{"ConvertNumberIsTyped", {"hoarvale", "convert", "winter", ""}, {}},
+        CompletionCase{"ConvertSourceIsAFile", {"hoarvale", "convert", "winter", "70", ""}, kEverything},
+        CompletionCase{"ConvertTargetByItsStart", {"hoarvale", "convert", "fall", "-5", "summer 1.bmp", "su"},
+                       {"summer 1.bmp"}},
+        CompletionCase{"BatchSeason", {"hoarvale", "batch", "f"}, {"fall"}},
+        CompletionCase{"BatchOptionsAfterTheSeason", {"hoarvale", "batch", "winter", ""}, kBatchOptions},
+        CompletionCase{"BatchOptionsBeforeTheSeason", {"hoarvale", "batch", "--t"}, {"--textures"}},
+        CompletionCase{"BatchOutIsAFolder", {"hoarvale", "batch", "winter", "--out", ""}, {"my textures", "out"}},
+        CompletionCase{"BatchTexturesIsAFolder", {"hoarvale", "batch", "--textures", "m"}, {"my textures"}},
+        CompletionCase{"BatchListIsAFile", {"hoarvale", "batch", "fall", "--list", "K"}, {"Kestrune.txt"}},
+        CompletionCase{"BatchNumberIsTyped", {"hoarvale", "batch", "fall", "--winter", ""}, {}},
+        CompletionCase{"BatchSeasonAfterAnOptionsValue", {"hoarvale", "batch", "--out", "out", ""},
+                       {"winter", "fall"}},
+        CompletionCase{"ListFolder", {"hoarvale", "list", ""}, {"my textures", "out"}},
+        CompletionCase{"ListTakesOneFolder", {"hoarvale", "list", "out", ""}, {}},
+        CompletionCase{"HelpCommand", {"hoarvale", "help", "b"}, {"batch"}},
+        CompletionCase{"HelpTakesOneCommand", {"hoarvale", "help", "batch", ""}, {}},
+        CompletionCase{"SettingsHelp", {"hoarvale", "settings", ""}, {"--help"}}),
+    [](const ::testing::TestParamInfo<CompletionCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hoarvale
