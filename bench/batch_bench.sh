@@ -20,9 +20,11 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Every setting is named on the command line, but keep the run away from the real user's folders all the same.
+# Every setting is named on the command line, but keep the run away from the real user's folders and Wine prefix all
+# the same, with the folders the tests use.
 export XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache
-mkdir -p "$work/summer" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export HOME=$work/home WINEPREFIX=$work/wine
+mkdir -p "$work/summer" "$HOME" "$WINEPREFIX" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 list=$work/Kestrune.txt
 cp "$build/bin/Kestrune.txt" "$list"
 "$build/bin/make_samples" "$list" "$work/summer" >/dev/null

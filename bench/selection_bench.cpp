@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,7 +21,7 @@
 #include "platform/core/beep.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
-#include "private_folders.h"
+#include "test_support.h"
 
 namespace {
 
@@ -115,11 +114,10 @@ private:
 
 int main(int argc, char **argv)
 {
-    // Settings, work files and textures in a folder of this run only; the user's own stay untouched.
-    const std::optional<fs::path> made = hoarvale::bench::UsePrivateUserFolders("hoarvale-selection");
-    if (!made)
-        return 1;
-    folder = *made;
+    // Settings, work files, the Wine prefix and the textures in folders of this run only, as in the tests; the
+    // user's own stay untouched.
+    const hoarvale::testing::IsolatedUserFolders folders;
+    folder = folders.root();
     MakeTextures(folder / "textures");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     hoarvale::platform::SetBeepHandler([] {});
@@ -131,7 +129,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio();
     benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     return 0;
 }

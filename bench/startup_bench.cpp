@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "platform/gui/application.h"
 #include "platform/core/beep.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -62,12 +63,13 @@ int main(int argc, char *argv[])
         return ShowOnce(std::string(argv[1]) == "window", argc, argv);
 
     const fs::path self = fs::canonical("/proc/self/exe");
-    const fs::path folder = fs::temp_directory_path() / ("hoarvale-startup-" + std::to_string(::getpid()));
+    // Settings, work files and the Wine prefix in folders of this run only, as in the tests; every child inherits
+    // them. The machine-wide settings name the sample install as the simulator's.
+    const hoarvale::testing::IsolatedUserFolders folders;
+    const fs::path folder = folders.root();
     const fs::path textures = folder / "cfs" / "Texture";
     fs::create_directories(textures);
-    fs::create_directories(folder / "xdg" / "hoarvale");
-    fs::create_directories(folder / "runtime");
-    fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directories(folders.ConfigDir() / "hoarvale");
     const std::string makeSamples = (self.parent_path() / "make_samples").string() + " " +
                                     (self.parent_path() / "Kestrune.txt").string() + " " + textures.string() +
                                     " >/dev/null";
@@ -76,16 +78,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     {
-        std::FILE *hive = std::fopen((folder / "xdg" / "hoarvale" / "machine.reg").c_str(), "w");
+        std::FILE *hive = std::fopen((folders.ConfigDir() / "hoarvale" / "machine.reg").c_str(), "w");
         std::fprintf(hive,
                      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight "
                      "Simulator\\1.00]\n\"path\"=\"%s\"\n",
                      (folder / "cfs").c_str());
         std::fclose(hive);
     }
-    const std::string environment = "QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} XDG_CONFIG_DIRS=" +
-                                    (folder / "xdg").string() + " XDG_CONFIG_HOME=" + (folder / "home").string() +
-                                    " XDG_RUNTIME_DIR=" + (folder / "runtime").string() + " ";
+    const std::string environment = "QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ";
     constexpr int kRuns = 15;
     std::vector<double> window;
     std::vector<double> bare;
@@ -93,7 +93,6 @@ int main(int argc, char *argv[])
         bare.push_back(SecondsToRun(environment + self.string() + " bare"));
         window.push_back(SecondsToRun(environment + self.string() + " window"));
     }
-    fs::remove_all(folder);
 
     const double windowSeconds = Median(window);
     const double bareSeconds = Median(bare);

@@ -10,14 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "app/main_window.h"
-#include "private_folders.h"
 #include "platform/core/beep.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -31,11 +30,9 @@ int main(int argc, char **argv)
     const std::string textures = fs::absolute(argv[1]).string();
     const std::string list = fs::absolute(argv[2]).string();
     const std::string out = fs::absolute(argv[3]).string();
-    // Settings and work files in a folder of this run only; the user's own stay untouched.
-    const std::optional<fs::path> made = hoarvale::bench::UsePrivateUserFolders("hoarvale-window-batch");
-    if (!made)
-        return 1;
-    const fs::path folder = *made;
+    // Settings, work files and the Wine prefix in folders of this run only, as in the tests; the user's own stay
+    // untouched.
+    const hoarvale::testing::IsolatedUserFolders folders;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     hoarvale::platform::SetBeepHandler([] {});
 
@@ -62,7 +59,5 @@ int main(int argc, char **argv)
         else
             std::printf("%.3f\n", took.count());
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     return status;
 }

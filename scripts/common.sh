@@ -1,0 +1,50 @@
+# What the scripts share; each sources this from the checkout's top folder.
+
+script=$(basename "$0")
+
+# Installs what PURPOSE needs (scripts/bootstrap), the one step that needs root. Then, when root runs the script in a
+# checkout that belongs to another user, the script starts again as that user for the build steps, so that no build
+# folder of theirs ends up belonging to root. Called as: prepare PURPOSE "$@"
+prepare() {
+  local purpose=$1
+  shift
+  bash scripts/bootstrap "$purpose"
+  run_as_checkout_owner "$@"
+}
+
+# Starts this script again, with the same arguments, as the owner of the checkout when root runs it in someone else's
+# checkout; returns otherwise. The variables that named root's own folders go.
+run_as_checkout_owner() {
+  local owner group name home groups
+  owner=$(stat -c %u .)
+  [[ $(id -u) -eq 0 && $owner -ne 0 ]] || return 0
+  group=$(stat -c %g .)
+  if name=$(id -un "$owner" 2>/dev/null); then
+    home=$(getent passwd "$owner" | cut -d: -f6)
+    groups=--init-groups
+  else
+    name=$owner
+    home=$PWD
+    groups=--clear-groups
+  fi
+  echo "$script: the build steps run as the checkout's owner, $name"
+  exec setpriv --reuid="$owner" --regid="$group" "$groups" \
+    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_RUNTIME_DIR \
+    HOME="$home" USER="$name" LOGNAME="$name" bash "scripts/$script" "$@"
+}
+
+# Stops when a build folder holds files that are not the user's, such as those an earlier run as root left: the
+# build could not write over them. Names the folder and what to do.
+check_build_folders() {
+  local folder other
+  [[ $(id -u) -ne 0 ]] || return 0
+  for folder in "$@"; do
+    [[ -e $folder ]] || continue
+    other=$(find "$folder" ! -user "$(id -u)" -print -quit 2>/dev/null || true)
+    if [[ -n $other ]]; then
+      echo "$script: $folder holds files of $(stat -c %U "$other") (such as $other), which a run as that user left;" \
+        "remove it once with 'sudo rm -rf $folder' and run this again as yourself" >&2
+      exit 1
+    fi
+  done
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A configure of this project in a fresh folder, and what it should say.
+struct Configuration {
+    const char *name;
+    std::vector<std::string> options;
+    bool crossBuildWithoutWine;  // With the Windows toolchain, its emulator taken away as if Wine were missing.
+    int exitCode;
+    const char *message;  // Part of what the configure prints.
+    const char *leftOut;  // A folder of the build that the configure does not make.
+};
+
+void PrintTo(const Configuration &configuration, std::ostream *out)
+{
+    *out << configuration.name;
+}
+
+class Configure : public ::testing::TestWithParam<Configuration> {};
+
+TEST_P(Configure, SaysWhatIsMissingAndWhatFollows)
+{
+    const Configuration &configuration = GetParam();
+    testing::TempDir folder;
+    std::vector<std::string> arguments{"-S", SOURCE_FOLDER, "-B", (folder / "build").string()};
+    arguments.insert(arguments.end(), configuration.options.begin(), configuration.options.end());
+    if (configuration.crossBuildWithoutWine) {
+        if (testing::RunProcess("/bin/sh", {"-c", "command -v x86_64-w64-mingw32-g++-posix"}).exitCode != 0)
+            GTEST_SKIP() << "no Windows cross-compiler (scripts/bootstrap test installs it)";
+        const fs::path toolchain = folder / "without_wine.cmake";
+        testing::WriteText(toolchain, "include(" + std::string(SOURCE_FOLDER) +
+                                          "/cmake/mingw-w64-x86_64.cmake)\nunset(CMAKE_CROSSCOMPILING_EMULATOR)\n");
+        arguments.push_back("-DCMAKE_TOOLCHAIN_FILE=" + toolchain.string());
+    }
+
+    const auto configure = testing::RunProcess(CMAKE_PROGRAM, arguments);
+    EXPECT_EQ(configure.exitCode, configuration.exitCode) << configure.out << configure.err;
+    EXPECT_NE((configure.out + configure.err).find(configuration.message), std::string::npos)
+        << configure.out << configure.err;
+    EXPECT_FALSE(fs::exists(folder / "build" / configuration.leftOut));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Configure,
+    ::testing::Values(
+        Configuration{"WithoutTheBenchmarkLibraryLeavesTheBenchmarksOut",
+                      {"-DHOARVALE_GUI=OFF", "-DBUILD_TESTING=OFF", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"},
+                      false, 0, "the benchmarks are left out, since Google Benchmark (libbenchmark-dev) was not found",
+                      "bench"},
+        Configuration{"CrossBuildWithoutWineStopsBeforeTheTests",
+                      {"-DHOARVALE_GUI=OFF", "-DHOARVALE_BENCH=OFF"},
+                      true, 1, "The tests of a Windows build made here run under Wine, which was not found", "tests"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hoarvale

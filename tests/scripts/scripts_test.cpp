@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessResult;
+using testing::ReadBytes;
+using testing::RunProcess;
+using testing::WriteText;
+
+// The user that root's runs in a checkout of someone else's turn into, in the tests below.
+constexpr uid_t kNobody = 65534;
+
+std::string ReadText(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteProgram(const fs::path &path, const std::string &body)
+{
+    WriteText(path, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+// A checkout of its own holding copies of the scripts and of the programs that scripts/run uses, with stand-ins
+// for the rest: scripts/bootstrap and cmake note who ran them with what and do nothing, and the window notes the
+// display and settings folder it was given and what `hoarvale settings` says it would start with. Each note is a
+// file in notes/.
+class ScriptCheckout {
+public:
+    ScriptCheckout()
+    {
+        fs::create_directories(root() / "scripts");
+        fs::create_directories(Bin());
+        fs::create_directories(Notes());
+        fs::create_directories(Stubs());
+        for (const char *script : {"run", "screenshot", "common.sh"})
+            fs::copy_file(fs::path(SOURCE_FOLDER) / "scripts" / script, root() / "scripts" / script);
+        fs::copy_file(HOARVALE_PROGRAM, Bin() / "hoarvale");
+        fs::copy_file(MAKE_SAMPLES, Bin() / "make_samples");
+        fs::copy_file(fs::path(SOURCE_FOLDER) / "data" / "Kestrune.txt", Bin() / "Kestrune.txt");
+        const std::string notes = Notes().string();
+        for (const char *note : {"bootstrap", "cmake"})
+            WriteText(Notes() / note, "");
+        WriteProgram(root() / "scripts" / "bootstrap", "echo \"$(id -u) $*\" >>" + notes + "/bootstrap\n");
+        WriteProgram(Stubs() / "cmake", "echo \"$(id -u) $*\" >>" + notes + "/cmake\n");
+        WriteProgram(Bin() / "Kestrune", "echo \"$DISPLAY\" >" + notes + "/display\n"
+                                         "echo \"$XDG_CONFIG_HOME\" >" + notes + "/config\n"
+                                         "\"$(dirname \"$0\")/hoarvale\" settings >" + notes + "/settings\n");
+    }
+
+    fs::path root() const { return folder_.path(); }
+    fs::path Bin() const { return root() / "build" / "bin"; }
+    fs::path Notes() const { return root() / "notes"; }
+    fs::path Stubs() const { return root() / "stubs"; }
+    std::string Note(const std::string &name) const { return ReadText(Notes() / name); }
+
+    // Runs scripts/NAME with the stand-ins first on the path and the given variables set.
+    ProcessResult Run(const std::string &name, const std::vector<std::string> &variables) const
+    {
+        const char *path = std::getenv("PATH");
+        std::vector<std::string> arguments{"PATH=" + Stubs().string() + ":" + (path ? path : "/usr/bin:/bin")};
+        arguments.insert(arguments.end(), variables.begin(), variables.end());
+        arguments.insert(arguments.end(), {"bash", (root() / "scripts" / name).string()});
+        return RunProcess("/usr/bin/env", arguments);
+    }
+
+    // Gives the whole checkout to the user.
+    void GiveTo(uid_t user) const
+    {
+        const std::string owner = std::to_string(user) + ":" + std::to_string(user);
+        ASSERT_EQ(RunProcess("/bin/chown", {"-R", owner, root().string()}).exitCode, 0);
+    }
+
+private:
+    testing::TempDir folder_;
+};
+
+uid_t OwnerOf(const fs::path &path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_uid : static_cast<uid_t>(-1);
+}
+
+TEST(Run, OpensTheWindowOnTheSamplesWithSettingsOfItsOwn)
+{
+    // The user's own settings name a texture folder and a threshold of their own.
+    testing::IsolatedUserFolders user;
+    const fs::path userHive = user.ConfigHome() / "hoarvale" / "user.reg";
+    fs::create_directories(userHive.parent_path());
+    WriteText(userHive, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n"
+                        "\"Texture\"=\"" + user.root().string() + "\"\n\"Winter\"=\"90\"\n");
+    const testing::Bytes userSettings = ReadBytes(userHive);
+    ScriptCheckout checkout;
+
+    const ProcessResult run = checkout.Run("run", {"DISPLAY=:57"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    const fs::path sample = checkout.root() / "build" / "sample";
+    EXPECT_EQ(checkout.Note("display"), ":57\n");
+    EXPECT_EQ(checkout.Note("config"), (sample / "config").string() + "\n");
+    const std::string settings = checkout.Note("settings");
+    EXPECT_NE(settings.find("\ntexture=" + (sample / "cfs" / "Texture").string() + "\n"), std::string::npos)
+        << settings;
+    EXPECT_NE(settings.find("\nwinter=70\n"), std::string::npos) << settings;
+    EXPECT_EQ(ReadBytes(userHive), userSettings);
+    EXPECT_TRUE(fs::exists(sample / "cfs" / "Texture" / "010101s1.bmp"));
+
+    // Only what the window needs is built.
+    const std::string cmake = checkout.Note("cmake");
+    EXPECT_NE(cmake.find(" --target Kestrune hoarvale make_samples\n"), std::string::npos) << cmake;
+    EXPECT_EQ(checkout.Note("bootstrap"), std::to_string(getuid()) + " run\n");
+}
+
+TEST(Run, AsRootInAUsersCheckoutBuildsAsThatUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    testing::IsolatedUserFolders folders;
+    ScriptCheckout checkout;
+    checkout.GiveTo(kNobody);
+
+    const ProcessResult run = checkout.Run("run", {"DISPLAY=", "WAYLAND_DISPLAY="});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("the build steps run as the checkout's owner"), std::string::npos) << run.out;
+
+    // Root installed; everything after ran as the owner, so nothing in the build folder is root's.
+    EXPECT_EQ(checkout.Note("bootstrap"), "0 run\n" + std::to_string(kNobody) + " run\n");
+    EXPECT_EQ(checkout.Note("cmake").substr(0, 6), std::to_string(kNobody) + " ");
+    EXPECT_TRUE(fs::exists(checkout.root() / "build" / "sample" / "winter" / "010101w1.bmp"));
+    std::vector<std::string> notTheirs;
+    for (const auto &entry : fs::recursive_directory_iterator(checkout.root() / "build")) {
+        if (OwnerOf(entry.path()) != kNobody)
+            notTheirs.push_back(entry.path().string());
+    }
+    EXPECT_EQ(notTheirs, std::vector<std::string>{});
+}
+
+TEST(Run, AsAUserStopsOnABuildFolderThatHoldsRootsFiles)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's files";
+    testing::IsolatedUserFolders folders;
+    ScriptCheckout checkout;
+    checkout.GiveTo(kNobody);
+    // What a run as root left in the user's build folder.
+    WriteText(checkout.root() / "build" / "CMakeCache.txt", "");
+    ASSERT_EQ(chown((checkout.root() / "build" / "CMakeCache.txt").c_str(), 0, 0), 0);
+
+    const ProcessResult run = checkout.Run("run", {"DISPLAY="});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("build holds files of root"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("sudo rm -rf build"), std::string::npos) << run.err;
+    EXPECT_EQ(checkout.Note("cmake"), "");
+}
+
+// How the stand-in for Xvfb behaves, and what scripts/screenshot should make of it.
+struct VirtualDisplay {
+    const char *name;
+    const char *xvfb;  // The stand-in's body.
+    int exitCode;
+    const char *message;  // Part of what the script prints, on standard error when it fails.
+};
+
+void PrintTo(const VirtualDisplay &display, std::ostream *out)
+{
+    *out << display.name;
+}
+
+class Screenshot : public ::testing::TestWithParam<VirtualDisplay> {};
+
+TEST_P(Screenshot, TakesTheDisplayXvfbChoseOrFailsWhenItDoesNotStart)
+{
+    const VirtualDisplay &display = GetParam();
+    testing::IsolatedUserFolders folders;
+    ScriptCheckout checkout;
+    WriteProgram(checkout.Stubs() / "Xvfb", display.xvfb);
+    // The window is found once it has been opened, and the capture is an empty file.
+    WriteProgram(checkout.Stubs() / "xdotool",
+                 "[ \"$1\" != search ] || [ -f " + checkout.Notes().string() + "/display ] && echo 4242\n");
+    WriteProgram(checkout.Stubs() / "import", "[ \"$2\" = 4242 ] && : >\"$3\"\n");
+
+    const ProcessResult run = checkout.Run("screenshot", {"DISPLAY=:0"});
+    ASSERT_EQ(run.exitCode, display.exitCode) << run.out << run.err;
+    EXPECT_NE((run.exitCode == 0 ? run.out : run.err).find(display.message), std::string::npos) << run.out << run.err;
+    if (run.exitCode == 0) {
+        EXPECT_EQ(checkout.Note("display"), ":57\n");
+        EXPECT_TRUE(fs::exists(checkout.root() / "docs" / "window.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Screenshot,
+    ::testing::Values(
+        VirtualDisplay{"FreeDisplay", "[ \"$1\" = -displayfd ] && eval \"echo 57 >&$2\" && exec sleep 60\n", 0,
+                       "wrote docs/window.png"},
+        VirtualDisplay{"XvfbFails", "echo 'Fatal server error: no screens' >&2; exit 1\n", 1,
+                       "Xvfb did not start:\nFatal server error: no screens"},
+        VirtualDisplay{"XvfbStartsButNamesNoDisplay", "exec sleep 60\n", 1, "Xvfb did not start"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hoarvale
