@@ -311,6 +311,11 @@ std::optional<int> RunWithFileSizeLimit(std::uint64_t, const std::function<int()
     return std::nullopt;
 }
 
+std::optional<int> RunWithMemoryLimit(std::uint64_t, const std::function<int()> &)
+{
+    return std::nullopt;
+}
+
 #else
 
 namespace {
@@ -326,21 +331,53 @@ std::string Slurp(int descriptor)
     return text;
 }
 
-}  // namespace
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef HAS_ADDRESS_SANITIZER
+#define HAS_ADDRESS_SANITIZER 0
+#endif
 
-std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
+// Runs the body in a child process with a limit on one resource: the body's result, or 128 plus the signal that
+// ended the child.
+int RunLimited(int resource, rlim_t most, const std::function<int()> &body)
 {
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("cannot fork");
     if (child == 0) {
-        const rlimit limit{maxBytes, maxBytes};
-        signal(SIGXFSZ, SIG_IGN);
-        _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : 125);
+        const rlimit limit{most, most};
+        _exit(setrlimit(resource, &limit) == 0 ? body() : 125);
     }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
+{
+    return RunLimited(RLIMIT_FSIZE, maxBytes, [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        return body();
+    });
+}
+
+std::optional<int> RunWithMemoryLimit(std::uint64_t extraBytes, const std::function<int()> &body)
+{
+#if defined(__SANITIZE_ADDRESS__) || HAS_ADDRESS_SANITIZER
+    return std::nullopt;
+#else
+    // The first number in statm is the address space taken, in pages.
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    if (!(statm >> pages))
+        throw std::runtime_error("cannot read /proc/self/statm");
+    return RunLimited(RLIMIT_AS, pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + extraBytes, body);
+#endif
 }
 
 ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,

@@ -13,6 +13,11 @@ char FoldCase(char c)
 
 }  // namespace
 
+bool IsTextType(RegistryValueType type)
+{
+    return type == kRegString || type == kRegExpandString || type == kRegMultiString;
+}
+
 std::optional<std::string> TextOfValue(const RegistryValue &value)
 {
     // A value without data reads as empty text whatever its type.
