@@ -331,13 +331,13 @@ std::string Slurp(int descriptor)
     return text;
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HAS_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef HAS_ADDRESS_SANITIZER
-#define HAS_ADDRESS_SANITIZER 0
+// The address sanitizer reserves terabytes of address space for its shadow memory, so a limit on it cannot work.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
 #endif
 
 // Runs the body in a child process with a limit on one resource: the body's result, or 128 plus the signal that
@@ -368,16 +368,14 @@ std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::funct
 
 std::optional<int> RunWithMemoryLimit(std::uint64_t extraBytes, const std::function<int()> &body)
 {
-#if defined(__SANITIZE_ADDRESS__) || HAS_ADDRESS_SANITIZER
-    return std::nullopt;
-#else
+    if (kAddressSanitizer)
+        return std::nullopt;
     // The first number in statm is the address space taken, in pages.
     std::ifstream statm("/proc/self/statm");
     std::uint64_t pages = 0;
     if (!(statm >> pages))
         throw std::runtime_error("cannot read /proc/self/statm");
     return RunLimited(RLIMIT_AS, pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + extraBytes, body);
-#endif
 }
 
 ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,

@@ -131,6 +131,8 @@ TEST(WineRegistryKeys, AreReadWithTheirEscapesAndMergedAsWineMergesThem)
     EXPECT_EQ(ValueIn(registry, kTestKey, "one"), Value(kRegString, "1"));
     EXPECT_EQ(ValueIn(registry, kTestKey, "two"), Value(kRegString, "2"));
     EXPECT_EQ(ValueIn(registry, {"Software", "Indented"}, "i"), Value(kRegString, "1"));
+    EXPECT_EQ(registry->FindKey({"SOFTWARE", "maker", "tOOL"}), registry->FindKey(kTestKey)) << "in any letter case";
+    EXPECT_EQ(registry->FindKey({"Software", "Maker"}), nullptr) << "a key above a listed one is not listed itself";
     ASSERT_EQ(registry->Keys().size(), 4u);
     for (const HiveKey &key : registry->Keys()) {
         EXPECT_EQ(FindValue(key, "early"), nullptr);
