@@ -1,5 +1,7 @@
 // How the time to read a settings hive grows with its size: an exported branch of 10,000 keys beside one of 40,000,
-// parsed in one run. Reading is linear when the ratio stays near 4.
+// and a key 40,000 levels deep beside one 160,000 levels deep, parsed in one run. Reading is linear when the ratios
+// stay near 4. The deep keys start at 40,000 levels because a smaller index fits in the processor's cache, which
+// makes the step to the next size look steeper than it is.
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,15 @@ std::string ExportedBranch(int keys)
     return text;
 }
 
+// One key that many levels deep, with a value, as a hand-made or hostile file may hold it.
+std::string DeepKey(int levels)
+{
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < levels; ++i)
+        text += "\\Key";
+    return text + "]\n\"Name\"=\"Value\"\n";
+}
+
 // The best of several parses, in milliseconds.
 double ParseMilliseconds(const std::string &text)
 {
@@ -39,16 +50,23 @@ double ParseMilliseconds(const std::string &text)
     return best;
 }
 
+// Times the parse of a hive of each size and prints the times and their ratio.
+void Compare(const char *what, int small, int large, std::string (*hive)(int))
+{
+    const std::string smallText = hive(small), largeText = hive(large);
+    const double smallTime = ParseMilliseconds(smallText);
+    const double largeTime = ParseMilliseconds(largeText);
+    std::printf("%d %s (%zu KiB): %.1f ms\n", small, what, smallText.size() / 1024, smallTime);
+    std::printf("%d %s (%zu KiB): %.1f ms\n", large, what, largeText.size() / 1024, largeTime);
+    std::printf("%d / %d %s: %.2f (linear: about %d; quadratic: about %d)\n", large, small, what,
+                largeTime / smallTime, large / small, (large / small) * (large / small));
+}
+
 }  // namespace
 
 int main()
 {
-    const std::string small = ExportedBranch(10'000);
-    const std::string large = ExportedBranch(40'000);
-    const double smallTime = ParseMilliseconds(small);
-    const double largeTime = ParseMilliseconds(large);
-    std::printf("10,000 keys (%zu KiB): %.1f ms\n", small.size() / 1024, smallTime);
-    std::printf("40,000 keys (%zu KiB): %.1f ms\n", large.size() / 1024, largeTime);
-    std::printf("40,000 / 10,000 keys: %.2f (linear: about 4; quadratic: about 16)\n", largeTime / smallTime);
+    Compare("keys", 10'000, 40'000, ExportedBranch);
+    Compare("levels", 40'000, 160'000, DeepKey);
     return 0;
 }

@@ -1,22 +1,54 @@
-// Any text may stand in a hive file. Parsing must never crash, and whatever parses must write back to a text that
-// parses to the same hive and writes the same text again.
+// Any text may stand in a hive file, and any name may be given to a key or value the program creates. Parsing must
+// never crash; whatever parses, and whatever a key and value accepted, must write to a text that parses to the same
+// keys, values and types and writes the same text again.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/hive_format.h"
 
+namespace {
+
+using namespace hoarvale::platform;
+
+bool SameKey(const HiveKey &a, const HiveKey &b)
+{
+    return a.path == b.path && std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
+               return x.name == y.name && x.value == y.value;
+           });
+}
+
+void ExpectWritesBackAsItReads(const Hive &hive)
+{
+    const std::string text = FormatHive(hive);
+    const std::optional<Hive> again = ParseHive(text).hive;
+    if (!again || !std::ranges::equal(hive.Keys(), again->Keys(), SameKey) || FormatHive(*again) != text)
+        std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using namespace hoarvale::platform;
-    const std::optional<Hive> hive = ParseHive(std::string_view(reinterpret_cast<const char *>(data), size)).hive;
-    if (!hive)
-        return 0;
-    const std::string text = FormatHive(*hive);
-    const std::optional<Hive> again = ParseHive(text).hive;
-    if (!again || FormatHive(*again) != text)
-        std::abort();
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    if (const std::optional<Hive> hive = ParseHive(text).hive)
+        ExpectWritesBackAsItReads(*hive);
+
+    // The same bytes as names: the key's names between slashes, the last one also naming a value.
+    KeyPath path;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        path.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    Hive made;
+    if (made.AddKey(path))
+        made.SetValue(path, path.back(), RegistryValue{kRegString, RegistryBytes(text.begin(), text.end())});
+    ExpectWritesBackAsItReads(made);
     return 0;
 }

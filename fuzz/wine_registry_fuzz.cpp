@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     if (all) {
         std::vector<HiveKey> expected;
-        std::ranges::copy_if(all->keys, std::back_inserter(expected),
+        std::ranges::copy_if(all->Keys(), std::back_inserter(expected),
                              [&](const HiveKey &key) { return chosen(key.path); });
-        if (!std::ranges::equal(expected, some->keys, SameKey))
+        if (!std::ranges::equal(expected, some->Keys(), SameKey))
             std::abort();
     }
 

@@ -322,6 +322,11 @@ std::optional<ProcessResult> RunLimitedProcess(const std::filesystem::path &, co
     return std::nullopt;
 }
 
+std::optional<int> RunWithMemoryLimit(std::uint64_t, const std::function<int()> &)
+{
+    return std::nullopt;
+}
+
 LoopDevice::LoopDevice(const std::filesystem::path &) : reason_("this system has no loop devices") {}
 
 LoopDevice::~LoopDevice() = default;
@@ -373,19 +378,53 @@ ProcessResult Collect(pid_t child, const std::filesystem::path &outPath, const s
 
 }  // namespace
 
-std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
+namespace {
+
+// The address sanitizer reserves terabytes of address space for its shadow memory, so a limit on it cannot work.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs the body in a child process with a limit on one resource: the body's result, or 128 plus the signal that
+// ended the child.
+int RunLimited(int resource, rlim_t most, const std::function<int()> &body)
 {
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("cannot fork");
     if (child == 0) {
-        const rlimit limit{maxBytes, maxBytes};
-        signal(SIGXFSZ, SIG_IGN);
-        _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : 125);
+        const rlimit limit{most, most};
+        _exit(setrlimit(resource, &limit) == 0 ? body() : 125);
     }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body)
+{
+    return RunLimited(RLIMIT_FSIZE, maxBytes, [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        return body();
+    });
+}
+
+std::optional<int> RunWithMemoryLimit(std::uint64_t extraBytes, const std::function<int()> &body)
+{
+    if (kAddressSanitizer)
+        return std::nullopt;
+    // The first number in statm is the address space taken, in pages.
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    if (!(statm >> pages))
+        throw std::runtime_error("cannot read /proc/self/statm");
+    return RunLimited(RLIMIT_AS, pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + extraBytes, body);
 }
 
 ProcessResult RunProcess(const std::filesystem::path &program, const std::vector<std::string> &arguments,

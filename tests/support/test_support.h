@@ -107,6 +107,11 @@ struct ProcessResult {
 // signal that ended the child; none where the system has no such limit (Windows).
 std::optional<int> RunWithFileSizeLimit(std::uint64_t maxBytes, const std::function<int()> &body);
 
+// Runs the body in a child process that may take at most extraBytes more address space than this process holds, so
+// an allocation beyond that fails. Returns as above; none where there is no such limit (Windows, and the sanitizer
+// builds, whose shadow memory it would count).
+std::optional<int> RunWithMemoryLimit(std::uint64_t extraBytes, const std::function<int()> &body);
+
 // Runs a program with the given arguments (no shell) and collects what it printed and its exit code. With
 // standardOutput, what it prints goes to that file instead (/dev/full, say). On Windows the CR LF line ends of its
 // text streams come back as plain line ends.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 #include "internal/text_scan.h"
@@ -50,39 +51,12 @@ std::span<const std::uint8_t> Bytes(std::string_view text)
     return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
 }
 
-// One to maxDigits hexadecimal digits making up the whole text.
-std::optional<std::uint32_t> HexNumber(std::string_view text, std::size_t maxDigits)
-{
-    if (text.empty() || text.size() > maxDigits)
-        return std::nullopt;
-    std::uint32_t number = 0;
-    for (char c : text) {
-        const auto digit = HexDigit(c);
-        if (!digit)
-            return std::nullopt;
-        number = number * 16 + *digit;
-    }
-    return number;
-}
-
-// "01,ff,..." with nothing at all standing for no bytes.
+// "01,ff,..." with nothing at all standing for no bytes; unlike in Wine's files, no comma after the last byte.
 std::optional<RegistryBytes> HexBytes(std::string_view text)
 {
-    RegistryBytes bytes;
-    text = Trim(text);
-    while (!text.empty()) {
-        const std::size_t comma = std::min(text.find(','), text.size());
-        const auto byte = HexNumber(Trim(text.substr(0, comma)), 2);
-        if (!byte)
-            return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(*byte));
-        if (comma == text.size())
-            break;
-        text.remove_prefix(comma + 1);
-        if (Trim(text).empty())
-            return std::nullopt;
-    }
-    return bytes;
+    if (Trim(text).ends_with(','))
+        return std::nullopt;
+    return HexByteList(text);
 }
 
 // A quoted text at the start of rest, with \\ and \" unescaped; rest then holds what follows the closing quote.
@@ -111,12 +85,6 @@ std::optional<std::string> QuotedText(std::string_view &rest)
     return std::nullopt;
 }
 
-// The types whose data a registry editor exports as text in the file's character set.
-bool IsTextType(RegistryValueType type)
-{
-    return type == kRegString || type == kRegExpandString || type == kRegMultiString;
-}
-
 std::optional<RegistryValue> ValueData(std::string_view data, bool wideStrings)
 {
     if (data.starts_with('"')) {
@@ -126,38 +94,23 @@ std::optional<RegistryValue> ValueData(std::string_view data, bool wideStrings)
         return RegistryValue{kRegString, RegistryBytes(text->begin(), text->end())};
     }
     data = Trim(data);
-    if (data.starts_with("dword:")) {
-        const auto number = HexNumber(data.substr(6), 8);
-        if (!number)
-            return std::nullopt;
-        RegistryBytes bytes;
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<std::uint8_t>(*number >> shift));
-        return RegistryValue{kRegDword, bytes};
-    }
-    RegistryValueType type = kRegBinary;
-    if (data.starts_with("hex(")) {
-        const std::size_t close = data.find(')');
-        const auto number = close == std::string_view::npos ? std::nullopt : HexNumber(data.substr(4, close - 4), 8);
-        if (!number)
-            return std::nullopt;
-        type = *number;
-        data.remove_prefix(close + 1);
-    } else if (data.starts_with("hex")) {
-        data.remove_prefix(3);
-    } else {
+    if (data.starts_with("dword:"))
+        return DwordValue(data.substr(6));
+    if (!data.starts_with("hex"))
         return std::nullopt;
-    }
-    if (!data.starts_with(':'))
+    data.remove_prefix(3);
+    const auto type = TakeValueType(data, kRegBinary);
+    if (!type)
         return std::nullopt;
-    auto bytes = HexBytes(data.substr(1));
+    auto bytes = HexBytes(data);
     if (!bytes)
         return std::nullopt;
-    if (wideStrings && IsTextType(type) && bytes->size() % 2 == 0) {
+    // A registry editor exports the data of the text types in the file's character set.
+    if (wideStrings && IsTextType(*type) && bytes->size() % 2 == 0) {
         const std::string text = Utf16LeToUtf8(*bytes);
         bytes->assign(text.begin(), text.end());
     }
-    return RegistryValue{type, std::move(*bytes)};
+    return RegistryValue{*type, std::move(*bytes)};
 }
 
 struct ValueEntry {
@@ -258,14 +211,13 @@ bool HasSpelling(std::string_view name)
     return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-// The folded paths of a key's parents, the nearest first.
-std::vector<std::string_view> ParentPaths(std::string_view folded)
+// A key path that the text gives back as it is: no name empty or holding a backslash, which would split it
+// differently, and no first name starting with a dash, which would make its line a deletion.
+bool HasSpelling(const KeyPath &path)
 {
-    std::vector<std::string_view> parents;
-    for (std::size_t end = folded.rfind('\\'); end != std::string_view::npos && end > 0;
-         end = folded.rfind('\\', end - 1))
-        parents.push_back(folded.substr(0, end));
-    return parents;
+    return !path.empty() && !path.front().starts_with('-') && std::ranges::all_of(path, [](const std::string &name) {
+        return !name.empty() && name.find('\\') == std::string::npos && HasSpelling(name);
+    });
 }
 
 // Collects a hive line by line. Each line costs about its own length, however many keys and values came before:
@@ -282,18 +234,21 @@ public:
         if (deletion)
             inside.remove_prefix(1);
         KeyPath path = SplitKeyPath(inside);
-        if (path.empty())
+        // "[\-name]" lists a key that could only be written back as a deletion.
+        if (path.empty() || (!deletion && path.front().starts_with('-')))
             return false;
-        std::string folded = FoldedPath(path);
+        const KeyIndex::Node node = index_.Add(path);
+        deletedAt_.resize(index_.Size(), 0);
         current_.reset();
         if (deletion) {
-            deletedAt_[std::move(folded)] = number;
+            deletedAt_[node] = number;
+            deletions_ = true;
             return true;
         }
-        if (const auto found = listed_.find(folded); found != listed_.end()) {
-            Draft &draft = drafts_[found->second];
+        if (const auto listed = index_.Place(node)) {
+            Draft &draft = drafts_[*listed];
             if (!DeletedSince(draft)) {
-                current_ = found->second;
+                current_ = *listed;
                 return true;
             }
             draft.dropped = true;
@@ -301,9 +256,9 @@ public:
         Draft &draft = drafts_.emplace_back();
         draft.key.path = std::move(path);
         draft.listedAt = number;
-        draft.folded = std::move(folded);
+        draft.node = node;
         current_ = drafts_.size() - 1;
-        listed_[draft.folded] = *current_;
+        index_.SetPlace(node, *current_);
         return true;
     }
 
@@ -312,7 +267,7 @@ public:
     bool Value(ValueEntry entry)
     {
         if (!current_)
-            return !deletedAt_.empty();
+            return deletions_;
         Draft &draft = drafts_[*current_];
         std::string folded = FoldName(entry.name);
         const auto found = draft.valueAt.find(folded);
@@ -349,27 +304,28 @@ private:
     struct Draft {
         HiveKey key;
         std::size_t listedAt = 0;  // The line that listed it.
-        std::string folded;
+        KeyIndex::Node node = KeyIndex::kRoot;
         bool dropped = false;  // Deleted, and listed again later as a new key.
         std::unordered_map<std::string, std::size_t> valueAt;
         std::vector<bool> removed;
     };
 
-    // Whether the key, or a key above it, was deleted after the key was listed.
+    // Whether the key, or a key above it, was deleted after the key was listed. Walking up the index costs one step
+    // a level, where comparing the paths of the parents would cost their lengths.
     bool DeletedSince(const Draft &draft) const
     {
-        if (deletedAt_.empty())
+        if (!deletions_)
             return false;
-        const auto later = [&](std::string_view folded) {
-            const auto found = deletedAt_.find(std::string(folded));
-            return found != deletedAt_.end() && found->second > draft.listedAt;
-        };
-        return later(draft.folded) || std::ranges::any_of(ParentPaths(draft.folded), later);
+        for (KeyIndex::Node node = draft.node; node != KeyIndex::kRoot; node = index_.Parent(node))
+            if (deletedAt_[node] > draft.listedAt)
+                return true;
+        return false;
     }
 
     std::vector<Draft> drafts_;
-    std::unordered_map<std::string, std::size_t> listed_;     // Folded path: the draft that holds the key now.
-    std::unordered_map<std::string, std::size_t> deletedAt_;  // Folded path: the line of its last deletion.
+    KeyIndex index_;                     // Each listed key's place: the draft that holds the key now.
+    std::vector<std::size_t> deletedAt_;  // Of each node: the line of its path's last deletion, 0 for none.
+    bool deletions_ = false;
     std::optional<std::size_t> current_;
 };
 
@@ -382,43 +338,35 @@ Hive::Hive(std::vector<HiveKey> keys) : keys_(std::move(keys))
 
 void Hive::Index()
 {
-    listed_.clear();
-    existing_.clear();
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        std::string folded = FoldedPath(keys_[i].path);
-        // Parents already known were added with their own parents.
-        for (const std::string_view parent : ParentPaths(folded))
-            if (!existing_.emplace(parent).second)
-                break;
-        existing_.insert(folded);
-        listed_[std::move(folded)] = i;
-    }
+    index_ = KeyIndex();
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        index_.SetPlace(index_.Add(keys_[i].path), i);
 }
 
 bool Hive::KeyExists(const KeyPath &path) const
 {
-    return path.empty() ? !keys_.empty() : existing_.contains(FoldedPath(path));
+    return path.empty() ? !keys_.empty() : index_.Find(path).has_value();
 }
 
 const HiveKey *Hive::FindKey(const KeyPath &path) const
 {
-    const auto found = listed_.find(FoldedPath(path));
-    return found == listed_.end() ? nullptr : &keys_[found->second];
+    const std::optional<std::size_t> place = index_.PlaceOf(path);
+    return place ? &keys_[*place] : nullptr;
 }
 
 bool Hive::AddKey(const KeyPath &path)
 {
-    if (path.empty() || !std::ranges::all_of(path, HasSpelling) || KeyExists(path))
+    if (!HasSpelling(path) || KeyExists(path))
         return false;
     keys_.push_back(HiveKey{path, {}});
-    Index();
+    index_.SetPlace(index_.Add(path), keys_.size() - 1);
     return true;
 }
 
 HiveKey &Hive::ListedKey(const KeyPath &path)
 {
-    if (const auto found = listed_.find(FoldedPath(path)); found != listed_.end())
-        return keys_[found->second];
+    if (const std::optional<std::size_t> place = index_.PlaceOf(path))
+        return keys_[*place];
     // An implied key goes before the first listed key below it, so parents stay ahead of their children.
     const auto below = std::ranges::find_if(keys_, [&](const HiveKey &key) { return StartsWithPath(key.path, path); });
     const std::size_t place = static_cast<std::size_t>(below - keys_.begin());
@@ -433,11 +381,6 @@ bool Hive::SetValue(const KeyPath &path, std::string_view name, const RegistryVa
         return false;
     PutValue(ListedKey(path), name, value);
     return true;
-}
-
-std::string FoldedPath(const KeyPath &path)
-{
-    return FoldName(JoinKeyPath(path));
 }
 
 const RegistryValue *FindValue(const HiveKey &key, std::string_view name)

@@ -4,10 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "key_index.h"
 #include "registry_types.h"
 
 // The registry export text ("REGEDIT4") in which the hive files keep keys and values, and the keys it holds.
@@ -35,8 +34,9 @@ public:
     const std::vector<HiveKey> &Keys() const { return keys_; }
     bool KeyExists(const KeyPath &path) const;
     const HiveKey *FindKey(const KeyPath &path) const;
-    // Lists the key when it does not exist yet; false when it exists already or a name in it has no spelling in
-    // the text (a line break or a NUL). Its parents are implied by it.
+    // Lists the key when it does not exist yet; false when it exists already or its path has no spelling in the
+    // text that reads back as it is (a name empty, holding a backslash, a line break or a NUL, or a first name
+    // starting with a dash, which would read as a deletion). Its parents are implied by it.
     bool AddKey(const KeyPath &path);
     // Sets the value of a listed or implied key; false when no such key exists or the name has no spelling.
     bool SetValue(const KeyPath &path, std::string_view name, const RegistryValue &value);
@@ -46,12 +46,8 @@ private:
     HiveKey &ListedKey(const KeyPath &path);
 
     std::vector<HiveKey> keys_;
-    std::unordered_map<std::string, std::size_t> listed_;  // Folded path of each listed key: its place in keys_.
-    std::unordered_set<std::string> existing_;             // Folded paths of the listed keys and their parents.
+    KeyIndex index_;  // The listed keys with their places in keys_, and their parents.
 };
-
-// The path with every name in one letter case, for comparing and indexing.
-std::string FoldedPath(const KeyPath &path);
 
 const RegistryValue *FindValue(const HiveKey &key, std::string_view name);
 // Replaces the value of that name (in any letter case) or adds it at the end.
@@ -64,7 +60,8 @@ struct ParsedHive {
 
 // Reads what registry editors export: "REGEDIT4" text in 8-bit or UTF-8 encoding, and "Windows Registry Editor
 // Version 5.00" text in UTF-16LE or UTF-8, whose text values in hexadecimal form are UTF-16LE and are read into
-// UTF-8. Deletion lines ("name"=- and [-key]) remove what was listed before them.
+// UTF-8. Deletion lines ("name"=- and [-key]) remove what was listed before them. A key line that could only be
+// written back as a deletion ("[\\-key]") cannot be read.
 ParsedHive ParseHive(std::string_view text);
 
 // The text of a hive; ParseHive gives the same hive back.

@@ -48,11 +48,6 @@ std::wstring Widened(const char *bytes, std::size_t size)
     return wide;
 }
 
-bool IsText(RegistryValueType type)
-{
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
-
 REGSAM Rights(RegistryAccess access)
 {
     return access == RegistryAccess::Read ? KEY_READ : KEY_ALL_ACCESS;
@@ -111,9 +106,9 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
     // than NUL behind the text keeps its data exactly the text's own characters.
     const std::wstring valueName = Widened(name.data(), name.size());
     const auto *bytes = reinterpret_cast<const char *>(value.data.data());
-    const std::wstring text = IsText(value.type) ? Widened(bytes, value.data.size()) + L'|' : std::wstring();
-    const auto *data = IsText(value.type) ? reinterpret_cast<const BYTE *>(text.data()) : value.data.data();
-    const std::size_t size = IsText(value.type) ? (text.size() - 1) * sizeof(wchar_t) : value.data.size();
+    const std::wstring text = IsTextType(value.type) ? Widened(bytes, value.data.size()) + L'|' : std::wstring();
+    const auto *data = IsTextType(value.type) ? reinterpret_cast<const BYTE *>(text.data()) : value.data.data();
+    const std::size_t size = IsTextType(value.type) ? (text.size() - 1) * sizeof(wchar_t) : value.data.size();
     return RegSetValueExW(opened.get(), valueName.c_str(), 0, value.type, size == 0 ? nullptr : data,
                           static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }

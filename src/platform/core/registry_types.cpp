@@ -6,6 +6,11 @@
 
 namespace hoarvale::platform {
 
+bool IsTextType(RegistryValueType type)
+{
+    return type == kRegString || type == kRegExpandString || type == kRegMultiString;
+}
+
 std::optional<std::string> TextOfValue(const RegistryValue &value)
 {
     // A value without data reads as empty text whatever its type.

@@ -26,6 +26,9 @@ inline constexpr RegistryValueType kRegMultiString = 7;
 
 using RegistryBytes = std::vector<std::uint8_t>;
 
+// The types whose data is text (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ), which the text formats may write as such.
+bool IsTextType(RegistryValueType type);
+
 // A value as the registry holds it: its type and its data bytes.
 struct RegistryValue {
     RegistryValueType type = kRegString;

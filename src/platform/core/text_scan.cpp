@@ -1,6 +1,7 @@
 #include "internal/text_scan.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hoarvale::platform {
 
@@ -31,6 +32,68 @@ std::optional<unsigned> HexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return static_cast<unsigned>(c - 'A' + 10);
     return std::nullopt;
+}
+
+std::optional<std::uint32_t> TakeHex(std::string_view &text, std::size_t maxDigits)
+{
+    std::uint32_t number = 0;
+    std::size_t count = 0;
+    while (count < maxDigits && count < text.size()) {
+        const auto digit = HexDigit(text[count]);
+        if (!digit)
+            break;
+        number = number * 16 + *digit;
+        ++count;
+    }
+    if (count == 0)
+        return std::nullopt;
+    text.remove_prefix(count);
+    return number;
+}
+
+std::optional<RegistryValueType> TakeValueType(std::string_view &data, RegistryValueType plain)
+{
+    if (data.starts_with(':')) {
+        data.remove_prefix(1);
+        return plain;
+    }
+    if (!data.starts_with('('))
+        return std::nullopt;
+    data.remove_prefix(1);
+    const auto type = TakeHex(data, 8);
+    if (!type || !data.starts_with("):"))
+        return std::nullopt;
+    data.remove_prefix(2);
+    return type;
+}
+
+std::optional<RegistryValue> DwordValue(std::string_view digits)
+{
+    const auto number = TakeHex(digits, 8);
+    if (!number || !Trim(digits).empty())
+        return std::nullopt;
+    RegistryBytes bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(*number >> shift));
+    return RegistryValue{kRegDword, std::move(bytes)};
+}
+
+std::optional<RegistryBytes> HexByteList(std::string_view text)
+{
+    RegistryBytes bytes;
+    while (!Trim(text).empty()) {
+        text = TrimLeft(text);
+        const auto byte = TakeHex(text, 2);
+        if (!byte)
+            return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(*byte));
+        text = TrimLeft(text);
+        if (text.starts_with(','))
+            text.remove_prefix(1);
+        else if (!text.empty())
+            return std::nullopt;
+    }
+    return bytes;
 }
 
 void AppendUtf8(std::string &out, char32_t c)

@@ -1,7 +1,6 @@
 #include "wine_registry.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 #include "internal/text_scan.h"
@@ -32,24 +31,6 @@ public:
 private:
     std::string_view rest_;
 };
-
-// Reads up to maxDigits hexadecimal digits from the front of text; none when there is not even one.
-std::optional<std::uint32_t> TakeHex(std::string_view &text, std::size_t maxDigits)
-{
-    std::uint32_t number = 0;
-    std::size_t count = 0;
-    while (count < maxDigits && count < text.size()) {
-        const auto digit = HexDigit(text[count]);
-        if (!digit)
-            break;
-        number = number * 16 + *digit;
-        ++count;
-    }
-    if (count == 0)
-        return std::nullopt;
-    text.remove_prefix(count);
-    return number;
-}
 
 // Builds UTF-8 text from UTF-16 code units and whole characters, pairing surrogates as they come.
 class TextBuilder {
@@ -178,32 +159,9 @@ std::optional<std::string> TakeEscapedText(std::string_view &rest, char end)
     return std::nullopt;
 }
 
-bool IsTextType(RegistryValueType type)
-{
-    constexpr RegistryValueType kRegMultiString = 7;
-    return type == kRegString || type == kRegExpandString || type == kRegMultiString;
-}
-
 RegistryBytes BytesOf(std::string_view text)
 {
     return RegistryBytes(text.begin(), text.end());
-}
-
-// What follows "str" or "hex": ":" for the form's plain type, or "(N):" for type N in hexadecimal.
-std::optional<RegistryValueType> TakeType(std::string_view &data, RegistryValueType plain)
-{
-    if (data.starts_with(':')) {
-        data.remove_prefix(1);
-        return plain;
-    }
-    if (!data.starts_with('('))
-        return std::nullopt;
-    data.remove_prefix(1);
-    const auto type = TakeHex(data, 8);
-    if (!type || !data.starts_with("):"))
-        return std::nullopt;
-    data.remove_prefix(2);
-    return type;
 }
 
 // A quoted text and nothing after it.
@@ -234,42 +192,20 @@ std::optional<RegistryBytes> HexBytes(std::string_view data, LineCursor &lines)
         if (!lines.Next(line))
             break;
     }
-    RegistryBytes bytes;
-    std::string_view rest = joined;
-    while (!Trim(rest).empty()) {
-        rest = TrimLeft(rest);
-        const auto byte = TakeHex(rest, 2);
-        if (!byte)
-            return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(*byte));
-        rest = TrimLeft(rest);
-        if (rest.starts_with(','))
-            rest.remove_prefix(1);
-        else if (!rest.empty())
-            return std::nullopt;
-    }
-    return bytes;
+    return HexByteList(joined);
 }
 
 std::optional<RegistryValue> ValueData(std::string_view data, LineCursor &lines)
 {
     if (data.starts_with('"'))
         return QuotedValue(data, kRegString);
-    if (data.starts_with("dword:")) {
-        data.remove_prefix(6);
-        const auto number = TakeHex(data, 8);
-        if (!number || !Trim(data).empty())
-            return std::nullopt;
-        RegistryBytes bytes;
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<std::uint8_t>(*number >> shift));
-        return RegistryValue{kRegDword, bytes};
-    }
+    if (data.starts_with("dword:"))
+        return DwordValue(data.substr(6));
     const bool quoted = data.starts_with("str");
     if (!quoted && !data.starts_with("hex"))
         return std::nullopt;
     data.remove_prefix(3);
-    const auto type = TakeType(data, quoted ? kRegString : kRegBinary);
+    const auto type = TakeValueType(data, quoted ? kRegString : kRegBinary);
     if (!type)
         return std::nullopt;
     if (quoted)
@@ -322,9 +258,17 @@ std::optional<KeyPath> KeyLine(std::string_view line)
 
 const HiveKey *WineRegistry::FindKey(const KeyPath &path) const
 {
-    const auto found = std::ranges::find_if(
-        keys, [&](const HiveKey &key) { return key.path.size() == path.size() && StartsWithPath(key.path, path); });
-    return found == keys.end() ? nullptr : &*found;
+    const std::optional<std::size_t> place = index_.PlaceOf(path);
+    return place ? &keys_[*place] : nullptr;
+}
+
+HiveKey &WineRegistry::ListKey(KeyPath path)
+{
+    const KeyIndex::Node node = index_.Add(path);
+    if (const std::optional<std::size_t> place = index_.Place(node))
+        return keys_[*place];
+    index_.SetPlace(node, keys_.size());
+    return keys_.emplace_back(HiveKey{std::move(path), {}});
 }
 
 std::optional<WineRegistry> ParseWineRegistry(std::string_view text, const WineKeyFilter &keep)
@@ -334,25 +278,19 @@ std::optional<WineRegistry> ParseWineRegistry(std::string_view text, const WineK
     if (!lines.Next(line) || line != kWineRegistryHeader)
         return std::nullopt;
     WineRegistry registry;
-    std::unordered_map<std::string, std::size_t> index;
-    constexpr std::size_t kNoKey = std::string_view::npos;
-    std::size_t current = kNoKey;
+    // Valid until the next key line, the only place that lists keys.
+    HiveKey *current = nullptr;
     while (lines.Next(line)) {
         line = TrimLeft(line);
         if (line.starts_with('[')) {
-            current = kNoKey;
+            current = nullptr;
             std::optional<KeyPath> path = KeyLine(line);
-            if (!path || (keep && !keep(*path)))
-                continue;
-            // A key listed twice is one key, as in Wine; the folded path makes keys that differ in case meet.
-            const auto [entry, added] = index.try_emplace(FoldedPath(*path), registry.keys.size());
-            if (added)
-                registry.keys.push_back(HiveKey{std::move(*path), {}});
-            current = entry->second;
+            if (path && (!keep || keep(*path)))
+                current = &registry.ListKey(std::move(*path));
         } else if (line.starts_with('"') || line.starts_with('@')) {
             std::optional<HiveValue> value = ValueLine(line, lines);
-            if (value && current != kNoKey)
-                PutValue(registry.keys[current], value->name, std::move(value->value));
+            if (value && current != nullptr)
+                PutValue(*current, value->name, std::move(value->value));
         }
         // Blank lines, ";" comments, "#" options ("#arch=win64", "#time=...") and unknown lines are skipped.
     }

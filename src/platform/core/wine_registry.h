@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hive_format.h"
+#include "key_index.h"
 #include "registry_types.h"
 
 // The text in which Wine keeps a prefix's registry ("system.reg", "user.reg"). It is another program's file: it is
@@ -18,10 +20,18 @@ inline constexpr std::string_view kWineRegistryHeader = "WINE REGISTRY Version 2
 // The keys of such a file in file order, their paths relative to the file's root ("Software\..."). Values come out
 // as the registry classes hold them on this system: text types (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) as UTF-8
 // bytes, whether the file wrote them as quoted text or as UTF-16 hex bytes; every other type byte for byte.
-struct WineRegistry {
+class WineRegistry {
+public:
+    const std::vector<HiveKey> &Keys() const { return keys_; }
+    // Found through an index, as in a hive.
     const HiveKey *FindKey(const KeyPath &path) const;
+    // The key of that path in any letter case, listed at the end when it is new: a key listed twice is one key,
+    // as in Wine.
+    HiveKey &ListKey(KeyPath path);
 
-    std::vector<HiveKey> keys;
+private:
+    std::vector<HiveKey> keys_;
+    KeyIndex index_;  // Each key's place in keys_.
 };
 
 // Chooses the keys worth keeping, so a large file costs memory only for what is looked up.

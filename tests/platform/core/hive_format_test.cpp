@@ -8,11 +8,13 @@
 #include "hive_test_files.h"
 #include "platform/core/hive_format.h"
 #include "named_rows.h"
+#include "test_support.h"
 
 namespace hoarvale::platform {
 namespace {
 
 using testing::PrintTo;
+using namespace std::literals;
 
 RegistryValue Value(RegistryValueType type, std::string_view bytes)
 {
@@ -105,12 +107,33 @@ TEST(HiveText, RefusesAnythingItCannotReadAndNamesTheLine)
         {"REGEDIT4\n[K]\n\"W\"=- 1\n", 3},                     // Not quite a deletion.
         {"REGEDIT4\n[K]\nW=\"70\"\n", 3},                      // An unquoted name.
         {"REGEDIT4\r\n[K]\r\r\n\"A\"=hex:01,\\\r\n zz\r\n", 3},  // A continued line counts from its start.
+        {"REGEDIT4\n\n[\\-$\\\\\\\\\\S\\00]\n\n", 3},         // A key that would write back as a deletion.
+        {"REGEDIT4\n[K]\n[\\-]\n", 3},                        // The same, one name long.
     };
     for (const auto &[text, line] : damaged) {
         const ParsedHive parsed = ParseHive(text);
         EXPECT_FALSE(parsed.hive) << text;
         EXPECT_EQ(parsed.failedLine, line) << text;
     }
+}
+
+// The hive writes to a text that reads back to the same keys, values and types, and writes the same text again.
+void ExpectWritesBackAsItReads(const Hive &hive)
+{
+    const std::string text = FormatHive(hive);
+    const ParsedHive again = ParseHive(text);
+    ASSERT_TRUE(again.hive) << "line " << again.failedLine << " of\n" << text;
+    ASSERT_EQ(again.hive->Keys().size(), hive.Keys().size()) << text;
+    for (std::size_t i = 0; i < hive.Keys().size(); ++i) {
+        const HiveKey &read = again.hive->Keys()[i], &written = hive.Keys()[i];
+        EXPECT_EQ(read.path, written.path) << text;
+        ASSERT_EQ(read.values.size(), written.values.size()) << text;
+        for (std::size_t j = 0; j < written.values.size(); ++j) {
+            EXPECT_EQ(read.values[j].name, written.values[j].name) << text;
+            EXPECT_EQ(read.values[j].value, written.values[j].value) << text;
+        }
+    }
+    EXPECT_EQ(FormatHive(*again.hive), text);
 }
 
 // The file a registry editor writes: UTF-16LE with a byte-order mark.
@@ -142,8 +165,7 @@ TEST_P(HiveExports, ReadAsTheEditorMeantThem)
             EXPECT_EQ(*value, *expected) << name;
         }
     }
-    const std::string text = FormatHive(*parsed.hive);
-    EXPECT_EQ(FormatHive(*ParseHive(text).hive), text) << "what was read writes back as it reads";
+    ExpectWritesBackAsItReads(*parsed.hive);
 }
 
 // The section's key without its line end, for files that end their lines otherwise.
@@ -300,13 +322,102 @@ TEST(HiveKeys, CompareWithoutLetterCaseAndImplyTheirParents)
 TEST(HiveKeys, NamesWithoutASpellingInTheTextAreRefused)
 {
     Hive hive;
-    const std::string names[] = {"two\nlines", "carriage\rreturn", std::string("nul\0", 4)};
+    const std::string names[] = {"two\nlines", "carriage\rreturn", std::string("nul\0", 4), "", "back\\slash"};
     for (const std::string &name : names) {
         EXPECT_FALSE(hive.AddKey({"HKEY_CURRENT_USER", "Software", name})) << name;
         EXPECT_FALSE(hive.AddKey({"HKEY_CURRENT_USER", name, "Below"})) << name;
         EXPECT_FALSE(hive.SetValue({"HKEY_CURRENT_USER", name}, "v", Value(kRegString, "1"))) << name;
     }
+    // "[-Key]" would read as a deletion; a dash further in is an ordinary name.
+    EXPECT_FALSE(hive.AddKey({"-Key"}));
+    EXPECT_FALSE(hive.AddKey({"-", "Below"}));
     EXPECT_EQ(FormatHive(hive), "REGEDIT4\n");
+    EXPECT_TRUE(hive.AddKey({" -Key", "-"}));
+    EXPECT_TRUE(hive.AddKey({"HKEY_CURRENT_USER", "-Key"}));
+    ExpectWritesBackAsItReads(hive);
+}
+
+// Files whose keys and values are at the edges of what the text can spell; each must write back as it reads.
+class HiveEdges : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};
+
+TEST_P(HiveEdges, WriteBackAsTheyRead)
+{
+    const ParsedHive parsed = ParseHive("REGEDIT4\n" + GetParam().second);
+    ASSERT_TRUE(parsed.hive) << "line " << parsed.failedLine;
+    ASSERT_FALSE(parsed.hive->Keys().empty());
+    ExpectWritesBackAsItReads(*parsed.hive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HiveEdges,
+    ::testing::Values(std::pair{"BracketsInNames"s, "[K\\[a]\\b]]\n\"[v]\"=\"]\"\n"s},
+                      std::pair{"BlanksAtTheEndsOfNames"s, "[ K \\\tb\t]\n\" v \"=\" x \"\n"s},
+                      std::pair{"DashesThatAreNames"s, "[ -K\\-\\--]\n\"-\"=\"-\"\n[K\\-]\n@=\"=-\"\n"s},
+                      std::pair{"AtSignAndSemicolonNames"s, "[;K]\n\"@\"=\"@\"\n@=\";\"\n"s},
+                      std::pair{"ControlsWithinALine"s, "[K\rL\x1A]\n\"a\rb\"=\"c\rd\"\n"s},
+                      std::pair{"NulWithinALine"s, "[K\0L]\n\"a\0b\"=\"\"\n"s},
+                      std::pair{"BackslashesAndQuotes"s, "[K]\n\"a\\\\\"=\"\\\\\\\"\\\\\"\n\"b\\\"\"=\"C:\\CFS\\\"\n"s},
+                      std::pair{"TypesWithoutAFormOfTheirOwn"s,
+                                "[K]\n\"a\"=hex(4):01\n\"b\"=hex(0):\n\"c\"=hex(ffffffff):00\n\"d\"=hex(1):0a\n"s},
+                      std::pair{"KeysListedAgainDeletedAndBelowOthers"s,
+                                "[A\\B]\n\"v\"=\"1\"\n[a]\n[-A\\b]\n[A\\B\\C]\n[a\\b]\n\"w\"=-\n\"w\"=\"2\"\n"s}),
+    [](const auto &info) { return info.param.first; });
+
+// A key file "[HKEY_CURRENT_USER\a\a...\a]" with a value, the key that many levels deep.
+std::string DeepKeyFile(std::size_t levels)
+{
+    std::string path = "HKEY_CURRENT_USER";
+    for (std::size_t i = 0; i < levels; ++i)
+        path += "\\a";
+    return "REGEDIT4\n\n[" + path + "]\n\"v\"=\"deep\"\n";
+}
+
+KeyPath DeepKeyPath(std::size_t levels)
+{
+    KeyPath path(levels + 1, "A");
+    path[0] = "HKEY_CURRENT_USER";
+    return path;
+}
+
+TEST(HiveKeys, DeepKeysAreFoundDeletedAndWrittenBack)
+{
+    constexpr std::size_t kLevels = 3000;
+    const std::string deep = DeepKeyFile(kLevels);
+    auto hive = ParseHive(deep).hive;
+    ASSERT_TRUE(hive);
+    const HiveKey *key = hive->FindKey(DeepKeyPath(kLevels));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(*FindValue(*key, "v"), Value(kRegString, "deep"));
+    EXPECT_TRUE(hive->KeyExists(DeepKeyPath(kLevels / 2)));
+    EXPECT_FALSE(hive->KeyExists(DeepKeyPath(kLevels + 1)));
+    ExpectWritesBackAsItReads(*hive);
+
+    std::string deletion = "[-HKEY_CURRENT_USER";
+    for (std::size_t i = 0; i < kLevels / 2; ++i)
+        deletion += "\\A";
+    deletion += "]\n";
+    const auto deleted = ParseHive(deep + deletion).hive;
+    ASSERT_TRUE(deleted);
+    EXPECT_TRUE(deleted->Keys().empty()) << "a deletion halfway up takes the key along";
+    const auto listedAgain = ParseHive(deep + deletion + deep.substr(9)).hive;
+    ASSERT_TRUE(listedAgain);
+    ASSERT_EQ(listedAgain->Keys().size(), 1u);
+    EXPECT_EQ(listedAgain->Keys()[0].values.size(), 1u);
+}
+
+TEST(HiveKeys, ADeepKeyCostsMemoryInProportionToTheFile)
+{
+    // 200 KB of key path: the names of all its parents spelt out one by one would take 10 GB.
+    constexpr std::size_t kLevels = 100'000;
+    const std::string text = DeepKeyFile(kLevels);
+    const std::optional<int> result = testing::RunWithMemoryLimit(std::uint64_t{1} << 30, [&] {
+        const auto hive = ParseHive(text).hive;
+        const HiveKey *key = hive ? hive->FindKey(DeepKeyPath(kLevels)) : nullptr;
+        return key != nullptr && key->values.size() == 1 && FormatHive(*hive) == text ? 0 : 1;
+    });
+    if (!result)
+        GTEST_SKIP() << "no memory limit in this build";
+    EXPECT_EQ(*result, 0) << "1 GiB was not enough";
 }
 
 }  // namespace

@@ -133,8 +133,10 @@ TEST(WineRegistryKeys, AreReadWithTheirEscapesAndMergedAsWineMergesThem)
     EXPECT_EQ(ValueIn(registry, kTestKey, "one"), Value(kRegString, "1"));
     EXPECT_EQ(ValueIn(registry, kTestKey, "two"), Value(kRegString, "2"));
     EXPECT_EQ(ValueIn(registry, {"Software", "Indented"}, "i"), Value(kRegString, "1"));
-    ASSERT_EQ(registry->keys.size(), 4u);
-    for (const HiveKey &key : registry->keys) {
+    EXPECT_EQ(registry->FindKey({"SOFTWARE", "maker", "tOOL"}), registry->FindKey(kTestKey)) << "in any letter case";
+    EXPECT_EQ(registry->FindKey({"Software", "Maker"}), nullptr) << "a key above a listed one is not listed itself";
+    ASSERT_EQ(registry->Keys().size(), 4u);
+    for (const HiveKey &key : registry->Keys()) {
         EXPECT_EQ(FindValue(key, "early"), nullptr);
         EXPECT_EQ(FindValue(key, "lost"), nullptr);
     }
@@ -146,7 +148,7 @@ TEST(WineRegistryKeys, FilterKeepsOnlyTheChosenKeys)
         std::string(kHeader) + "[Software\\\\Other]\n\"x\"=\"1\"\n" + std::string(kTestKeyLine) + "\"v\"=\"2\"\n",
         [](const KeyPath &path) { return path.size() == 3; });
     ASSERT_TRUE(registry);
-    ASSERT_EQ(registry->keys.size(), 1u);
+    ASSERT_EQ(registry->Keys().size(), 1u);
     EXPECT_EQ(ValueIn(registry, kTestKey, "v"), Value(kRegString, "2"));
 }
 
