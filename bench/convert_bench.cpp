@@ -1,8 +1,6 @@
 // How much a season conversion costs next to the cheapest thing that produces the same number of bytes: reading the
 // whole file and writing it whole. Both run in one process on the same file, and the ratios are printed at the end.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +8,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bitmap8.h"
 #include "texture_file/texture_file.h"
@@ -37,7 +37,8 @@ const Files &BenchFiles()
         bitmap.width = bitmap.height = 256;
         for (std::size_t i = 0; i < bitmap.palette.size(); ++i) {
             const auto v = static_cast<std::uint8_t>(i);
-            bitmap.palette[i] = hoarvale::season::PaletteEntry{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v), 0};
+            bitmap.palette[i] = hoarvale::season::PaletteEntry{static_cast<std::uint8_t>(v / 2), v,
+                                                               static_cast<std::uint8_t>(255 - v), 0};
         }
         bitmap.pixels.resize(256 * 256);
         for (std::size_t i = 0; i < bitmap.pixels.size(); ++i)

@@ -58,8 +58,8 @@ void Compare(const char *what, int small, int large, std::string (*hive)(int))
     const double largeTime = ParseMilliseconds(largeText);
     std::printf("%d %s (%zu KiB): %.1f ms\n", small, what, smallText.size() / 1024, smallTime);
     std::printf("%d %s (%zu KiB): %.1f ms\n", large, what, largeText.size() / 1024, largeTime);
-    std::printf("%d / %d %s: %.2f (linear: about %d; quadratic: about %d)\n", large, small, what,
-                largeTime / smallTime, large / small, (large / small) * (large / small));
+    std::printf("%d / %d %s: %.2f (linear: about %d; quadratic: about %d)\n", large, small, what, largeTime / smallTime,
+                large / small, (large / small) * (large / small));
 }
 
 }  // namespace

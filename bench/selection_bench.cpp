@@ -2,10 +2,7 @@
 // seasons converted into their work files and loaded back, the three previews painted), next to the command line's
 // conversion of the same 256x256 texture to both seasons in the same process. The ratio is printed at the end.
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "app/main_window.h"
 #include "bitmap8.h"

@@ -2,16 +2,8 @@
 // source folder, next to a bare Qt window of the same size started the same way. Each sample is a fresh process of
 // this program (a child mode shows one window, paints it once and exits), so both include Qt's own start-up; the
 // median of several runs and the ratio are printed.
-#include "app/main_window.h"
-#include "platform/gui/application.h"
-#include "platform/core/beep.h"
-#include "test_support.h"
-
 #include <QApplication>
 #include <QWidget>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +11,13 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+
+#include "app/main_window.h"
+#include "platform/core/beep.h"
+#include "platform/gui/application.h"
+#include "test_support.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

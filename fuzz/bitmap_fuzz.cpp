@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QtGlobal>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

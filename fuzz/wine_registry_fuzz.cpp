@@ -17,8 +17,7 @@ using namespace hoarvale::platform;
 
 bool SameKey(const HiveKey &a, const HiveKey &b)
 {
-    return a.path == b.path &&
-           std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
+    return a.path == b.path && std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
                return x.name == y.name && x.value == y.value;
            });
 }

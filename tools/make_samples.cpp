@@ -68,10 +68,10 @@ void FillBand(Bitmap8 &bitmap, const Band &band, Random &random)
     const int tint = random.Below(21) - 10;
     for (int i = 0; i < band.count; ++i) {
         const double t = band.count > 1 ? static_cast<double>(i) / (band.count - 1) : 0.0;
-        bitmap.palette[band.first + i] = hoarvale::season::PaletteEntry{
-            Channel(band.blue + static_cast<int>(band.blueUp * t)),
-            Channel(band.green + static_cast<int>(band.greenUp * t) + tint),
-            Channel(band.red + static_cast<int>(band.redUp * t) + tint / 2), 0};
+        bitmap.palette[band.first + i] =
+            hoarvale::season::PaletteEntry{Channel(band.blue + static_cast<int>(band.blueUp * t)),
+                                           Channel(band.green + static_cast<int>(band.greenUp * t) + tint),
+                                           Channel(band.red + static_cast<int>(band.redUp * t) + tint / 2), 0};
     }
 }
 
@@ -114,8 +114,11 @@ Bitmap8 MakeTexture(const std::string &name)
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const double g = ground[y * kSize + x];
-            const Band &band = g < waterLevel ? kWater : g < 0.4 ? kGrass : g < 0.6 ? kFields : g < 0.85 ? kForest
-                                                                                                         : kTown;
+            const Band &band = g < waterLevel ? kWater
+                               : g < 0.4      ? kGrass
+                               : g < 0.6      ? kFields
+                               : g < 0.85     ? kForest
+                                              : kTown;
             int index = band.first + std::min(band.count - 1, static_cast<int>(shade[y * kSize + x] * band.count));
             if (band.first != kWater.first && (std::abs(x - road) < 2 || std::abs(y - (kSize - road)) < 2))
                 index = kConcrete;

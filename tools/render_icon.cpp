@@ -2,15 +2,14 @@
 // theme expects: OUT/NxN/apps/hoarvale.png.
 //   render_icon OUT SIZE...
 
-#include "app/app_icon.h"
-
 #include <QImage>
 #include <QString>
-
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+
+#include "app/app_icon.h"
 
 int main(int argc, char **argv)
 {

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPixmap>
-
 #include <cstdlib>
 
 namespace hoarvale::app {

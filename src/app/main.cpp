@@ -1,15 +1,14 @@
 // The window program: one window on the settings of the user who runs it, and on the file it is given, if any.
+#include <QApplication>
+#include <QTimer>
+#include <exception>
+#include <span>
+#include <string>
+
 #include "app/app_icon.h"
 #include "app/main_window.h"
 #include "app/start_file.h"
 #include "platform/gui/application.h"
-
-#include <QApplication>
-#include <QTimer>
-
-#include <exception>
-#include <span>
-#include <string>
 
 int main(int argc, char *argv[])
 {

@@ -1,9 +1,11 @@
 #include "main_window.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "app/app_icon.h"
-#include "settings/locations.h"
-#include "settings/stored_settings.h"
-#include "settings/work_files.h"
 #include "app/window_batch_host.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
@@ -20,13 +22,11 @@
 #include "platform/gui/updown.h"
 #include "season/season_number.h"
 #include "season/snow.h"
+#include "settings/locations.h"
+#include "settings/stored_settings.h"
+#include "settings/work_files.h"
 #include "texture_file/texture_file.h"
 #include "ui_main_window.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <optional>
-#include <system_error>
 
 namespace hoarvale::app {
 

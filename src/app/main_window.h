@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/gui/form.h"
-#include "platform/core/registry.h"
-#include "season/season.h"
-#include "season/snow.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "platform/core/registry.h"
+#include "platform/gui/form.h"
+#include "season/season.h"
+#include "season/snow.h"
 
 class QDragEnterEvent;
 class QDropEvent;

@@ -1,11 +1,11 @@
 #include "window_batch_host.h"
 
 #include "app/main_window.h"
-#include "settings/work_files.h"
 #include "platform/core/file_copy.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
+#include "settings/work_files.h"
 
 namespace hoarvale::app {
 

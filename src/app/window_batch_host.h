@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/batch_run.h"
-
 #include <string>
+
+#include "batch/batch_run.h"
 
 namespace hoarvale::app {
 

@@ -1,19 +1,17 @@
 // Opening a texture from outside the source list: a dropped file, and the file the window was started with.
-#include "main_window.h"
-
-#include "platform/core/bitmap_file.h"
-#include "platform/gui/dispatch.h"
-#include "platform/gui/file_list_box.h"
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
-
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "main_window.h"
+#include "platform/core/bitmap_file.h"
+#include "platform/gui/dispatch.h"
+#include "platform/gui/file_list_box.h"
 
 namespace hoarvale::app {
 

@@ -38,7 +38,7 @@ public:
 struct BatchReport {
     bool listOpened = false;
     std::string listProblem;  // Why the list could not be opened.
-    int copies = 0;   // Results handed to CopyResult.
+    int copies = 0;           // Results handed to CopyResult.
     // Listed names with no file in the texture folder, and short lines, which keep their line end in the name and
     // so name no texture.
     int missing = 0;

@@ -5,13 +5,13 @@
 #include <system_error>
 #include <variant>
 
-#include "settings/locations.h"
 #include "batch/batch_run.h"
 #include "batch/texture_list.h"
-#include "platform/core/replacement_file.h"
 #include "batch_host.h"
 #include "commands.h"
+#include "platform/core/replacement_file.h"
 #include "printable.h"
+#include "settings/locations.h"
 #include "starting_settings.h"
 
 namespace hoarvale::cli {

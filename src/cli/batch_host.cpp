@@ -10,10 +10,10 @@
 
 #include "command_line.h"
 #include "platform/core/bitmap_file.h"
-#include "platform/core/sysutils.h"
 #include "platform/core/folders.h"
 #include "platform/core/replacement_file.h"
 #include "platform/core/source_file.h"
+#include "platform/core/sysutils.h"
 #include "season/texture_rewrite.h"
 #include "texture_file/texture_file.h"
 
@@ -32,7 +32,8 @@ PassFailure BitmapFailure(platform::BitmapFault fault, const std::string &textur
 
 PassFailure TooLarge(const std::string &texture)
 {
-    return PassFailure(texture_file::RewriteError{texture_file::RewriteFailure::SourceTooLarge, texture, {}}.Describe());
+    return PassFailure(
+        texture_file::RewriteError{texture_file::RewriteFailure::SourceTooLarge, texture, {}}.Describe());
 }
 
 // Reads the opened texture into the buffer, whose storage serves pass after pass, and checks it as the source preview
@@ -66,7 +67,8 @@ void LoadTexture(const std::string &texture, platform::Source in, std::vector<st
 }  // namespace
 
 CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::string destinationFolder,
-                                           settings::SeasonNumbers numbers, season::SnowGenerator &snow, std::ostream &err)
+                                           settings::SeasonNumbers numbers, season::SnowGenerator &snow,
+                                           std::ostream &err)
     : textureFolder_(std::move(textureFolder)),
       destinationFolder_(std::move(destinationFolder)),
       numbers_(numbers),
@@ -99,7 +101,8 @@ batch::Presence CommandLineBatchHost::FindFile(const std::string &path)
 
 void CommandLineBatchHost::Select(const std::string &texture, season::Season season)
 {
-    platform::Source in = texture == openedPath_ ? std::move(opened_) : platform::OpenSource(texture, season::kMostTextureBytes);
+    platform::Source in =
+        texture == openedPath_ ? std::move(opened_) : platform::OpenSource(texture, season::kMostTextureBytes);
     openedPath_.clear();
     // Selecting the file that is selected already changes nothing: its earlier results stay.
     std::string key = SelectionKey(texture);
@@ -111,12 +114,12 @@ void CommandLineBatchHost::Select(const std::string &texture, season::Season sea
     // but a fall run still draws the snow of the winter conversion, so that the snow sequence stands where the
     // window's would for whatever runs next; the colour table is all that conversion needs.
     if (season == season::Season::Fall) {
-        std::vector<std::uint8_t> front(result_.begin(),
-                                        result_.begin() + static_cast<std::ptrdiff_t>(
-                                                              std::min(result_.size(), season::kPixelOffset)));
+        std::vector<std::uint8_t> front(result_.begin(), result_.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                               result_.size(), season::kPixelOffset)));
         season::RewriteTextureBytes(front, season::Season::Winter, numbers_.winter, snow_);
     }
-    season::RewriteTextureBytes(result_, season, season == season::Season::Winter ? numbers_.winter : numbers_.fall, snow_);
+    season::RewriteTextureBytes(result_, season, season == season::Season::Winter ? numbers_.winter : numbers_.fall,
+                                snow_);
     // The window shows the result from its work file, which must load as a bitmap too: an empty texture gives a
     // result that does not.
     if (const auto fault = platform::CheckBitmapHeaders(result_))
@@ -143,9 +146,8 @@ std::string CommandLineBatchHost::SelectionKey(const std::string &texture)
 bool CommandLineBatchHost::FileOrder::operator()(const std::string &a, const std::string &b) const
 {
 #ifdef _WIN32
-    return std::ranges::lexicographical_compare(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) < std::tolower(y);
-    });
+    return std::ranges::lexicographical_compare(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
 #else
     return a < b;
 #endif

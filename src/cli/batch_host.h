@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/stored_settings.h"
 #include "batch/batch_run.h"
-#include "season/snow.h"
 #include "platform/core/source_file.h"
+#include "season/snow.h"
+#include "settings/stored_settings.h"
 
 namespace hoarvale::cli {
 

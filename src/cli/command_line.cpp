@@ -27,8 +27,7 @@ constexpr std::array kCommands{
             "      batch button does right after start-up. Left out, the texture folder and the\n"
             "      numbers are the stored ones and the list is the one beside the program.",
             RunBatchCommand},
-    Command{"list", "list DIR",
-            "Prints the summer texture names in DIR, one a line, sorted: a texture list.",
+    Command{"list", "list DIR", "Prints the summer texture names in DIR, one a line, sorted: a texture list.",
             RunListCommand},
     Command{"settings", "settings",
             "Prints where the tool looks and what it would start with, one name=value a line:\n"
@@ -169,8 +168,8 @@ int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, se
     errno = 0;
     if (!out.flush()) {
         const int reason = errno;
-        return ReportFailure(err, "cannot write the output" +
-                                      (reason != 0 ? ": " + std::generic_category().message(reason) : ""));
+        return ReportFailure(
+            err, "cannot write the output" + (reason != 0 ? ": " + std::generic_category().message(reason) : ""));
     }
     return code;
 }

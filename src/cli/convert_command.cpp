@@ -21,8 +21,7 @@ int RunConvertCommand(Arguments arguments, std::ostream &, std::ostream &err, se
 
     const std::optional<season::Season> season = season::SeasonFromName(values[0]);
     if (!season)
-        return ReportUsageError(err, "the season is 'winter' or 'fall', not '" + std::string(values[0]) + "'",
-                                self);
+        return ReportUsageError(err, "the season is 'winter' or 'fall', not '" + std::string(values[0]) + "'", self);
     const std::optional<std::int32_t> number = ParseSeasonInteger(values[1]);
     if (!number)
         return ReportUsageError(err, "N must be a whole number, not '" + std::string(values[1]) + "'", self);

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "settings/locations.h"
-#include "settings/work_files.h"
 #include "commands.h"
 #include "printable.h"
+#include "settings/locations.h"
+#include "settings/work_files.h"
 #include "starting_settings.h"
 
 namespace hoarvale::cli {

@@ -11,7 +11,8 @@ std::variant<StartingSettings, std::string> ReadStartingSettings(const settings:
     try {
         // Read access: looking must not create the store's key or write the hive.
         const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
-        return StartingSettings{settings::ReadTextureFolder(*store, host.textureFolder), settings::ReadSeasonNumbers(*store)};
+        return StartingSettings{settings::ReadTextureFolder(*store, host.textureFolder),
+                                settings::ReadSeasonNumbers(*store)};
     } catch (const platform::Exception &error) {
         // Only the per-user store raises here; the host's look-up swallows its errors.
         return platform::RegistryStoreLocation(platform::HKEY_CURRENT_USER) + ": " + error.Message();

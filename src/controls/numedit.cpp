@@ -1,11 +1,11 @@
 #include "numedit.h"
 
-#include "number_text/number_text.h"
-#include "platform/gui/key_codes.h"
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "number_text/number_text.h"
+#include "platform/gui/key_codes.h"
 
 namespace hoarvale::controls {
 

@@ -36,8 +36,8 @@ long long DecimalMagnitude(std::string_view mantissa, std::string_view exponent)
 {
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t lead = mantissa.find_first_of("123456789");
-    long long magnitude = lead < point ? static_cast<long long>(point - lead) - 1
-                                       : -static_cast<long long>(lead - point);
+    long long magnitude =
+        lead < point ? static_cast<long long>(point - lead) - 1 : -static_cast<long long>(lead - point);
     long long power = 0;
     const bool negative = !exponent.empty() && exponent.front() == '-';
     for (const char c : exponent) {
@@ -56,8 +56,8 @@ std::string NumberToText(double value)
     if (value == 0.0)
         return "0";
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, SignificantDigits);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general,
+                                      SignificantDigits);
     const std::string general(buffer.data(), result.ptr);
     // The general form already rounded to 15 digits and dropped trailing zeros; a small fraction only moves its
     // digits behind the leading zeros that its exponent stands for.

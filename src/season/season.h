@@ -11,7 +11,10 @@ namespace hoarvale::season {
 enum class Season { Winter, Fall };
 
 // The letter that replaces 's' at index 6 of a texture name.
-constexpr char SeasonLetter(Season season) { return season == Season::Winter ? 'w' : 'f'; }
+constexpr char SeasonLetter(Season season)
+{
+    return season == Season::Winter ? 'w' : 'f';
+}
 
 // Where a texture name carries its season's letter.
 inline constexpr std::size_t kSeasonLetterIndex = 6;
@@ -20,7 +23,10 @@ inline constexpr std::size_t kSeasonLetterIndex = 6;
 // "010203s1.bmp" becomes "010203w1.bmp". Nothing for a name too short to carry the letter.
 std::optional<std::string> SeasonTextureName(std::string_view name, Season season);
 
-constexpr std::string_view SeasonName(Season season) { return season == Season::Winter ? "winter" : "fall"; }
+constexpr std::string_view SeasonName(Season season)
+{
+    return season == Season::Winter ? "winter" : "fall";
+}
 
 // "winter" or "fall", as typed on a command line; anything else is no season.
 std::optional<Season> SeasonFromName(std::string_view name);

@@ -20,7 +20,6 @@ std::size_t RewriteTextureFront(std::span<std::uint8_t> front, std::size_t count
 
 // The rewrite of a whole texture held in memory: the header kept, the colour table rewritten entry by entry, the
 // rest kept. A texture shorter than the colour table's end grows to it, padded with zeros.
-void RewriteTextureBytes(std::vector<std::uint8_t> &texture, Season season, std::int32_t number,
-                         SnowGenerator &snow);
+void RewriteTextureBytes(std::vector<std::uint8_t> &texture, Season season, std::int32_t number, SnowGenerator &snow);
 
 }  // namespace hoarvale::season

@@ -19,12 +19,12 @@ namespace hoarvale::texture_file {
 // On every failure the target is left exactly as it was, or not created.
 enum class RewriteFailure {
     SourceUnreadable,
-    SourceNotAFile,    // A folder, device or pipe: only regular files are textures.
-    SourceTooLarge,    // Beyond kMostTextureBytes.
+    SourceNotAFile,  // A folder, device or pipe: only regular files are textures.
+    SourceTooLarge,  // Beyond kMostTextureBytes.
     TargetUnwritable,
-    TargetIsSource,    // The source would have been replaced before it was read.
-    ReadFailed,        // The source failed part way.
-    WriteFailed,       // The target could not be written completely.
+    TargetIsSource,  // The source would have been replaced before it was read.
+    ReadFailed,      // The source failed part way.
+    WriteFailed,     // The target could not be written completely.
 };
 
 struct RewriteError {

@@ -1,30 +1,29 @@
-#include "window_fixture.h"
-
 #include "app/main_window.h"
-#include "controls/numedit.h"
-#include "hive_test_files.h"
-#include "platform/gui/application.h"
-#include "platform/core/beep.h"
-#include "platform/core/folders.h"
-#include "platform/core/exceptions.h"
-#include "platform/gui/directory_list_box.h"
-#include "platform/gui/file_list_box.h"
-#include "platform/gui/save_dialog.h"
-#include "settings/work_files.h"
-#include "test_support.h"
-#include "named_rows.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controls/numedit.h"
+#include "hive_test_files.h"
+#include "named_rows.h"
+#include "platform/core/beep.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/folders.h"
+#include "platform/gui/application.h"
+#include "platform/gui/directory_list_box.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/save_dialog.h"
+#include "settings/work_files.h"
+#include "test_support.h"
+#include "window_fixture.h"
 
 namespace hoarvale::app {
 namespace {
@@ -37,7 +36,7 @@ using testing::PrintTo;
 struct StartCase {
     const char *name;
     bool host = false;
-    const char *stored = "";           // Values of the settings section, with "@" for the temporary root.
+    const char *stored = "";  // Values of the settings section, with "@" for the temporary root.
     bool startInProgramFolder = false;
     // What the window holds once constructed and once first shown; "@" stands for the temporary root, "<start>"
     // for the working directory at start, "<program>" for the program's folder as the lists show it.
@@ -97,22 +96,39 @@ TEST_P(StartSituations, ConstructAndFirstShowAsTheLocationsSay)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartSituations,
-    ::testing::Values(
-        StartCase{.name = "NoHostAndNoSettings", .beeps = 1, .sourceListAfterConstruction = "<start>",
-                  .destination = "<program>", .textureAfterShowing = "<start>"},
-        StartCase{.name = "Host", .host = true, .sourceListAfterConstruction = "@/cfs/Texture",
-                  .destination = "<program>", .textureAfterShowing = "@/cfs/Texture", .sourceFiles = 2},
-        StartCase{.name = "StoredNumbersHeldWithinTheFields", .host = true,
-                  .stored = "\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n", .sourceListAfterConstruction = "@/cfs/Texture",
-                  .destination = "<program>", .textureAfterShowing = "@/cfs/Texture", .winter = 255, .fall = -4,
-                  .sourceFiles = 2},
-        // The destination list still gets its folder, so no batch writes into the root.
-        StartCase{.name = "StoredFolderThatWasDeleted", .host = true, .stored = "\"Texture\"=\"@/gone\"\n",
-                  .sourceListAfterConstruction = "<start>", .destination = "<program>",
-                  .textureAfterShowing = "<start>"},
-        StartCase{.name = "ProgramFolderAsWorkingDirectory", .startInProgramFolder = true, .beeps = 1,
-                  .sourceListAfterConstruction = "<program>", .destination = "<program>",
-                  .textureAfterShowing = "<program>"}),
+    ::testing::Values(StartCase{.name = "NoHostAndNoSettings",
+                                .beeps = 1,
+                                .sourceListAfterConstruction = "<start>",
+                                .destination = "<program>",
+                                .textureAfterShowing = "<start>"},
+                      StartCase{.name = "Host",
+                                .host = true,
+                                .sourceListAfterConstruction = "@/cfs/Texture",
+                                .destination = "<program>",
+                                .textureAfterShowing = "@/cfs/Texture",
+                                .sourceFiles = 2},
+                      StartCase{.name = "StoredNumbersHeldWithinTheFields",
+                                .host = true,
+                                .stored = "\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n",
+                                .sourceListAfterConstruction = "@/cfs/Texture",
+                                .destination = "<program>",
+                                .textureAfterShowing = "@/cfs/Texture",
+                                .winter = 255,
+                                .fall = -4,
+                                .sourceFiles = 2},
+                      // The destination list still gets its folder, so no batch writes into the root.
+                      StartCase{.name = "StoredFolderThatWasDeleted",
+                                .host = true,
+                                .stored = "\"Texture\"=\"@/gone\"\n",
+                                .sourceListAfterConstruction = "<start>",
+                                .destination = "<program>",
+                                .textureAfterShowing = "<start>"},
+                      StartCase{.name = "ProgramFolderAsWorkingDirectory",
+                                .startInProgramFolder = true,
+                                .beeps = 1,
+                                .sourceListAfterConstruction = "<program>",
+                                .destination = "<program>",
+                                .textureAfterShowing = "<program>"}),
     testing::RowName());
 
 TEST_F(MainWindow, AStoredSettingOfAnotherTypeFailsTheConstruction)
@@ -144,7 +160,8 @@ protected:
     }
     bool WorkFilesExist() const
     {
-        return fs::exists(settings::WorkFilePath(season::Season::Winter)) || fs::exists(settings::WorkFilePath(season::Season::Fall));
+        return fs::exists(settings::WorkFilePath(season::Season::Winter)) ||
+               fs::exists(settings::WorkFilePath(season::Season::Fall));
     }
 };
 
@@ -152,8 +169,8 @@ TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
 {
     EXPECT_TRUE(window_->close());
     EXPECT_EQ(testing::ReadText(testing::UserHivePath(folders_)),
-              "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) +
-                  "\"Texture\"=\"" + HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n");
+              "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + "\"Texture\"=\"" +
+                  HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n");
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);
     EXPECT_TRUE(errors_.messages().empty());
@@ -199,7 +216,8 @@ TEST_P(ClosingWithoutAStore, SaysTheSettingsWereNotStoredAndCloses)
 
     EXPECT_TRUE(window_->close());
     EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Failed to create key Rimefold. The settings were not stored"}));
+    EXPECT_EQ(errors_.messages(),
+              (std::vector<std::string>{"Failed to create key Rimefold. The settings were not stored"}));
     EXPECT_FALSE(fs::exists(settings::WorkFilePath(season::Season::Winter)));
 }
 
@@ -293,8 +311,8 @@ TEST_F(MainWindow, TabbingVisitsTheFieldsButtonsBoxesAndListsInTheirOrder)
             order.push_back(next->objectName().toStdString());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"NumEdit1", "Button3", "Button5", "NumEdit2", "DriveComboBox1",
-                                                "DirectoryListBox1", "FileListBox1", "View", "DriveComboBox2",
-                                                "DirectoryListBox2"}));
+                                               "DirectoryListBox1", "FileListBox1", "View", "DriveComboBox2",
+                                               "DirectoryListBox2"}));
 }
 
 }  // namespace

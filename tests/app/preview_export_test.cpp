@@ -1,10 +1,20 @@
-#include "window_fixture.h"
-#include "season_textures.h"
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "settings/work_files.h"
 #include "bitmap8.h"
 #include "controls/numedit.h"
+#include "named_rows.h"
 #include "platform/core/folders.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
@@ -13,23 +23,11 @@
 #include "season/palette.h"
 #include "season/snow.h"
 #include "season/texture_layout.h"
-#include "texture_file/texture_file.h"
+#include "season_textures.h"
+#include "settings/work_files.h"
 #include "test_support.h"
-#include "named_rows.h"
-
-#include <QImage>
-#include <QPushButton>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <iterator>
-#include <optional>
-#include <span>
-#include <string>
-#include <vector>
+#include "texture_file/texture_file.h"
+#include "window_fixture.h"
 
 namespace hoarvale::app {
 namespace {
@@ -79,8 +77,8 @@ protected:
         for (int y = 0; y < texture.height; ++y) {
             for (int x = 0; x < texture.width; ++x) {
                 const std::uint8_t index = texture.pixels[static_cast<std::size_t>(y * texture.width + x)];
-                ASSERT_EQ(shown.pixel(x, y), colours[index]) << preview->objectName().toStdString() << " at " << x
-                                                               << "," << y;
+                ASSERT_EQ(shown.pixel(x, y), colours[index])
+                    << preview->objectName().toStdString() << " at " << x << "," << y;
             }
         }
     }
@@ -212,10 +210,11 @@ TEST_P(BadSources, ReportTheLoadAndConvertNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSources,
     ::testing::Values(testing::FailingFile{"TextFileWithATextureName", Bytes(2000, 'x'), "Bitmap image is not valid"},
-                      testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, "Stream read error"},
+                      testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0},
+                                           "Stream read error"},
                       testing::FailingFile{"WrongInformationHeader",
-                                Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 41, 0, 0, 0},
-                                "Bitmap image is not valid"}),
+                                           Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 41, 0, 0, 0},
+                                           "Bitmap image is not valid"}),
     testing::RowName());
 
 TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFilesKept)

@@ -2,16 +2,15 @@
 
 // Small textures for the window tests, and what the window's conversions make of them.
 
+#include <QColor>
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "bitmap8.h"
 #include "season/palette.h"
 #include "season/snow.h"
 #include "season/texture_layout.h"
-
-#include <QColor>
-
-#include <cstdint>
-#include <span>
-#include <vector>
 
 namespace hoarvale::app::testing_window {
 
@@ -25,7 +24,8 @@ inline tools::Bitmap8 Texture(std::uint8_t shade)
     bitmap.height = 3;
     for (std::size_t i = 0; i < season::kPaletteEntries; ++i) {
         const auto level = static_cast<std::uint8_t>(i);
-        bitmap.palette[i] = {static_cast<std::uint8_t>(level / 4), level, static_cast<std::uint8_t>(255 - level / 2), 0};
+        bitmap.palette[i] = {static_cast<std::uint8_t>(level / 4), level, static_cast<std::uint8_t>(255 - level / 2),
+                             0};
     }
     for (int i = 0; i < bitmap.width * bitmap.height; ++i)
         bitmap.pixels.push_back(static_cast<std::uint8_t>(shade + i * 17));
@@ -47,8 +47,9 @@ inline std::vector<QRgb> Colours(const Bytes &file)
 inline Bytes Converted(const Bytes &source, season::Season season, std::int32_t number, season::SnowGenerator &snow)
 {
     Bytes result = source;
-    season::TransformPalette(std::span<std::uint8_t, season::kPaletteBytes>(result.data() + season::kHeaderBytes, season::kPaletteBytes), season,
-                     number, snow);
+    season::TransformPalette(
+        std::span<std::uint8_t, season::kPaletteBytes>(result.data() + season::kHeaderBytes, season::kPaletteBytes),
+        season, number, snow);
     return result;
 }
 

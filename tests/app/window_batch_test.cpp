@@ -1,25 +1,23 @@
-#include "window_fixture.h"
-#include "season_textures.h"
-
-#include "app/main_window.h"
-#include "app/window_batch_host.h"
-#include "settings/work_files.h"
-#include "controls/numedit.h"
-#include "platform/gui/directory_list_box.h"
-#include "platform/gui/file_list_box.h"
-#include "platform/gui/image.h"
-#include "test_support.h"
-#include "named_rows.h"
-
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/window_batch_host.h"
+#include "controls/numedit.h"
+#include "named_rows.h"
+#include "platform/gui/directory_list_box.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/image.h"
+#include "season_textures.h"
+#include "settings/work_files.h"
+#include "test_support.h"
+#include "window_fixture.h"
 
 namespace hoarvale::app {
 namespace {
@@ -82,7 +80,8 @@ TEST_F(WindowBatch, WinterRunWritesEveryListedTextureAndLeavesTheLastSelected)
 
     EXPECT_EQ(window_->SourceFile, Textures() + "/010103t1.bmp");
     EXPECT_EQ(window_->FileListBox1->FileName(), window_->SourceFile);
-    EXPECT_EQ(testing::ReadBytes(settings::WorkFilePath(season::Season::Fall)), Converted(textures_[2], season::Season::Fall, 12, snow))
+    EXPECT_EQ(testing::ReadBytes(settings::WorkFilePath(season::Season::Fall)),
+              Converted(textures_[2], season::Season::Fall, 12, snow))
         << "the other season's work file holds the last texture's conversion too";
     EXPECT_EQ(window_->Image2->Picture()->Bitmap()->Image().pixel(0, 2), Colours(lastWinter)[textures_[2][1078]]);
     EXPECT_TRUE(errors_.messages().empty());
@@ -96,8 +95,10 @@ TEST_F(WindowBatch, FallRunIntoTheTextureFolderReplacesOldResultsAndKeepsThemOut
     QTest::mouseClick(window_->Button5, Qt::LeftButton);
 
     season::SnowGenerator snow;
-    EXPECT_EQ(testing::ReadBytes(Textures() + "/010101f1.bmp"), Converted(textures_[0], season::Season::Fall, 12, snow));
-    EXPECT_EQ(testing::ReadBytes(Textures() + "/010102f1.bmp"), Converted(textures_[1], season::Season::Fall, 12, snow));
+    EXPECT_EQ(testing::ReadBytes(Textures() + "/010101f1.bmp"),
+              Converted(textures_[0], season::Season::Fall, 12, snow));
+    EXPECT_EQ(testing::ReadBytes(Textures() + "/010102f1.bmp"),
+              Converted(textures_[1], season::Season::Fall, 12, snow));
     EXPECT_EQ(window_->FileListBox1->count(), 2) << "the summer mask hides the results";
     EXPECT_TRUE(errors_.messages().empty());
 }
@@ -140,7 +141,8 @@ TEST_F(WindowBatch, TheCommandLineWritesTheSameBytesAsTheWindowsRun)
         season::SnowGenerator fresh;
         season::SnowGenerator advanced;
         (void)Converted(textures_[0], season::Season::Winter, 70, advanced);
-        ASSERT_NE(Converted(textures_[0], season::Season::Winter, 70, fresh), Converted(textures_[0], season::Season::Winter, 70, advanced))
+        ASSERT_NE(Converted(textures_[0], season::Season::Winter, 70, fresh),
+                  Converted(textures_[0], season::Season::Winter, 70, advanced))
             << "the fixture must draw on the snow sequence";
     }
     WriteList("010101s1.bmp\n010101s1.bmp\n010102s1.bmp\n010101s1.bmp\n010103t1.bmp\n");
@@ -152,12 +154,12 @@ TEST_F(WindowBatch, TheCommandLineWritesTheSameBytesAsTheWindowsRun)
     fs::create_directories(commandLine);
     for (const char *season : {"winter", "fall"}) {
         const testing::ProcessResult run =
-            testing::RunProcess(HOARVALE_CLI, {"batch", season, "--out", commandLine, "--textures", Textures(), "--list",
-                                               Root() + "/list.txt", "--winter", "70", "--fall", "12"});
+            testing::RunProcess(HOARVALE_CLI, {"batch", season, "--out", commandLine, "--textures", Textures(),
+                                               "--list", Root() + "/list.txt", "--winter", "70", "--fall", "12"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
-    for (const char *name : {"010101w1.bmp", "010102w1.bmp", "010103w1.bmp", "010101f1.bmp", "010102f1.bmp",
-                             "010103f1.bmp"}) {
+    for (const char *name :
+         {"010101w1.bmp", "010102w1.bmp", "010103w1.bmp", "010101f1.bmp", "010102f1.bmp", "010103f1.bmp"}) {
         ASSERT_TRUE(Output(name)) << name;
         EXPECT_EQ(testing::ReadBytes(commandLine + "/" + name), *Output(name)) << name;
     }
@@ -178,12 +180,12 @@ TEST_P(WindowBatchStops, AtATextureThatIsNoBitmapKeepingEarlierResults)
     EXPECT_TRUE(window_->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bad, WindowBatchStops,
-    ::testing::Values(testing::FailingFile{"Text", Bytes(2000, 'x'), "Bitmap image is not valid"},
-                      testing::FailingFile{"Empty", Bytes{}, "Bitmap image is not valid"},
-                      testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0}, "Stream read error"}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Bad, WindowBatchStops,
+                         ::testing::Values(testing::FailingFile{"Text", Bytes(2000, 'x'), "Bitmap image is not valid"},
+                                           testing::FailingFile{"Empty", Bytes{}, "Bitmap image is not valid"},
+                                           testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0},
+                                                                "Stream read error"}),
+                         testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::app

@@ -3,24 +3,24 @@
 // The window tests' common ground: each test gets its own user folders, a fresh working directory, a counted beep
 // and captured error boxes.
 
-#include "app/main_window.h"
-#include "platform/core/beep.h"
-#include "platform/core/folders.h"
-#include "platform/gui/application.h"
-#include "active_window.h"
-#include "error_boxes.h"
-#include "settings/work_files.h"
-#include "hive_test_files.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "active_window.h"
+#include "app/main_window.h"
+#include "error_boxes.h"
+#include "hive_test_files.h"
+#include "platform/core/beep.h"
+#include "platform/core/folders.h"
+#include "platform/gui/application.h"
+#include "settings/work_files.h"
+#include "test_support.h"
 
 namespace hoarvale::app::testing_window {
 

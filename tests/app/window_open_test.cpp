@@ -1,26 +1,24 @@
-#include "window_fixture.h"
-#include "season_textures.h"
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "app/start_file.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
+#include "season_textures.h"
 #include "settings/work_files.h"
 #include "test_support.h"
-
-#include <QCoreApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <vector>
+#include "window_fixture.h"
 
 namespace hoarvale::app {
 namespace {

@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "settings/stored_settings.h"
+#include <gtest/gtest.h>
+
 #include "cli_test_support.h"
 #include "hive_test_files.h"
-#include "platform/core/sysutils.h"
 #include "named_rows.h"
 #include "platform/core/file_masks.h"
 #include "platform/core/replacement_file.h"
+#include "platform/core/sysutils.h"
+#include "settings/stored_settings.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {
@@ -35,7 +35,8 @@ Bytes Texture(std::uint8_t shade)
     bitmap.width = bitmap.height = 4;
     for (std::size_t i = 0; i < bitmap.palette.size(); ++i) {
         const auto v = static_cast<std::uint8_t>((i * 7 + shade) % 256);
-        bitmap.palette[i] = season::PaletteEntry{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v / 3), 0};
+        bitmap.palette[i] =
+            season::PaletteEntry{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(255 - v / 3), 0};
     }
     bitmap.pixels.assign(16, shade);
     return tools::EncodeBitmap8(bitmap);
@@ -52,8 +53,9 @@ std::map<std::string, Bytes> FilesIn(const fs::path &folder)
 // What the window's button writes when pressed right after start-up: each listed texture that exists is selected
 // unless it is the selected one (same path, any case), which converts it to winter and then to fall into the work
 // files; the season's work file is then copied under the name with the season letter.
-std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, season::Season season,
-                                       std::int32_t winter, std::int32_t fall, season::SnowGenerator &snow)
+std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names,
+                                       season::Season season, std::int32_t winter, std::int32_t fall,
+                                       season::SnowGenerator &snow)
 {
     TempDir work;
     std::string selected;
@@ -77,8 +79,8 @@ std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vect
 }
 
 // The same, started right after start-up with the snow sequence at its start.
-std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names, season::Season season,
-                                       std::int32_t winter, std::int32_t fall)
+std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names,
+                                       season::Season season, std::int32_t winter, std::int32_t fall)
 {
     season::SnowGenerator snow;
     return WindowRun(textures, names, season, winter, fall, snow);
@@ -98,8 +100,8 @@ protected:
 
     testing::ProcessResult Batch(season::Season season, std::vector<std::string> more = {})
     {
-        std::vector<std::string> words{"batch", std::string(season::SeasonName(season)), "--out", out().string(),
-                                       "--list", list().string()};
+        std::vector<std::string> words{
+            "batch", std::string(season::SeasonName(season)), "--out", out().string(), "--list", list().string()};
         words.insert(words.end(), more.begin(), more.end());
         return RunInProcess(words);
     }
@@ -124,8 +126,8 @@ TEST_P(BatchCommandSeason, WritesWhatTheWindowsRunWritesByteForByte)
     fs::create_directories(textures() / "010209s1.bmp");  // A folder is no texture: its name counts as not found.
     // Next to itself the texture is the selected one and keeps its results; later it is converted again with the
     // snow sequence further on.
-    const std::vector<std::string> names{"010203s1.bmp", "010203s1.bmp", "010204s1.bmp", "010209s1.bmp",
-                                         "010205s2.bmp", "010203s1.bmp"};
+    const std::vector<std::string> names{"010203s1.bmp", "010203s1.bmp", "010204s1.bmp",
+                                         "010209s1.bmp", "010205s2.bmp", "010203s1.bmp"};
     WriteText(list(), LinesOf(names));
     const auto result = Batch(season, {"--textures", textures().string(), "--winter", "110", "--fall", "-7"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -150,10 +152,9 @@ TEST_F(BatchCommand, AFallRunDrawsTheSnowOfTheWindowsWinterConversions)
     const std::vector<std::string> names{"010203s1.bmp", "010204s1.bmp", "010204s1.bmp"};
     WriteText(list(), LinesOf(names));
     season::SnowGenerator commandLine;
-    const auto result =
-        RunInProcess({"batch", "fall", "--out", out().string(), "--list", list().string(), "--textures",
-                      textures().string(), "--winter", "80", "--fall", "12"},
-                     commandLine);
+    const auto result = RunInProcess({"batch", "fall", "--out", out().string(), "--list", list().string(), "--textures",
+                                      textures().string(), "--winter", "80", "--fall", "12"},
+                                     commandLine);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     season::SnowGenerator window;
     EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season::Season::Fall, 80, 12, window));
@@ -177,9 +178,9 @@ TEST_F(BatchCommand, TheSelectedTextureUnderAnotherCaseIsNotConvertedAgain)
 
 TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
 {
-    testing::WriteHive(testing::UserHivePath(folders_),
-                       std::string(testing::kSectionLine) + "\"Texture\"=\"" + textures().string() +
-                           "\"\n\"Winter\"=\"95\"\n\"Fall\"=\"30\"\n");
+    testing::WriteHive(testing::UserHivePath(folders_), std::string(testing::kSectionLine) + "\"Texture\"=\"" +
+                                                            textures().string() +
+                                                            "\"\n\"Winter\"=\"95\"\n\"Fall\"=\"30\"\n");
     // Names of the list that is built beside the executables.
     WriteBytes(textures() / "010101s1.bmp", Texture(1));
     WriteBytes(textures() / "060707s1.bmp", Texture(2));
@@ -197,8 +198,7 @@ TEST_F(BatchCommand, TakesTheSimulatorsTextureFolderWhenNoneIsStored)
 {
     testing::WriteHive(testing::MachineHivePath(folders_),
                        std::string(testing::kHostKeyLine) + "\"path\"=\"" + dir_.path().string() + "\"\n");
-    testing::WriteHive(testing::UserHivePath(folders_),
-                       std::string(testing::kSectionLine) + "\"Winter\"=\"95\"\n");
+    testing::WriteHive(testing::UserHivePath(folders_), std::string(testing::kSectionLine) + "\"Winter\"=\"95\"\n");
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteText(list(), "010203s1.bmp\n");
 
@@ -225,8 +225,7 @@ TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
     WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
     const auto result = Batch(season::Season::Fall, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + GetParam().message + "\n");
+    EXPECT_EQ(result.err, "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + GetParam().message + "\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, season::Season::Fall, settings::kDefaultWinter,
                                         settings::kDefaultFall));
@@ -250,8 +249,7 @@ TEST_F(BatchCommand, AFailedCopyIsNamedAndTheRunGoesOn)
 
     const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("hoarvale: cannot write '" + (out() / "010203w1.bmp").string() + "'"),
-              std::string::npos)
+    EXPECT_NE(result.err.find("hoarvale: cannot write '" + (out() / "010203w1.bmp").string() + "'"), std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
     const auto expected = WindowRun(textures(), {"010203s1.bmp", "010204s1.bmp"}, season::Season::Winter, 70, 12);
@@ -281,11 +279,12 @@ TEST_F(BatchCommand, NeverReachesOutsideTheFoldersOrWritesOverATexture)
     const auto result = RunInProcess({"batch", "winter", "--list", list().string(), "--textures", textures().string(),
                                       "--out", textures().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "1 winter textures written to " + textures().string() +
-                              "; 0 listed names not found; 3 names refused\n");
+    EXPECT_EQ(result.out,
+              "1 winter textures written to " + textures().string() + "; 0 listed names not found; 3 names refused\n");
     EXPECT_EQ(ReadBytes(textures() / "010204w1.bmp"), wintry);
-    EXPECT_EQ(ReadBytes(textures() / "010203w1.bmp"),
-              WindowRun(textures(), {"010204w1.bmp", "010203s1.bmp"}, season::Season::Winter, 70, 12).at("010203w1.bmp"))
+    EXPECT_EQ(
+        ReadBytes(textures() / "010203w1.bmp"),
+        WindowRun(textures(), {"010204w1.bmp", "010203s1.bmp"}, season::Season::Winter, 70, 12).at("010203w1.bmp"))
         << "the texture whose result was not copied was still converted, with its snow";
     EXPECT_EQ(FilesIn(dir_.path()).count("010205w1.bmp"), 0u);
 }
@@ -323,24 +322,33 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"NumberNotWhole", {"batch", "winter", "--out", "@/out", "--winter", "7.5"}, 2, "whole number"},
         RefusedRun{"UnknownOption", {"batch", "winter", "--out", "@/out", "--season", "x"}, 2, "unknown option"},
         RefusedRun{"DestinationNotAFolder",
-                   {"batch", "winter", "--out", "@/none", "--textures", "@/Texture", "--list", "@/list.txt"}, 1,
+                   {"batch", "winter", "--out", "@/none", "--textures", "@/Texture", "--list", "@/list.txt"},
+                   1,
                    "is not a folder"},
         RefusedRun{"ListMissing",
-                   {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/no.txt"}, 1,
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/no.txt"},
+                   1,
                    "cannot read the texture list"},
         RefusedRun{"ListAFolder",
-                   {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/Texture"}, 1,
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/Texture"},
+                   1,
                    "': not a regular file\n"},
         // Not waiting for a writer that never comes.
-        RefusedRun{"ListAPipe", {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/pipe"},
-                   1, "': not a regular file\n"},
+        RefusedRun{"ListAPipe",
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/pipe"},
+                   1,
+                   "': not a regular file\n"},
         RefusedRun{"TextureFolderMissing",
-                   {"batch", "winter", "--out", "@/out", "--textures", "@/none", "--list", "@/list.txt"}, 1,
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/none", "--list", "@/list.txt"},
+                   1,
                    "' is not a folder\n"},
         RefusedRun{"TextureFolderAFile",
-                   {"batch", "winter", "--out", "@/out", "--textures", "@/list.txt", "--list", "@/list.txt"}, 1,
+                   {"batch", "winter", "--out", "@/out", "--textures", "@/list.txt", "--list", "@/list.txt"},
+                   1,
                    "' is not a folder\n"},
-        RefusedRun{"NoTextureFolderKnown", {"batch", "winter", "--out", "@/out", "--list", "@/list.txt"}, 1,
+        RefusedRun{"NoTextureFolderKnown",
+                   {"batch", "winter", "--out", "@/out", "--list", "@/list.txt"},
+                   1,
                    "--textures DIR"}),
     testing::RowName());
 
@@ -396,8 +404,8 @@ TEST_F(BatchCommand, NeverWritesThroughALinkToABlockDevice)
 
     const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "hoarvale: cannot write '" + (out() / "010203w1.bmp").string() +
-                              "': a block device is never written\n");
+    EXPECT_EQ(result.err,
+              "hoarvale: cannot write '" + (out() / "010203w1.bmp").string() + "': a block device is never written\n");
     EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
     EXPECT_EQ(ReadBytes(device.path()), disk);
     EXPECT_TRUE(fs::is_symlink(out() / "010203w1.bmp"));
@@ -411,8 +419,11 @@ TEST_F(BatchCommand, RemovesTheTemporaryFilesOfKilledRunsOnly)
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteText(list(), "010203s1.bmp\n");
     const std::vector<std::string> stale{".010203w1.bmp.tmp-a1B2c3", ".090909w9.bmp.tmp-zzzzzz"};
-    const std::vector<std::string> others{".notes", "010203w1.bmp.tmp-a1B2c3", ".010203f1.bmp.tmp-a1B2c3",
-                                          ".010203w1.bmp.tmp-a1B2c", ".010203w1.bmp.tmp-a1B2c3.bak",
+    const std::vector<std::string> others{".notes",
+                                          "010203w1.bmp.tmp-a1B2c3",
+                                          ".010203f1.bmp.tmp-a1B2c3",
+                                          ".010203w1.bmp.tmp-a1B2c",
+                                          ".010203w1.bmp.tmp-a1B2c3.bak",
                                           ".texture-of-another-kind-w.bmp.tmp-a1B2c3"};
     for (const std::string &name : stale)
         WriteText(out() / name, "left by a killed run");
@@ -462,7 +473,8 @@ TEST(ListCommand, ItsOutputServesAsTheBatchList)
     const auto result = RunInProcess({"batch", "winter", "--out", (dir / "out").string(), "--textures",
                                       dir.path().string(), "--list", (dir / "list.txt").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(dir / "out"), WindowRun(dir.path(), {"010101S2.BMP", "010203s1.bmp"}, season::Season::Winter, 70, 12));
+    EXPECT_EQ(FilesIn(dir / "out"),
+              WindowRun(dir.path(), {"010101S2.BMP", "010203s1.bmp"}, season::Season::Winter, 70, 12));
 }
 
 // Words after the program's name, with the exit code and what is printed. "@" stands for the test's folder, which

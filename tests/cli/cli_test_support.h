@@ -8,8 +8,8 @@
 
 #include "bitmap8.h"
 #include "cli/command_line.h"
-#include "texture_file/texture_file.h"
 #include "test_support.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale::testing {
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "cli_test_support.h"
 #include "texture_file/texture_file.h"
@@ -42,10 +42,10 @@ TEST(CommandLine, LastResortKeepsTheFailureExitCode)
         std::string err;
     };
     const Case cases[] = {
-        {"StandardException", [] () -> int { throw std::runtime_error("the disk is on fire"); },
+        {"StandardException", []() -> int { throw std::runtime_error("the disk is on fire"); },
          "hoarvale: the disk is on fire\n"},
-        {"OutOfMemory", [] () -> int { throw std::bad_alloc(); }, "hoarvale: std::bad_alloc\n"},
-        {"AnythingElse", [] () -> int { throw 42; }, "hoarvale: unexpected error\n"},
+        {"OutOfMemory", []() -> int { throw std::bad_alloc(); }, "hoarvale: std::bad_alloc\n"},
+        {"AnythingElse", []() -> int { throw 42; }, "hoarvale: unexpected error\n"},
     };
     for (const Case &c : cases) {
         std::ostringstream err;

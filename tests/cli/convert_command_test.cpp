@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "cli_test_support.h"
 #include "hive_test_files.h"
-#include "platform/core/replacement_file.h"
 #include "named_rows.h"
+#include "platform/core/replacement_file.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {
@@ -94,17 +94,22 @@ TEST_P(ConvertUnusableFile, IsReportedAndNothingIsWritten)
 INSTANTIATE_TEST_SUITE_P(
     Files, ConvertUnusableFile,
     ::testing::Values(
-        UnusableFile{"MissingSource", {"convert", "winter", "70", "@/missing.bmp", "@/out.bmp"}, "@/missing.bmp",
+        UnusableFile{"MissingSource",
+                     {"convert", "winter", "70", "@/missing.bmp", "@/out.bmp"},
+                     "@/missing.bmp",
                      "No such file"},
-        UnusableFile{"MissingTargetFolder", {"convert", "fall", "12", "@/in.bmp", "@/nowhere/out.bmp"},
-                     "@/nowhere/out.bmp", "No such file"},
+        UnusableFile{"MissingTargetFolder",
+                     {"convert", "fall", "12", "@/in.bmp", "@/nowhere/out.bmp"},
+                     "@/nowhere/out.bmp",
+                     "No such file"},
         UnusableFile{"TargetIsTheSource", {"convert", "fall", "12", "@/in.bmp", "@/in.bmp"}, "@/in.bmp", "source file"},
-        UnusableFile{"SourceIsADevice", {"convert", "fall", "12", "/dev/zero", "@/out.bmp"}, "/dev/zero",
-                     "not a regular file"},
-        UnusableFile{"SourceTooLarge", {"convert", "fall", "12", "@/huge.bmp", "@/out.bmp"}, "@/huge.bmp",
-                     "larger than 64 MiB"},
+        UnusableFile{
+            "SourceIsADevice", {"convert", "fall", "12", "/dev/zero", "@/out.bmp"}, "/dev/zero", "not a regular file"},
+        UnusableFile{
+            "SourceTooLarge", {"convert", "fall", "12", "@/huge.bmp", "@/out.bmp"}, "@/huge.bmp", "larger than 64 MiB"},
         // Windows refuses such a name outright.
-        UnusableFile{"ControlCharactersInTheName", {"convert", "fall", "12", "@/two\nlines\x1b[2J.bmp", "@/out.bmp"},
+        UnusableFile{"ControlCharactersInTheName",
+                     {"convert", "fall", "12", "@/two\nlines\x1b[2J.bmp", "@/out.bmp"},
                      "@/two\\nlines\\x1b[2J.bmp",
                      testing::kControlCharactersInFileNames ? "No such file" : "Invalid argument"}),
     testing::RowName());
@@ -201,20 +206,20 @@ TEST_P(ConvertSourceKind, IsConvertedWithAWarningUnlessItIsAPaletteTexture)
     WriteBytes(dir_ / GetParam().file, GetParam().bytes);
     const auto result = Run({"convert", "fall", "12", At(GetParam().file), At("out.bmp")});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, GetParam().kind.empty() ? ""
-                                                  : "hoarvale: warning: '" + At(GetParam().file) +
-                                                        "' is not an 8-bit palette texture (" + GetParam().kind +
-                                                        "); its bytes 54 to 1077 were rewritten as a colour table\n");
+    EXPECT_EQ(result.err, GetParam().kind.empty()
+                              ? ""
+                              : "hoarvale: warning: '" + At(GetParam().file) + "' is not an 8-bit palette texture (" +
+                                    GetParam().kind + "); its bytes 54 to 1077 were rewritten as a colour table\n");
     EXPECT_EQ(ReadBytes(dir_ / "out.bmp").size(), std::max<std::size_t>(1078, GetParam().bytes.size()))
         << "converted all the same";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, ConvertSourceKind,
-    ::testing::Values(SourceKind{"TrueColourBitmap", "photo.bmp", TrueColourBitmap(), "a 24-bit bitmap"},
-                      SourceKind{"TextFile", "notes.txt", Bytes(2000, 'a'), "not a bitmap"},
-                      SourceKind{"PaletteTexture", "texture.bmp", SmallTexture(), ""}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Sources, ConvertSourceKind,
+                         ::testing::Values(SourceKind{"TrueColourBitmap", "photo.bmp", TrueColourBitmap(),
+                                                      "a 24-bit bitmap"},
+                                           SourceKind{"TextFile", "notes.txt", Bytes(2000, 'a'), "not a bitmap"},
+                                           SourceKind{"PaletteTexture", "texture.bmp", SmallTexture(), ""}),
+                         testing::RowName());
 
 // Words after the program's name that are no conversion; "@" stands for the test's folder, which holds in.bmp.
 struct WrongUsage {

@@ -1,16 +1,16 @@
 // The program as scripts meet it: its exit codes, its messages on standard error, and one snow sequence per process.
 // Everything else about the commands is tested in process.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "cli_test_support.h"
+#include "named_rows.h"
 #include "platform/core/sysutils.h"
 #include "texture_file/texture_file.h"
-#include "named_rows.h"
 
 namespace hoarvale {
 namespace {
@@ -48,20 +48,20 @@ TEST_P(HoarvaleProcess, ExitsWithTheDocumentedCodeAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     ExitCodes, HoarvaleProcess,
-    ::testing::Values(ProcessCase{"Version", {"--version"}, 0, ""},
-                      ProcessCase{"Help", {"--help"}, 0, ""},
-                      ProcessCase{"MissingSource", {"convert", "fall", "12", "@/missing.bmp", "@/out.bmp"}, 1,
-                                  "hoarvale: cannot read '"},
-                      ProcessCase{"BatchWithoutDestination", {"batch", "fall", "--textures", "@"}, 2,
-                                  "hoarvale: batch needs --out DIR"},
-                      ProcessCase{"BatchListMissing",
-                                  {"batch", "fall", "--textures", "@", "--out", "@", "--list", "@/none.txt", "--winter", "70",
-                                   "--fall", "12"},
-                                  1,
-                                  "hoarvale: cannot read the texture list '"},
-                      ProcessCase{"ListNotAFolder", {"list", "@/none"}, 1, "hoarvale: '"},
-                      ProcessCase{"NoCommand", {}, 2, "hoarvale: no command given\n"},
-                      ProcessCase{"UnknownCommand", {"paint"}, 2, "hoarvale: unknown command 'paint'\n"}),
+    ::testing::Values(
+        ProcessCase{"Version", {"--version"}, 0, ""}, ProcessCase{"Help", {"--help"}, 0, ""},
+        ProcessCase{
+            "MissingSource", {"convert", "fall", "12", "@/missing.bmp", "@/out.bmp"}, 1, "hoarvale: cannot read '"},
+        ProcessCase{
+            "BatchWithoutDestination", {"batch", "fall", "--textures", "@"}, 2, "hoarvale: batch needs --out DIR"},
+        ProcessCase{"BatchListMissing",
+                    {"batch", "fall", "--textures", "@", "--out", "@", "--list", "@/none.txt", "--winter", "70",
+                     "--fall", "12"},
+                    1,
+                    "hoarvale: cannot read the texture list '"},
+        ProcessCase{"ListNotAFolder", {"list", "@/none"}, 1, "hoarvale: '"},
+        ProcessCase{"NoCommand", {}, 2, "hoarvale: no command given\n"},
+        ProcessCase{"UnknownCommand", {"paint"}, 2, "hoarvale: unknown command 'paint'\n"}),
     testing::RowName());
 
 TEST(HoarvaleProcessSnow, EveryRunStartsTheSequenceAfresh)
@@ -126,8 +126,8 @@ TEST(HoarvaleProcessLimits, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        const auto result = testing::RunLimitedProcess(testing::BuildPath(HOARVALE_CLI), c.arguments,
-                                                       {.maxFileBytes = 100 * 1024});
+        const auto result =
+            testing::RunLimitedProcess(testing::BuildPath(HOARVALE_CLI), c.arguments, {.maxFileBytes = 100 * 1024});
         if (!result)
             GTEST_SKIP() << "no file size limit can be set for a process here";
         EXPECT_EQ(result->exitCode, 1);
@@ -159,8 +159,8 @@ TEST(HoarvaleProcessLimits, WhatCannotBeReadIsNamedAndFails)
                                   fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(out, fs::perms::all);
     for (const fs::path &file : {textures / "010203s1.bmp", dir / "list.txt"})
-        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::others_read);
+        fs::permissions(
+            file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(textures / "010204s1.bmp", fs::perms::none);
     fs::permissions(locked, fs::perms::none);
 
@@ -172,11 +172,11 @@ TEST(HoarvaleProcessLimits, WhatCannotBeReadIsNamedAndFails)
     EXPECT_EQ(list->out, "");
     EXPECT_EQ(list->err, "hoarvale: cannot read the folder '" + locked.string() + "': Permission denied\n");
 
-    const auto batch = testing::RunLimitedProcess(
-        testing::BuildPath(HOARVALE_CLI),
-        {"batch", "winter", "--out", out.string(), "--textures", textures.string(), "--list",
-         (dir / "list.txt").string(), "--winter", "70", "--fall", "12"},
-        {.maxFileBytes = std::nullopt, .unprivileged = true});
+    const auto batch =
+        testing::RunLimitedProcess(testing::BuildPath(HOARVALE_CLI),
+                                   {"batch", "winter", "--out", out.string(), "--textures", textures.string(), "--list",
+                                    (dir / "list.txt").string(), "--winter", "70", "--fall", "12"},
+                                   {.maxFileBytes = std::nullopt, .unprivileged = true});
     EXPECT_EQ(batch->exitCode, 1);
     EXPECT_EQ(batch->out, "1 winter textures written to " + out.string() +
                               "; 1 listed names not found; 1 listed textures unreadable\n");

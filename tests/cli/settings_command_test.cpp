@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "cli_test_support.h"
 #include "hive_test_files.h"
+#include "named_rows.h"
 #include "platform/core/sysutils.h"
 #include "wine_test_prefix.h"
-#include "named_rows.h"
 
 namespace hoarvale {
 namespace {
@@ -17,8 +17,8 @@ namespace {
 using testing::kHostKeyLine;
 using testing::kSectionLine;
 using testing::kStoreKeyLine;
-using testing::RunInProcess;
 using testing::PrintTo;
+using testing::RunInProcess;
 
 // How a backslash is printed: escaped, except where it is the path delimiter.
 const std::string kPrintedBackslash = platform::PathDelim == '\\' ? "\\" : "\\\\";
@@ -70,14 +70,10 @@ TEST_P(SettingsCommand, ReportsWhatTheHivesHoldAndWritesNothing)
     EXPECT_EQ(result.err, "");
     const std::string programFolder = testing::BuildPath(TEST_PROGRAM_FOLDER).string();
     const std::string workFolder = WorkFolder(folders_);
-    EXPECT_EQ(result.out, "program=" + programFolder + "\n" +
-                              "list=" + programFolder + "Kestrune.txt\n" +
-                              "host=" + hives.host + "\n" +
-                              "texture=" + hives.texture + "\n" +
-                              "winter=" + hives.winter + "\n" +
-                              "fall=" + hives.fall + "\n" +
-                              "work-winter=" + workFolder + "tempw.bmp\n" +
-                              "work-fall=" + workFolder + "tempf.bmp\n");
+    EXPECT_EQ(result.out, "program=" + programFolder + "\n" + "list=" + programFolder + "Kestrune.txt\n" +
+                              "host=" + hives.host + "\n" + "texture=" + hives.texture + "\n" +
+                              "winter=" + hives.winter + "\n" + "fall=" + hives.fall + "\n" +
+                              "work-winter=" + workFolder + "tempw.bmp\n" + "work-fall=" + workFolder + "tempf.bmp\n");
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
@@ -93,14 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         HandWritten{"StoreKeyWithoutSection", "", std::string(kStoreKeyLine), "", "", "70", "12"},
         HandWritten{"PlainTexts", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n",
                     std::string(kSectionLine) + "\"Texture\"=\"/home/pilot/my \\\"tex\\\\\"\n\"Winter\"=\"90\"\n"
-                                            "\"Fall\"=\"-5\"\n",
+                                                "\"Fall\"=\"-5\"\n",
                     "/opt/CFS", "/home/pilot/my \"tex" + kPrintedBackslash, "90", "-5"},
         HandWritten{"ZeroByteTextureBeatsTheHost", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n",
                     std::string(kSectionLine) + "\"Texture\"=\"\"\n", "/opt/CFS", "", "70", "12"},
-        HandWritten{"HexForms",
-                    std::string(kHostKeyLine) + "\"PATH\"=hex(1):2f,6f,70,74,00,2f,78\n",
+        HandWritten{"HexForms", std::string(kHostKeyLine) + "\"PATH\"=hex(1):2f,6f,70,74,00,2f,78\n",
                     std::string(kSectionLine) + "\"Texture\"=hex(2):25,54,25\n\"Winter\"=hex(1):30,78,35,30\n"
-                                            "\"Fall\"=hex(1):\\\n  24,31,30,00,39\n",
+                                                "\"Fall\"=hex(1):\\\n  24,31,30,00,39\n",
                     "/opt", "%T%", "80", "16"},
         HandWritten{"NumbersThatDoNotConvert", "",
                     std::string(kSectionLine) + "\"Winter\"=\"80 \"\n\"Fall\"=\"eighty\"\n", "", "", "70", "12"},
@@ -115,8 +110,8 @@ TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
     if (!testing::kWinePrefixesHere)
         GTEST_SKIP() << testing::kNoWinePrefixesReason;
     testing::IsolatedUserFolders folders;
-    testing::MakeWinePrefix(folders.WinePrefix(), std::string(testing::kWineHostKey64) +
-                                                      "\"path\"=\"c:\\\\program files\\\\cfs\"\n");
+    testing::MakeWinePrefix(folders.WinePrefix(),
+                            std::string(testing::kWineHostKey64) + "\"path\"=\"c:\\\\program files\\\\cfs\"\n");
     std::filesystem::create_directories(folders.WinePrefix() / "drive_c" / "Program Files" / "CFS" / "TEXTURE");
     const auto before = testing::FolderSnapshot(folders.root());
 
@@ -150,13 +145,14 @@ TEST_P(SettingsCommandValueType, IsNamedAndNothingIsWritten)
     EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SettingsCommandValueType,
-    ::testing::Values(
-        StoredOfAnotherType{"WinterAsDword", "\"Winter\"=dword:00000046\n", "Invalid data type for 'Winter'"},
-        StoredOfAnotherType{"FallAsBinary", "\"Fall\"=hex:31\n", "Invalid data type for 'Fall'"},
-        StoredOfAnotherType{"TextureAsTextList", "\"Texture\"=hex(7):2f,00,00\n", "Invalid data type for 'Texture'"}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Values, SettingsCommandValueType,
+                         ::testing::Values(StoredOfAnotherType{"WinterAsDword", "\"Winter\"=dword:00000046\n",
+                                                               "Invalid data type for 'Winter'"},
+                                           StoredOfAnotherType{"FallAsBinary", "\"Fall\"=hex:31\n",
+                                                               "Invalid data type for 'Fall'"},
+                                           StoredOfAnotherType{"TextureAsTextList", "\"Texture\"=hex(7):2f,00,00\n",
+                                                               "Invalid data type for 'Texture'"}),
+                         testing::RowName());
 
 TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscaped)
 {
@@ -164,15 +160,15 @@ TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscap
     // "/a", a line break, "winter=1", an escape sequence, a backslash, a C1 control and an "å".
     testing::WriteHive(testing::UserHivePath(folders),
                        std::string(kSectionLine) + "\"Texture\"=hex(1):2f,61,0a,77,69,6e,74,65,72,3d,31,1b,5b,33,31,6d,"
-                                               "5c,c2,9b,c3,a5\n\"Winter\"=\"80\"\n");
+                                                   "5c,c2,9b,c3,a5\n\"Winter\"=\"80\"\n");
     testing::WriteHive(testing::MachineHivePath(folders),
                        std::string(kHostKeyLine) + "\"path\"=hex(1):2f,6f,70,74,0d,09,7f,ff\n");
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\nhost=/opt\\r\\t\\x7f\\xff\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m" + kPrintedBackslash +
-                              "\\xc2\\x9b\xC3\xA5\nwinter=80\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m" + kPrintedBackslash + "\\xc2\\x9b\xC3\xA5\nwinter=80\n"),
+        std::string::npos)
         << result.out;
 }
 
@@ -229,15 +225,15 @@ std::string Utf16(std::string_view ascii)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsCommandStores,
-    ::testing::Values(
-        UnreadStore{"Damaged", "REGEDIT4\n\n" + std::string(kSectionLine) + "\"Winter\"=\"80\n",
-                    "line 4 is not in the registry export format"},
-        UnreadStore{"Fifo", kFifo, "not a regular file"},
-        UnreadStore{"LinkToDevZero", kDevZero, "not a regular file"},
-        UnreadStore{"EditorExport",
-                    Utf16("Windows Registry Editor Version 5.00\r\n\r\n" + std::string(kSectionLine) +
-                          "\"Winter\"=\"80\"\r\n\"Old\"=-\r\n\r\n") + std::string("\x1A\0", 2),
-                    "", "80"}),
+    ::testing::Values(UnreadStore{"Damaged", "REGEDIT4\n\n" + std::string(kSectionLine) + "\"Winter\"=\"80\n",
+                                  "line 4 is not in the registry export format"},
+                      UnreadStore{"Fifo", kFifo, "not a regular file"},
+                      UnreadStore{"LinkToDevZero", kDevZero, "not a regular file"},
+                      UnreadStore{"EditorExport",
+                                  Utf16("Windows Registry Editor Version 5.00\r\n\r\n" + std::string(kSectionLine) +
+                                        "\"Winter\"=\"80\"\r\n\"Old\"=-\r\n\r\n") +
+                                      std::string("\x1A\0", 2),
+                                  "", "80"}),
     testing::RowName());
 
 struct PrintingCommand {

@@ -1,19 +1,18 @@
 #include "controls/numedit.h"
 
-#include "focus_window.h"
-#include "key_input.h"
-#include "named_rows.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "focus_window.h"
+#include "key_input.h"
+#include "named_rows.h"
 
 namespace hoarvale::controls {
 namespace {
@@ -71,44 +70,104 @@ std::function<void(TNumEdit &)> Winter(double number)
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, NumEditWriteTest,
-    ::testing::Values(
-        WriteCase{"half_rounds_up", Winter(254.5), "255", 255},
-        WriteCase{"above_max_clamped", Winter(300), "255", 255},
-        // Deliberate: made whole by adding 0.5 and truncating toward zero, so a whole negative number moves up by
-        // one. Stored numbers pass through this, so it stays as it is.
-        WriteCase{"whole_negative_moves_up_by_one", Winter(-5), "-4", 255},
-        WriteCase{"fraction_below_half_down", Winter(2.4), "2", 255},
-        WriteCase{"negative_half_toward_zero", Winter(-2.5), "-2", 255},
-        WriteCase{"negative_fraction_toward_zero", Winter(-2.7), "-2", 255},
-        WriteCase{"small_negative_to_zero", Winter(-0.7), "0", 255},
-        WriteCase{"below_min_clamped_then_moved_up", Winter(-2000), "-999", 255},
-        WriteCase{"fractional_limit_passed", [](TNumEdit &f) { f.setMax(10.6); f.setNumber(10.6); }, "11", 10.6},
-        WriteCase{"decimals_kept_when_allowed",
-                  [](TNumEdit &f) { f.setAllowDecimal(true); f.setNumber(254.5); }, "254.5"},
-        WriteCase{"fifteen_significant_digits",
-                  [](TNumEdit &f) { f.setAllowDecimal(true); f.setNumber(1.0 / 3.0); }, "0.333333333333333"},
-        WriteCase{"no_number_becomes_zero", [](TNumEdit &f) { f.setNumber(std::nan("")); }, "0"},
-        WriteCase{"beyond_32_bits_saturates", [](TNumEdit &f) { f.setMax(1e12); f.setNumber(5e9); }, "2147483647",
-                  1e12},
-        WriteCase{"max_equal_to_min_ignored_text_rewritten",
-                  [](TNumEdit &f) { f.setNumber(5); f.SetText("77"); f.setMax(-1000); }, "5"},
-        WriteCase{"min_equal_to_max_ignored_text_rewritten", [](TNumEdit &f) { f.setMin(1000); }, "0"},
-        WriteCase{"max_clamps_the_held_number", [](TNumEdit &f) { f.setNumber(200); f.setMax(150); }, "150", 150},
-        WriteCase{"min_clamps_the_held_number", [](TNumEdit &f) { f.setNumber(-500); f.setMin(-100); }, "-100",
-                  1000, -100},
-        WriteCase{"max_replaces_unread_typed_text",
-                  [](TNumEdit &f) { f.setNumber(105); f.SetText("300"); f.setMax(255); }, "105", 255},
-        WriteCase{"max_clamps_read_typed_text",
-                  [](TNumEdit &f) { f.SetText("300"); f.Number(); f.setMax(255); }, "255", 255},
-        WriteCase{"minus_off_makes_positive_past_max",
-                  [](TNumEdit &f) { f.setMax(255); f.SetText("-300"); f.Number(); f.setAllowMinus(false); }, "300",
-                  255},
-        WriteCase{"decimal_off_makes_whole",
-                  [](TNumEdit &f) { f.setAllowDecimal(true); f.setNumber(2.5); f.setAllowDecimal(false); }, "3"},
-        WriteCase{"decimal_off_does_not_clamp",
-                  [](TNumEdit &f) { f.SetText("2000.4"); f.Number(); f.setAllowDecimal(false); }, "2000"},
-        WriteCase{"decimal_off_with_infinity_read_saturates",
-                  [](TNumEdit &f) { f.SetText("1e999"); f.Number(); f.setAllowDecimal(false); }, "2147483647"}),
+    ::testing::Values(WriteCase{"half_rounds_up", Winter(254.5), "255", 255},
+                      WriteCase{"above_max_clamped", Winter(300), "255", 255},
+                      // Deliberate: made whole by adding 0.5 and truncating toward zero, so a whole negative number
+                      // moves up by one. Stored numbers pass through this, so it stays as it is.
+                      WriteCase{"whole_negative_moves_up_by_one", Winter(-5), "-4", 255},
+                      WriteCase{"fraction_below_half_down", Winter(2.4), "2", 255},
+                      WriteCase{"negative_half_toward_zero", Winter(-2.5), "-2", 255},
+                      WriteCase{"negative_fraction_toward_zero", Winter(-2.7), "-2", 255},
+                      WriteCase{"small_negative_to_zero", Winter(-0.7), "0", 255},
+                      WriteCase{"below_min_clamped_then_moved_up", Winter(-2000), "-999", 255},
+                      WriteCase{"fractional_limit_passed",
+                                [](TNumEdit &f) {
+                                    f.setMax(10.6);
+                                    f.setNumber(10.6);
+                                },
+                                "11", 10.6},
+                      WriteCase{"decimals_kept_when_allowed",
+                                [](TNumEdit &f) {
+                                    f.setAllowDecimal(true);
+                                    f.setNumber(254.5);
+                                },
+                                "254.5"},
+                      WriteCase{"fifteen_significant_digits",
+                                [](TNumEdit &f) {
+                                    f.setAllowDecimal(true);
+                                    f.setNumber(1.0 / 3.0);
+                                },
+                                "0.333333333333333"},
+                      WriteCase{"no_number_becomes_zero", [](TNumEdit &f) { f.setNumber(std::nan("")); }, "0"},
+                      WriteCase{"beyond_32_bits_saturates",
+                                [](TNumEdit &f) {
+                                    f.setMax(1e12);
+                                    f.setNumber(5e9);
+                                },
+                                "2147483647", 1e12},
+                      WriteCase{"max_equal_to_min_ignored_text_rewritten",
+                                [](TNumEdit &f) {
+                                    f.setNumber(5);
+                                    f.SetText("77");
+                                    f.setMax(-1000);
+                                },
+                                "5"},
+                      WriteCase{"min_equal_to_max_ignored_text_rewritten", [](TNumEdit &f) { f.setMin(1000); }, "0"},
+                      WriteCase{"max_clamps_the_held_number",
+                                [](TNumEdit &f) {
+                                    f.setNumber(200);
+                                    f.setMax(150);
+                                },
+                                "150", 150},
+                      WriteCase{"min_clamps_the_held_number",
+                                [](TNumEdit &f) {
+                                    f.setNumber(-500);
+                                    f.setMin(-100);
+                                },
+                                "-100", 1000, -100},
+                      WriteCase{"max_replaces_unread_typed_text",
+                                [](TNumEdit &f) {
+                                    f.setNumber(105);
+                                    f.SetText("300");
+                                    f.setMax(255);
+                                },
+                                "105", 255},
+                      WriteCase{"max_clamps_read_typed_text",
+                                [](TNumEdit &f) {
+                                    f.SetText("300");
+                                    f.Number();
+                                    f.setMax(255);
+                                },
+                                "255", 255},
+                      WriteCase{"minus_off_makes_positive_past_max",
+                                [](TNumEdit &f) {
+                                    f.setMax(255);
+                                    f.SetText("-300");
+                                    f.Number();
+                                    f.setAllowMinus(false);
+                                },
+                                "300", 255},
+                      WriteCase{"decimal_off_makes_whole",
+                                [](TNumEdit &f) {
+                                    f.setAllowDecimal(true);
+                                    f.setNumber(2.5);
+                                    f.setAllowDecimal(false);
+                                },
+                                "3"},
+                      WriteCase{"decimal_off_does_not_clamp",
+                                [](TNumEdit &f) {
+                                    f.SetText("2000.4");
+                                    f.Number();
+                                    f.setAllowDecimal(false);
+                                },
+                                "2000"},
+                      WriteCase{"decimal_off_with_infinity_read_saturates",
+                                [](TNumEdit &f) {
+                                    f.SetText("1e999");
+                                    f.Number();
+                                    f.setAllowDecimal(false);
+                                },
+                                "2147483647"}),
     testing::RowName());
 
 struct ValidateCase {
@@ -135,16 +194,14 @@ TEST_P(NumEditValidateTest, ReadLeavesTheTextValidationClampsIt)
     EXPECT_EQ(field->Number(), std::stod(c.validated));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, NumEditValidateTest,
-                         ::testing::Values(ValidateCase{"empty", "", 0, "0"},
-                                           ValidateCase{"above_max", "300", 300, "255"},
-                                           ValidateCase{"pasted_with_letters", "12abc", 12, "12"},
-                                           ValidateCase{"letters_only", "abc", 0, "0"},
-                                           ValidateCase{"below_min", "-2000", -2000, "-1000"},
-                                           ValidateCase{"negative_kept", "-300", -300, "-300"},
-                                           ValidateCase{"fraction_kept", "2.5", 2.5, "2.5"},
-                                           ValidateCase{"padded", " 007", 7, "7"}),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumEditValidateTest,
+    ::testing::Values(ValidateCase{"empty", "", 0, "0"}, ValidateCase{"above_max", "300", 300, "255"},
+                      ValidateCase{"pasted_with_letters", "12abc", 12, "12"},
+                      ValidateCase{"letters_only", "abc", 0, "0"}, ValidateCase{"below_min", "-2000", -2000, "-1000"},
+                      ValidateCase{"negative_kept", "-300", -300, "-300"},
+                      ValidateCase{"fraction_kept", "2.5", 2.5, "2.5"}, ValidateCase{"padded", " 007", 7, "7"}),
+    testing::RowName());
 
 struct KeyCase {
     const char *name;
@@ -181,29 +238,28 @@ TEST_P(NumEditKeyTest, FiltersTypedCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, NumEditKeyTest,
-    ::testing::Values(
-        KeyCase{"digits_pass", "", "123", "123", '3'},
-        KeyCase{"everything_else_discarded", "", "1a 2+b3,", "123", ','},
-        KeyCase{"backspace_passes", "123", "\b", "12", 8},
-        KeyCase{"minus_first_when_allowed", "", "-5", "-5", '5', true},
-        KeyCase{"minus_refused_when_not_allowed", "", "-5", "5", '5'},
-        KeyCase{"minus_refused_after_digits", "", "5-", "5", '-', true},
-        KeyCase{"minus_at_the_start_of_text", "12", "-", "-12", '-', true, false, 0},
-        KeyCase{"minus_replaces_selection_from_start", "12", "-", "-", '-', true, false, 0, 2},
-        KeyCase{"nothing_before_a_leading_minus", "-12", "3-\b", "-12", 8, true, false, 0},
-        KeyCase{"selected_leading_minus_replaced", "-12", "7", "712", '7', true, false, 0, 1},
-        KeyCase{"digits_after_a_leading_minus", "-12", "3", "-123", '3', true},
-        KeyCase{"point_refused_without_decimals", "", "1.5", "15", '5'},
-        KeyCase{"one_point_with_decimals", "", "1.5.2", "1.52", '2', false, true},
-        KeyCase{"point_first_with_decimals", "", ".5", ".5", '5', false, true},
-        KeyCase{"point_cannot_replace_a_selected_point", "1.5", ".", "1.5", '.', false, true, 0, 3},
-        KeyCase{"point_replaces_a_selection_without_one", "12", ".", ".", '.', false, true, 0, 2},
-        KeyCase{"enter_validates_and_inserts_nothing", "", "300\r5", "2555", '5'},
-        KeyCase{"line_feed_validates", "", "300\n", "255", 10},
-        KeyCase{"enter_on_empty_shows_zero", "", "\r", "0", 13},
-        KeyCase{"no_validation_before_a_leading_minus", "-2000", "\r", "-2000", 13, true, false, 0},
-        KeyCase{"control_v_discarded", "", "\x16", "", 22},
-        KeyCase{"character_above_127_as_signed_code", "", "\xE9", "", -23}),
+    ::testing::Values(KeyCase{"digits_pass", "", "123", "123", '3'},
+                      KeyCase{"everything_else_discarded", "", "1a 2+b3,", "123", ','},
+                      KeyCase{"backspace_passes", "123", "\b", "12", 8},
+                      KeyCase{"minus_first_when_allowed", "", "-5", "-5", '5', true},
+                      KeyCase{"minus_refused_when_not_allowed", "", "-5", "5", '5'},
+                      KeyCase{"minus_refused_after_digits", "", "5-", "5", '-', true},
+                      KeyCase{"minus_at_the_start_of_text", "12", "-", "-12", '-', true, false, 0},
+                      KeyCase{"minus_replaces_selection_from_start", "12", "-", "-", '-', true, false, 0, 2},
+                      KeyCase{"nothing_before_a_leading_minus", "-12", "3-\b", "-12", 8, true, false, 0},
+                      KeyCase{"selected_leading_minus_replaced", "-12", "7", "712", '7', true, false, 0, 1},
+                      KeyCase{"digits_after_a_leading_minus", "-12", "3", "-123", '3', true},
+                      KeyCase{"point_refused_without_decimals", "", "1.5", "15", '5'},
+                      KeyCase{"one_point_with_decimals", "", "1.5.2", "1.52", '2', false, true},
+                      KeyCase{"point_first_with_decimals", "", ".5", ".5", '5', false, true},
+                      KeyCase{"point_cannot_replace_a_selected_point", "1.5", ".", "1.5", '.', false, true, 0, 3},
+                      KeyCase{"point_replaces_a_selection_without_one", "12", ".", ".", '.', false, true, 0, 2},
+                      KeyCase{"enter_validates_and_inserts_nothing", "", "300\r5", "2555", '5'},
+                      KeyCase{"line_feed_validates", "", "300\n", "255", 10},
+                      KeyCase{"enter_on_empty_shows_zero", "", "\r", "0", 13},
+                      KeyCase{"no_validation_before_a_leading_minus", "-2000", "\r", "-2000", 13, true, false, 0},
+                      KeyCase{"control_v_discarded", "", "\x16", "", 22},
+                      KeyCase{"character_above_127_as_signed_code", "", "\xE9", "", -23}),
     testing::RowName());
 
 struct Chord {
@@ -249,21 +305,25 @@ constexpr Qt::KeyboardModifiers AltGr = Qt::ControlModifier | Qt::AltModifier;
 INSTANTIATE_TEST_SUITE_P(
     Chords, NumEditChordTest,
     ::testing::Values(
-        ChordCase{"letters_refused_whatever_is_held", "5",
-                  {{Qt::Key_B, Qt::NoModifier}, {Qt::Key_A, Qt::AltModifier}, {Qt::Key_7, Qt::AltModifier},
-                   {Qt::Key_A, Qt::MetaModifier}, {Qt::Key_A, AltGr}, {Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier}},
-                  "57", 'a'},
+        ChordCase{"letters_refused_whatever_is_held",
+                  "5",
+                  {{Qt::Key_B, Qt::NoModifier},
+                   {Qt::Key_A, Qt::AltModifier},
+                   {Qt::Key_7, Qt::AltModifier},
+                   {Qt::Key_A, Qt::MetaModifier},
+                   {Qt::Key_A, AltGr},
+                   {Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier}},
+                  "57",
+                  'a'},
         ChordCase{"digit_with_altgr_passes", "5", {{Qt::Key_8, AltGr}}, "58", '8'},
         ChordCase{"point_with_alt_refused", "5", {{Qt::Key_Period, Qt::AltModifier}}, "5", '.'},
-        ChordCase{"minus_with_alt_allowed_at_the_start", "5", {{Qt::Key_Minus, Qt::AltModifier}}, "-5", '-', 0,
-                  true},
-        ChordCase{"control_keypad_digit_types_nothing", "5", {{Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier}},
-                  "5", 0},
+        ChordCase{"minus_with_alt_allowed_at_the_start", "5", {{Qt::Key_Minus, Qt::AltModifier}}, "-5", '-', 0, true},
+        ChordCase{
+            "control_keypad_digit_types_nothing", "5", {{Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier}}, "5", 0},
         ChordCase{"control_h_erases_like_backspace", "12", {{Qt::Key_H, Qt::ControlModifier}}, "1", 8},
-        ChordCase{"control_h_refused_before_a_leading_minus", "-12", {{Qt::Key_H, Qt::ControlModifier}}, "-12", 8,
-                  0, true},
-        ChordCase{"control_backspace_word_erase_refused", "12", {{Qt::Key_Backspace, Qt::ControlModifier}}, "12",
-                  127},
+        ChordCase{
+            "control_h_refused_before_a_leading_minus", "-12", {{Qt::Key_H, Qt::ControlModifier}}, "-12", 8, 0, true},
+        ChordCase{"control_backspace_word_erase_refused", "12", {{Qt::Key_Backspace, Qt::ControlModifier}}, "12", 127},
         ChordCase{"control_delete_word_erase_refused", "12", {{Qt::Key_Delete, Qt::ControlModifier}}, "12", 127, 0},
         ChordCase{"shift_insert_pastes_unfiltered", "5", {{Qt::Key_Insert, Qt::ShiftModifier}}, "599", 0}),
     testing::RowName());
@@ -296,13 +356,13 @@ TEST_P(NumEditCommitTest, FiltersCommittedText)
     EXPECT_EQ(field->KeyPressed(), c.keyPressed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commits, NumEditCommitTest,
-    ::testing::Values(CommitCase{"letters_refused_digits_kept", "5", "a7b", "57", 'b'},
-                      CommitCase{"accented_letter_refused", "5", QString::fromUtf8("\u00e1"), "5", -31},
-                      CommitCase{"second_minus_refused", "", "-1-", "-1", '-'},
-                      CommitCase{"nothing_before_a_leading_minus", "-12", "3", "-12", '3', 0}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Commits, NumEditCommitTest,
+                         ::testing::Values(CommitCase{"letters_refused_digits_kept", "5", "a7b", "57", 'b'},
+                                           CommitCase{"accented_letter_refused", "5", QString::fromUtf8("\u00e1"), "5",
+                                                      -31},
+                                           CommitCase{"second_minus_refused", "", "-1-", "-1", '-'},
+                                           CommitCase{"nothing_before_a_leading_minus", "-12", "3", "-12", '3', 0}),
+                         testing::RowName());
 
 class NumEditFocusTest : public ::testing::Test {
 protected:

@@ -1,18 +1,16 @@
-#include "controls/numedit.h"
-#include "platform/gui/updown.h"
-
-#include "focus_window.h"
-#include "key_input.h"
-#include "named_rows.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
 #include <QToolButton>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "controls/numedit.h"
+#include "focus_window.h"
+#include "key_input.h"
+#include "named_rows.h"
+#include "platform/gui/updown.h"
 
 namespace hoarvale::controls {
 namespace {

@@ -1,14 +1,14 @@
 #include "number_text/number_text.h"
 
-#include "test_support.h"
-#include "named_rows.h"
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <cmath>
-#include <string>
+#include "named_rows.h"
+#include "test_support.h"
 
 namespace hoarvale::number_text {
 namespace {
@@ -64,23 +64,20 @@ TEST_P(TextToNumberTest, TakesTheLongestLeadingDecimalNumeral)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextToNumberTest,
-    ::testing::Values(ParseCase{"empty", "", 0.0}, ParseCase{"whole", "105", 105.0},
-                      ParseCase{"leading_white_space_skipped", " \t\n 12", 12.0},
-                      ParseCase{"trailing_letters_ignored", "12abc", 12.0},
-                      ParseCase{"no_numeral", "abc", 0.0}, ParseCase{"sign_alone", "-", 0.0},
-                      ParseCase{"point_alone", ".", 0.0}, ParseCase{"negative_fraction", "-3.5", -3.5},
-                      ParseCase{"plus_sign", "+7", 7.0}, ParseCase{"leading_point", ".5", 0.5},
-                      ParseCase{"trailing_point", "5.", 5.0}, ParseCase{"second_point_ends_it", "1.2.3", 1.2},
-                      ParseCase{"comma_is_no_decimal_point", "1,5", 1.0},
-                      ParseCase{"exponent", "2E-2", 0.02}, ParseCase{"exponent_with_plus", "1e+3", 1000.0},
-                      ParseCase{"e_without_digits_left_out", "1e", 1.0},
-                      ParseCase{"signed_e_without_digits_left_out", "4e-x", 4.0},
-                      ParseCase{"hex_is_not_decimal", "0x10", 0.0},
-                      ParseCase{"infinity_word_is_not_a_numeral", "inf", 0.0},
-                      ParseCase{"too_large", "1e999", HUGE_VAL}, ParseCase{"too_large_negative", "-1e999", -HUGE_VAL},
-                      ParseCase{"too_large_by_digits", "0.00001e400", HUGE_VAL},
-                      ParseCase{"too_small", "1e-999", 0.0},
-                      ParseCase{"too_small_despite_digits", "123456e-500", 0.0}),
+    ::testing::Values(
+        ParseCase{"empty", "", 0.0}, ParseCase{"whole", "105", 105.0},
+        ParseCase{"leading_white_space_skipped", " \t\n 12", 12.0},
+        ParseCase{"trailing_letters_ignored", "12abc", 12.0}, ParseCase{"no_numeral", "abc", 0.0},
+        ParseCase{"sign_alone", "-", 0.0}, ParseCase{"point_alone", ".", 0.0},
+        ParseCase{"negative_fraction", "-3.5", -3.5}, ParseCase{"plus_sign", "+7", 7.0},
+        ParseCase{"leading_point", ".5", 0.5}, ParseCase{"trailing_point", "5.", 5.0},
+        ParseCase{"second_point_ends_it", "1.2.3", 1.2}, ParseCase{"comma_is_no_decimal_point", "1,5", 1.0},
+        ParseCase{"exponent", "2E-2", 0.02}, ParseCase{"exponent_with_plus", "1e+3", 1000.0},
+        ParseCase{"e_without_digits_left_out", "1e", 1.0}, ParseCase{"signed_e_without_digits_left_out", "4e-x", 4.0},
+        ParseCase{"hex_is_not_decimal", "0x10", 0.0}, ParseCase{"infinity_word_is_not_a_numeral", "inf", 0.0},
+        ParseCase{"too_large", "1e999", HUGE_VAL}, ParseCase{"too_large_negative", "-1e999", -HUGE_VAL},
+        ParseCase{"too_large_by_digits", "0.00001e400", HUGE_VAL}, ParseCase{"too_small", "1e-999", 0.0},
+        ParseCase{"too_small_despite_digits", "123456e-500", 0.0}),
     testing::RowName());
 
 // Makes a locale with a decimal comma available, from the system's locale sources when it is not installed.
@@ -93,8 +90,8 @@ bool UseDecimalCommaLocale(const hoarvale::testing::TempDir &dir)
 #else
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
         return true;
-    const auto built = hoarvale::testing::RunProcess(
-        "/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()});
+    const auto built = hoarvale::testing::RunProcess("/usr/bin/localedef",
+                                                     {"-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()});
     if (built.exitCode != 0)
         return false;
     ::setenv("LOCPATH", dir.path().c_str(), 1);

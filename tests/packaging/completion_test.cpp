@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_support.h"
 
@@ -38,10 +38,14 @@ protected:
     std::set<std::string> Offered(const std::vector<std::string> &words) const
     {
         std::vector<std::string> arguments{
-            "--norc", "--noprofile", "-c",
+            "--norc",
+            "--noprofile",
+            "-c",
             "cd \"$1\" && source \"$2\" && shift 2 && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && _hoarvale "
             "&& printf '%s\\n' \"${COMPREPLY[@]}\"",
-            "bash", folder_.path().string(), COMPLETION_SCRIPT};
+            "bash",
+            folder_.path().string(),
+            COMPLETION_SCRIPT};
         arguments.insert(arguments.end(), words.begin(), words.end());
         const auto run = RunProcess(BASH_PROGRAM, arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -69,14 +73,14 @@ const std::set<std::string> kEverything{"my textures", "out", "Kestrune.txt", "s
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Completion,
     ::testing::Values(
-        CompletionCase{"Commands", {"hoarvale", ""}, {"convert", "batch", "list", "settings", "help", "--help",
-                                                      "--version"}},
+        CompletionCase{
+            "Commands", {"hoarvale", ""}, {"convert", "batch", "list", "settings", "help", "--help", "--version"}},
         CompletionCase{"CommandByItsStart", {"hoarvale", "s"}, {"settings"}},
         CompletionCase{"ConvertSeason", {"hoarvale", "convert", ""}, {"winter", "fall", "--help"}},
         CompletionCase{"ConvertNumberIsTyped", {"hoarvale", "convert", "winter", ""}, {}},
         CompletionCase{"ConvertSourceIsAFile", {"hoarvale", "convert", "winter", "70", ""}, kEverything},
-        CompletionCase{"ConvertTargetByItsStart", {"hoarvale", "convert", "fall", "-5", "summer 1.bmp", "su"},
-                       {"summer 1.bmp"}},
+        CompletionCase{
+            "ConvertTargetByItsStart", {"hoarvale", "convert", "fall", "-5", "summer 1.bmp", "su"}, {"summer 1.bmp"}},
         CompletionCase{"BatchSeason", {"hoarvale", "batch", "f"}, {"fall"}},
         CompletionCase{"BatchOptionsAfterTheSeason", {"hoarvale", "batch", "winter", ""}, kBatchOptions},
         CompletionCase{"BatchOptionsBeforeTheSeason", {"hoarvale", "batch", "--t"}, {"--textures"}},
@@ -84,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"BatchTexturesIsAFolder", {"hoarvale", "batch", "--textures", "m"}, {"my textures"}},
         CompletionCase{"BatchListIsAFile", {"hoarvale", "batch", "fall", "--list", "K"}, {"Kestrune.txt"}},
         CompletionCase{"BatchNumberIsTyped", {"hoarvale", "batch", "fall", "--winter", ""}, {}},
-        CompletionCase{"BatchSeasonAfterAnOptionsValue", {"hoarvale", "batch", "--out", "out", ""},
-                       {"winter", "fall"}},
+        CompletionCase{"BatchSeasonAfterAnOptionsValue", {"hoarvale", "batch", "--out", "out", ""}, {"winter", "fall"}},
         CompletionCase{"ListFolder", {"hoarvale", "list", ""}, {"my textures", "out"}},
         CompletionCase{"ListTakesOneFolder", {"hoarvale", "list", "out", ""}, {}},
         CompletionCase{"HelpCommand", {"hoarvale", "help", "b"}, {"batch"}},

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_support.h"
 
@@ -55,11 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Configuration{"WithoutTheBenchmarkLibraryLeavesTheBenchmarksOut",
                       {"-DHOARVALE_GUI=OFF", "-DBUILD_TESTING=OFF", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"},
-                      false, 0, "the benchmarks are left out, since Google Benchmark (libbenchmark-dev) was not found",
+                      false,
+                      0,
+                      "the benchmarks are left out, since Google Benchmark (libbenchmark-dev) was not found",
                       "bench"},
         Configuration{"CrossBuildWithoutWineStopsBeforeTheTests",
                       {"-DHOARVALE_GUI=OFF", "-DHOARVALE_BENCH=OFF"},
-                      true, 1, "The tests of a Windows build made here run under Wine, which was not found", "tests"}),
+                      true,
+                      1,
+                      "The tests of a Windows build made here run under Wine, which was not found",
+                      "tests"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "test_support.h"
 
@@ -76,7 +76,8 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
         // Each icon is a PNG of the size its folder names (width and height stand big-endian in its header).
         for (const int size : {16, 48, 256}) {
             const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-            const testing::Bytes png = testing::ReadBytes(prefix / "share/icons/hicolor" / folder / "apps/hoarvale.png");
+            const testing::Bytes png =
+                testing::ReadBytes(prefix / "share/icons/hicolor" / folder / "apps/hoarvale.png");
             ASSERT_GE(png.size(), 24u) << folder;
             EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG") << folder;
             EXPECT_EQ(png[18] * 256 + png[19], size) << folder << " width";

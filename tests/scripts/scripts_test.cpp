@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +6,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "test_support.h"
 
@@ -60,9 +60,13 @@ public:
             WriteText(Notes() / note, "");
         WriteProgram(root() / "scripts" / "bootstrap", "echo \"$(id -u) $*\" >>" + notes + "/bootstrap\n");
         WriteProgram(Stubs() / "cmake", "echo \"$(id -u) $*\" >>" + notes + "/cmake\n");
-        WriteProgram(Bin() / "Kestrune", "echo \"$DISPLAY\" >" + notes + "/display\n"
-                                         "echo \"$XDG_CONFIG_HOME\" >" + notes + "/config\n"
-                                         "\"$(dirname \"$0\")/hoarvale\" settings >" + notes + "/settings\n");
+        WriteProgram(Bin() / "Kestrune", "echo \"$DISPLAY\" >" + notes +
+                                             "/display\n"
+                                             "echo \"$XDG_CONFIG_HOME\" >" +
+                                             notes +
+                                             "/config\n"
+                                             "\"$(dirname \"$0\")/hoarvale\" settings >" +
+                                             notes + "/settings\n");
     }
 
     fs::path root() const { return folder_.path(); }
@@ -105,7 +109,8 @@ TEST(Run, OpensTheWindowOnTheSamplesWithSettingsOfItsOwn)
     const fs::path userHive = user.ConfigHome() / "hoarvale" / "user.reg";
     fs::create_directories(userHive.parent_path());
     WriteText(userHive, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n"
-                        "\"Texture\"=\"" + user.root().string() + "\"\n\"Winter\"=\"90\"\n");
+                        "\"Texture\"=\"" +
+                            user.root().string() + "\"\n\"Winter\"=\"90\"\n");
     const testing::Bytes userSettings = ReadBytes(userHive);
     ScriptCheckout checkout;
 
@@ -207,12 +212,12 @@ TEST_P(Screenshot, TakesTheDisplayXvfbChoseOrFailsWhenItDoesNotStart)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Screenshot,
-    ::testing::Values(
-        VirtualDisplay{"FreeDisplay", "[ \"$1\" = -displayfd ] && eval \"echo 57 >&$2\" && exec sleep 60\n", 0,
-                       "wrote docs/window.png"},
-        VirtualDisplay{"XvfbFails", "echo 'Fatal server error: no screens' >&2; exit 1\n", 1,
-                       "Xvfb did not start:\nFatal server error: no screens"},
-        VirtualDisplay{"XvfbStartsButNamesNoDisplay", "exec sleep 60\n", 1, "Xvfb did not start"}),
+    ::testing::Values(VirtualDisplay{"FreeDisplay",
+                                     "[ \"$1\" = -displayfd ] && eval \"echo 57 >&$2\" && exec sleep 60\n", 0,
+                                     "wrote docs/window.png"},
+                      VirtualDisplay{"XvfbFails", "echo 'Fatal server error: no screens' >&2; exit 1\n", 1,
+                                     "Xvfb did not start:\nFatal server error: no screens"},
+                      VirtualDisplay{"XvfbStartsButNamesNoDisplay", "exec sleep 60\n", 1, "Xvfb did not start"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

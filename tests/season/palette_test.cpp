@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "season/palette.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "season/palette.h"
-#include "season/season_number.h"
+#include <gtest/gtest.h>
+
 #include "named_rows.h"
+#include "season/season_number.h"
 
 namespace hoarvale::season {
 namespace {
@@ -51,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"BlueEqualToGreenIsNotBluish", Season::Fall, 10, {100, 100, 50, 0}, {110, 110, 80, 0}, 0},
         TransformCase{"WinterBrightensBelowThreshold", Season::Winter, 105, {50, 60, 70, 3}, {80, 90, 100, 3}, 0},
         TransformCase{"WinterMeanAboveThresholdIsSnow", Season::Winter, 105, {60, 100, 90, 3}, {249, 249, 249, 3}, 1},
-        TransformCase{"WinterMeanEqualToThresholdIsNotSnow", Season::Winter, 113, {60, 100, 90, 0}, {90, 130, 120, 0},
-                      0},
+        TransformCase{
+            "WinterMeanEqualToThresholdIsNotSnow", Season::Winter, 113, {60, 100, 90, 0}, {90, 130, 120, 0}, 0},
         TransformCase{"WinterWhiteIsSnowBelow255", Season::Winter, 254, {250, 250, 250, 0}, {249, 249, 249, 0}, 1},
         TransformCase{"WinterWhiteStaysAt255", Season::Winter, 255, {250, 250, 250, 0}, {255, 255, 255, 0}, 0},
         TransformCase{"WinterLowThresholdMakesBlackSnow", Season::Winter, 29, {0, 0, 0, 0}, {249, 249, 249, 0}, 1},
@@ -63,10 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"FallWhiteLosesBlueAndGreen", Season::Fall, 25, {255, 255, 255, 7}, {230, 230, 255, 7}, 0},
         TransformCase{"FallNegativeHoldsAtZeroFirst", Season::Fall, -10, {5, 10, 5, 0}, {10, 10, 0, 0}, 0},
         TransformCase{"FallZeroChangesNothing", Season::Fall, 0, {17, 99, 201, 4}, {17, 99, 201, 4}, 0},
-        TransformCase{"FallHugeAdjustmentDoesNotOverflow", Season::Fall, std::numeric_limits<std::int32_t>::max(),
-                      {1, 2, 3, 0}, {0, 0, 255, 0}, 0},
-        TransformCase{"FallHugeNegativeAdjustment", Season::Fall, std::numeric_limits<std::int32_t>::min(),
-                      {1, 2, 3, 0}, {255, 255, 0, 0}, 0}),
+        TransformCase{"FallHugeAdjustmentDoesNotOverflow",
+                      Season::Fall,
+                      std::numeric_limits<std::int32_t>::max(),
+                      {1, 2, 3, 0},
+                      {0, 0, 255, 0},
+                      0},
+        TransformCase{"FallHugeNegativeAdjustment",
+                      Season::Fall,
+                      std::numeric_limits<std::int32_t>::min(),
+                      {1, 2, 3, 0},
+                      {255, 255, 0, 0},
+                      0}),
     testing::RowName());
 
 // Deliberate constants: the state starts at 1, steps as state * 22695477 + 1 modulo 2^32, and a draw is bits 16 to
@@ -107,8 +116,13 @@ TEST(SnowGenerator, SnowEntriesTakeSuccessiveDrawsAcrossPalettes)
 TEST(SeasonInteger, TruncatesTowardZero)
 {
     const std::pair<double, std::int32_t> cases[] = {
-        {105.9, 105}, {-3.7, -3}, {70.0, 70}, {-0.5, 0}, {0.0, 0},
-        {1e12, std::numeric_limits<std::int32_t>::max()}, {-1e12, std::numeric_limits<std::int32_t>::min()},
+        {105.9, 105},
+        {-3.7, -3},
+        {70.0, 70},
+        {-0.5, 0},
+        {0.0, 0},
+        {1e12, std::numeric_limits<std::int32_t>::max()},
+        {-1e12, std::numeric_limits<std::int32_t>::min()},
         {std::nan(""), 0},
     };
     for (const auto &[number, expected] : cases)

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "season/season.h"
 
 #include <optional>
 #include <string>
 
-#include "season/season.h"
+#include <gtest/gtest.h>
+
 #include "named_rows.h"
 
 namespace hoarvale::season {
@@ -26,15 +27,15 @@ TEST_P(SeasonTextureNameTest, ReplacesTheLetterAtIndexSix)
     EXPECT_EQ(SeasonTextureName(GetParam().texture, Season::Fall), GetParam().fall);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SeasonTextureNameTest,
-    ::testing::Values(NameCase{"SummerTexture", "010203s1.bmp", "010203w1.bmp", "010203f1.bmp"},
-                      NameCase{"UpperCase", "010203S1.BMP", "010203w1.BMP", "010203f1.BMP"},
-                      NameCase{"AnyLetterIsReplaced", "010203x1.bmp", "010203w1.bmp", "010203f1.bmp"},
-                      NameCase{"SevenCharactersAreEnough", "abcdefg", "abcdefw", "abcdeff"},
-                      NameCase{"SixCharactersAreTooShort", "abcdef", std::nullopt, std::nullopt},
-                      NameCase{"Empty", "", std::nullopt, std::nullopt}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Names, SeasonTextureNameTest,
+                         ::testing::Values(NameCase{"SummerTexture", "010203s1.bmp", "010203w1.bmp", "010203f1.bmp"},
+                                           NameCase{"UpperCase", "010203S1.BMP", "010203w1.BMP", "010203f1.BMP"},
+                                           NameCase{"AnyLetterIsReplaced", "010203x1.bmp", "010203w1.bmp",
+                                                    "010203f1.bmp"},
+                                           NameCase{"SevenCharactersAreEnough", "abcdefg", "abcdefw", "abcdeff"},
+                                           NameCase{"SixCharactersAreTooShort", "abcdef", std::nullopt, std::nullopt},
+                                           NameCase{"Empty", "", std::nullopt, std::nullopt}),
+                         testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::season

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "season/texture_header.h"
 
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "bitmap8.h"
-#include "season/texture_header.h"
-#include "test_support.h"
 #include "named_rows.h"
+#include "test_support.h"
 
 namespace hoarvale::season {
 namespace {
@@ -40,19 +41,19 @@ TEST_P(TextureHeader, TellsWhatIsNotAPaletteTexture)
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, TextureHeader,
-    ::testing::Values(
-        HeaderCase{"Texture", [](Bytes &) {}, ""},
-        HeaderCase{"TextureWithAllColoursCounted", [](Bytes &b) { Put(b, 46, 256, 4); }, ""},
-        HeaderCase{"TrueColour", [](Bytes &b) { Put(b, 28, 24, 2); }, "a 24-bit bitmap"},
-        HeaderCase{"SixteenColours", [](Bytes &b) { Put(b, 28, 4, 2); }, "a 4-bit bitmap"},
-        HeaderCase{"ShortColourTable", [](Bytes &b) { Put(b, 46, 16, 4); }, "an 8-bit bitmap with 16 colours, not 256"},
-        HeaderCase{"PixelsInsideTheTable", [](Bytes &b) { Put(b, 10, 118, 4); },
-                   "an 8-bit bitmap whose pixels start inside the 256-entry colour table"},
-        HeaderCase{"LargerInfoHeader", [](Bytes &b) { Put(b, 14, 124, 4); },
-                   "a bitmap whose colour table does not start at byte 54"},
-        HeaderCase{"Text", [](Bytes &b) { std::fill(b.begin(), b.end(), 'a'); }, "not a bitmap"},
-        HeaderCase{"ShorterThanAHeader", [](Bytes &b) { b.resize(20); }, "not a bitmap"},
-        HeaderCase{"Empty", [](Bytes &b) { b.clear(); }, "not a bitmap"}),
+    ::testing::Values(HeaderCase{"Texture", [](Bytes &) {}, ""},
+                      HeaderCase{"TextureWithAllColoursCounted", [](Bytes &b) { Put(b, 46, 256, 4); }, ""},
+                      HeaderCase{"TrueColour", [](Bytes &b) { Put(b, 28, 24, 2); }, "a 24-bit bitmap"},
+                      HeaderCase{"SixteenColours", [](Bytes &b) { Put(b, 28, 4, 2); }, "a 4-bit bitmap"},
+                      HeaderCase{"ShortColourTable", [](Bytes &b) { Put(b, 46, 16, 4); },
+                                 "an 8-bit bitmap with 16 colours, not 256"},
+                      HeaderCase{"PixelsInsideTheTable", [](Bytes &b) { Put(b, 10, 118, 4); },
+                                 "an 8-bit bitmap whose pixels start inside the 256-entry colour table"},
+                      HeaderCase{"LargerInfoHeader", [](Bytes &b) { Put(b, 14, 124, 4); },
+                                 "a bitmap whose colour table does not start at byte 54"},
+                      HeaderCase{"Text", [](Bytes &b) { std::fill(b.begin(), b.end(), 'a'); }, "not a bitmap"},
+                      HeaderCase{"ShorterThanAHeader", [](Bytes &b) { b.resize(20); }, "not a bitmap"},
+                      HeaderCase{"Empty", [](Bytes &b) { b.clear(); }, "not a bitmap"}),
     testing::RowName());
 
 }  // namespace

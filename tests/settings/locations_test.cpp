@@ -1,11 +1,12 @@
+#include "settings/locations.h"
+
 #include <gtest/gtest.h>
 
-#include "settings/locations.h"
 #include "hive_test_files.h"
+#include "named_rows.h"
 #include "platform/core/beep.h"
 #include "platform/core/sysutils.h"
 #include "wine_test_prefix.h"
-#include "named_rows.h"
 
 namespace hoarvale::settings {
 namespace {
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "[hkey_local_machine\\SOFTWARE\\MICROSOFT\\microsoft games\\COMBAT flight SIMULATOR\\1.00]\n"
                  "\"PATH\"=\"D:\\\\CFS\"\n",
                  "D:\\CFS", "D:\\CFS\\Texture", 0},
-        HostCase{"ExpandTextTakenLiterally", std::string(kHostKeyLine) + "\"path\"=hex(2):24,48,2f,43,00",
-                 "$H/C", "$H/C\\Texture", 0},
+        HostCase{"ExpandTextTakenLiterally", std::string(kHostKeyLine) + "\"path\"=hex(2):24,48,2f,43,00", "$H/C",
+                 "$H/C\\Texture", 0},
 #else
         HostCase{"Found", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n", "/opt/CFS", "/opt/CFS/Texture", 0},
         HostCase{"TrailingDelimiterStays", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS/\"\n", "/opt/CFS/",
@@ -98,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "[hkey_local_machine\\SOFTWARE\\MICROSOFT\\microsoft games\\COMBAT flight SIMULATOR\\1.00]\n"
                  "\"PATH\"=\"/opt/CFS\"\n",
                  "/opt/CFS", "/opt/CFS/Texture", 0},
-        HostCase{"ExpandTextTakenLiterally", std::string(kHostKeyLine) + "\"path\"=hex(2):24,48,2f,43,00",
-                 "$H/C", "$H/C/Texture", 0},
+        HostCase{"ExpandTextTakenLiterally", std::string(kHostKeyLine) + "\"path\"=hex(2):24,48,2f,43,00", "$H/C",
+                 "$H/C/Texture", 0},
         HostCase{"DamagedHive", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\n", "", "", 1},
 #endif
         HostCase{"NoMachineHive", "", "", "", 1},
@@ -155,25 +156,46 @@ TEST_P(HostInWinePrefix, IsFoundWhereTheDiskHasIt)
 INSTANTIATE_TEST_SUITE_P(
     Prefixes, HostInWinePrefix,
     ::testing::Values(
-        WineHostCase{"ThirtyTwoBit", {.arch = "win32"}, kInstalled32, "Program Files/CFS/Texture",
-                     "Program Files/CFS", "Program Files/CFS/Texture"},
-        WineHostCase{"SixtyFourBit", {}, kInstalled64, "Program Files/CFS/Texture", "Program Files/CFS",
+        WineHostCase{"ThirtyTwoBit",
+                     {.arch = "win32"},
+                     kInstalled32,
+                     "Program Files/CFS/Texture",
+                     "Program Files/CFS",
                      "Program Files/CFS/Texture"},
-        WineHostCase{"UpperCaseDriveLink", {.driveLink = "C:"},
+        WineHostCase{"SixtyFourBit",
+                     {},
+                     kInstalled64,
+                     "Program Files/CFS/Texture",
+                     "Program Files/CFS",
+                     "Program Files/CFS/Texture"},
+        WineHostCase{"UpperCaseDriveLink",
+                     {.driveLink = "C:"},
                      std::string(testing::kWineHostKey64) + HostPathLine("c:\\\\Program Files\\\\CFS"),
-                     "Program Files/CFS/Texture", "Program Files/CFS", "Program Files/CFS/Texture"},
-        WineHostCase{"CaseDiffersFromTheDisk", {},
+                     "Program Files/CFS/Texture",
+                     "Program Files/CFS",
+                     "Program Files/CFS/Texture"},
+        WineHostCase{"CaseDiffersFromTheDisk",
+                     {},
                      std::string(testing::kWineHostKey64) + HostPathLine("C:\\\\PROGRAM FILES\\\\cfs"),
-                     "Program Files/CFS/TEXTURE", "Program Files/CFS", "Program Files/CFS/TEXTURE"},
-        WineHostCase{"NoTextureFolderYet", {}, kInstalled64, "Program Files/CFS", "Program Files/CFS",
+                     "Program Files/CFS/TEXTURE",
+                     "Program Files/CFS",
+                     "Program Files/CFS/TEXTURE"},
+        WineHostCase{"NoTextureFolderYet",
+                     {},
+                     kInstalled64,
+                     "Program Files/CFS",
+                     "Program Files/CFS",
                      "Program Files/CFS/Texture"},
         WineHostCase{"MissingDosdevices", {.driveLink = ""}, kInstalled64, "Program Files/CFS/Texture", "", ""},
         WineHostCase{"FolderNotOnDisk", {}, kInstalled64, "Program Files/Other", "", ""},
-        WineHostCase{"DriveWithoutLink", {},
-                     std::string(testing::kWineHostKey64) + HostPathLine("D:\\\\CFS"), "CFS", "", ""},
-        WineHostCase{"DamagedFile", {},
+        WineHostCase{
+            "DriveWithoutLink", {}, std::string(testing::kWineHostKey64) + HostPathLine("D:\\\\CFS"), "CFS", "", ""},
+        WineHostCase{"DamagedFile",
+                     {},
                      std::string(testing::kWineHostKey64) + "\"path\"=\"C:\\\\Program Files\\\\CFS\n\x00\xff[",
-                     "Program Files/CFS/Texture", "", ""},
+                     "Program Files/CFS/Texture",
+                     "",
+                     ""},
         WineHostCase{"NoHostKey", {}, "[Software\\\\Microsoft] 1\n", "Program Files/CFS/Texture", "", ""}),
     testing::RowName());
 

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "settings/stored_settings.h"
 
 #include <algorithm>
 
-#include "settings/stored_settings.h"
+#include <gtest/gtest.h>
+
 #include "hive_test_files.h"
-#include "platform/core/exceptions.h"
 #include "named_rows.h"
+#include "platform/core/exceptions.h"
 
 namespace hoarvale::settings {
 namespace {
@@ -105,10 +106,10 @@ TEST_P(StoredOfAnotherType, StopsTheStart)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredOfAnotherType,
-    ::testing::Values(
-        StoredFailure{"TextureAsDword", "\"Texture\"=dword:00000001\n", "Invalid data type for 'Texture'"},
-        StoredFailure{"WinterAsDword", "\"Winter\"=dword:00000046\n", "Invalid data type for 'Winter'"},
-        StoredFailure{"FallAsBinary", "\"Fall\"=hex:31,32\n", "Invalid data type for 'Fall'"}),
+    ::testing::Values(StoredFailure{"TextureAsDword", "\"Texture\"=dword:00000001\n",
+                                    "Invalid data type for 'Texture'"},
+                      StoredFailure{"WinterAsDword", "\"Winter\"=dword:00000046\n", "Invalid data type for 'Winter'"},
+                      StoredFailure{"FallAsBinary", "\"Fall\"=hex:31,32\n", "Invalid data type for 'Fall'"}),
     testing::RowName());
 
 TEST_F(StoredSettings, StoringWritesTheThreeValuesInOrderAndClosesTheStore)
@@ -124,9 +125,9 @@ TEST_F(StoredSettings, StoringWritesTheThreeValuesInOrderAndClosesTheStore)
         std::ranges::sort(order);
     EXPECT_EQ(testing::UserValueNames("Software\\Brannick\\Rimefold"), order);
 #else
-    EXPECT_EQ(testing::ReadText(UserHive()), "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" +
-                                                 std::string(kSectionLine) +
-                                                 "\"Texture\"=\"/home/pilot/tex\"\n\"Winter\"=\"70\"\n\"Fall\"=\"-4\"\n");
+    EXPECT_EQ(testing::ReadText(UserHive()),
+              "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) +
+                  "\"Texture\"=\"/home/pilot/tex\"\n\"Winter\"=\"70\"\n\"Fall\"=\"-4\"\n");
 #endif
 
     auto next = OpenSettingsStore();
@@ -168,10 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoredFailure{"SectionUnderAVolatileKey", "", "Failed to create key Rimefold"}),
 #else
     ::testing::Values(StoredFailure{"NoSection", std::string(kStoreKeyLine), "Failed to create key Rimefold"},
-                      StoredFailure{"SectionWithValues",
-                                    std::string(kSectionLine) +
-                                        "\"Texture\"=\"/old\"\n\"Winter\"=\"60\"\n\"Fall\"=\"9\"\n",
-                                    "Failed to set data for 'Texture'"}),
+                      StoredFailure{
+                          "SectionWithValues",
+                          std::string(kSectionLine) + "\"Texture\"=\"/old\"\n\"Winter\"=\"60\"\n\"Fall\"=\"9\"\n",
+                          "Failed to set data for 'Texture'"}),
 #endif
     testing::RowName());
 

@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
-#include "settings/work_files.h"
-#include "texture_file/texture_file.h"
 #include "named_rows.h"
+#include "settings/work_files.h"
 #include "test_support.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale::settings {
 namespace {

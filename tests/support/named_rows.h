@@ -9,15 +9,17 @@
 namespace hoarvale::testing {
 
 template <typename Row>
-concept NamedRow = requires(const Row &row) {
-    { std::string(row.name) } -> std::same_as<std::string>;
+concept NamedRow = requires(const Row &row)
+{
+    {
+        std::string(row.name)
+        } -> std::same_as<std::string>;
 };
 
 // The name generator for INSTANTIATE_TEST_SUITE_P.
 struct RowName {
     template <typename Info>
-        requires NamedRow<decltype(Info::param)>
-    std::string operator()(const Info &info) const
+    requires NamedRow<decltype(Info::param)> std::string operator()(const Info &info) const
     {
         return std::string(info.param.name);
     }

@@ -101,8 +101,8 @@ std::filesystem::path BuildPath(const std::string &path)
     // same file has for Windows programs. On Windows itself the path is already one.
     using ToDosName = wchar_t *(__cdecl *)(const char *);
     const HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    const auto toDos = reinterpret_cast<ToDosName>(
-        reinterpret_cast<void *>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    const auto toDos =
+        reinterpret_cast<ToDosName>(reinterpret_cast<void *>(GetProcAddress(kernel, "wine_get_dos_file_name")));
     if (path.starts_with('/') && toDos != nullptr) {
         if (wchar_t *dos = toDos(path.c_str())) {
             std::filesystem::path native(dos);
@@ -132,8 +132,7 @@ TempDir::TempDir()
 #ifdef _WIN32
     std::random_device random;
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-        const auto candidate =
-            std::filesystem::temp_directory_path() / ("hoarvale-test-" + std::to_string(random()));
+        const auto candidate = std::filesystem::temp_directory_path() / ("hoarvale-test-" + std::to_string(random()));
         std::error_code error;
         if (std::filesystem::create_directory(candidate, error))
             path_ = candidate;
@@ -154,8 +153,8 @@ TempDir::~TempDir()
     // Tests may take write rights away from folders; give them back so everything can go.
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
@@ -253,8 +252,8 @@ std::wstring Quoted(const std::wstring &word)
 HANDLE CaptureFile(const std::filesystem::path &path)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 // A program's text streams end lines with CR LF on Windows; given back with plain line ends, so tests compare the

@@ -1,24 +1,25 @@
-#include <gtest/gtest.h>
+#include "texture_file/texture_file.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bitmap8.h"
-#include "season/texture_rewrite.h"
-#include "texture_file/texture_file.h"
-#include "test_support.h"
 #include "named_rows.h"
+#include "season/texture_rewrite.h"
+#include "test_support.h"
 
 namespace hoarvale::texture_file {
 namespace {
 
 using testing::Bytes;
+using testing::PrintTo;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-using testing::PrintTo;
 
 // A palette whose expected fall result (adjustment 10) is known by hand: every third entry is bluish and stays,
 // the others go from blue 40, green 100, red 120 to 50, 110, 150. The reserved byte carries the index.
@@ -29,7 +30,8 @@ tools::Bitmap8 FallFixture(int width, int height)
     bitmap.height = height;
     for (std::size_t i = 0; i < season::kPaletteEntries; ++i) {
         const auto index = static_cast<std::uint8_t>(i);
-        bitmap.palette[i] = i % 3 == 0 ? season::PaletteEntry{200, 100, 50, index} : season::PaletteEntry{40, 100, 120, index};
+        bitmap.palette[i] =
+            i % 3 == 0 ? season::PaletteEntry{200, 100, 50, index} : season::PaletteEntry{40, 100, 120, index};
     }
     bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < bitmap.pixels.size(); ++i)
@@ -71,13 +73,12 @@ TEST_P(RewriteLayoutTest, OnlyThePaletteChanges)
     EXPECT_EQ(ReadBytes(dir_ / "010203s1.bmp"), source) << "the source is never changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bitmaps, RewriteLayoutTest,
-    ::testing::Values(LayoutCase{"Texture256", 256, 256}, LayoutCase{"OddWidthPaddedRows", 3, 5},
-                      LayoutCase{"NoPixelsExactly1078Bytes", 0, 0},
-                      // Larger than one copy block, so the copy is seen to continue across blocks.
-                      LayoutCase{"SeveralCopyBlocks", 301, 299}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Bitmaps, RewriteLayoutTest,
+                         ::testing::Values(LayoutCase{"Texture256", 256, 256}, LayoutCase{"OddWidthPaddedRows", 3, 5},
+                                           LayoutCase{"NoPixelsExactly1078Bytes", 0, 0},
+                                           // Larger than one copy block, so the copy is seen to continue across blocks.
+                                           LayoutCase{"SeveralCopyBlocks", 301, 299}),
+                         testing::RowName());
 
 // A source that ends before the colour table does reads as padded with zeros, whatever was converted before.
 TEST(RewriteTexture, ShortSourcesArePaddedWithZeros)
@@ -338,11 +339,22 @@ Bytes Reference(Bytes bytes, season::Season season, int number, std::uint32_t &s
 TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
 {
     TempDir dir;
-    const std::size_t sizes[] = {0, 1, season::kHeaderBytes - 1, season::kHeaderBytes, season::kHeaderBytes + 1, season::kPixelOffset - 1,
-                                 season::kPixelOffset, season::kPixelOffset + 1, 262143, 262144, 262145, 262144 + season::kPixelOffset,
+    const std::size_t sizes[] = {0,
+                                 1,
+                                 season::kHeaderBytes - 1,
+                                 season::kHeaderBytes,
+                                 season::kHeaderBytes + 1,
+                                 season::kPixelOffset - 1,
+                                 season::kPixelOffset,
+                                 season::kPixelOffset + 1,
+                                 262143,
+                                 262144,
+                                 262145,
+                                 262144 + season::kPixelOffset,
                                  600001};
-    const std::pair<season::Season, int> numbers[] = {{season::Season::Winter, -5}, {season::Season::Winter, 70}, {season::Season::Winter, 200},
-                                              {season::Season::Fall, 0},    {season::Season::Fall, 12},   {season::Season::Fall, 255}};
+    const std::pair<season::Season, int> numbers[] = {{season::Season::Winter, -5},  {season::Season::Winter, 70},
+                                                      {season::Season::Winter, 200}, {season::Season::Fall, 0},
+                                                      {season::Season::Fall, 12},    {season::Season::Fall, 255}};
     std::uint32_t noise = 12345;
     season::SnowGenerator snow;
     season::SnowGenerator memorySnow;  // For the rewrite held in memory, which must agree byte for byte.
@@ -361,7 +373,8 @@ TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
                 << size << " bytes, " << season::SeasonName(season) << " " << number;
             Bytes inMemory = source;
             season::RewriteTextureBytes(inMemory, season, number, memorySnow);
-            ASSERT_EQ(inMemory, expected) << "in memory: " << size << " bytes, " << season::SeasonName(season) << " " << number;
+            ASSERT_EQ(inMemory, expected)
+                << "in memory: " << size << " bytes, " << season::SeasonName(season) << " " << number;
         }
     }
     EXPECT_EQ(snow.State(), referenceState);
@@ -379,7 +392,8 @@ TEST_P(TextureHeaderFile, ReadsTheFirstBytesUpToTheHeader)
     WriteBytes(dir / "t.bmp", bytes);
     const auto header = ReadTextureHeader(dir / "t.bmp");
     ASSERT_TRUE(header);
-    EXPECT_EQ(*header, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(54, bytes.size()))));
+    EXPECT_EQ(*header, Bytes(bytes.begin(),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(54, bytes.size()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TextureHeaderFile, ::testing::Values(0, 20, 54, 1078 + 16));

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "season/texture_layout.h"
 #include "test_support.h"
@@ -28,7 +28,8 @@ TEST(MakeSamples, WritesA256ColourTexturePerListedName)
 {
     testing::TempDir dir;
     testing::WriteText(dir / "list.txt", "010101s1.bmp\n\n020304s1.bmp trailing words\r\n../escaped.bmp\n");
-    const auto result = testing::RunProcess(testing::BuildPath(MAKE_SAMPLES), {(dir / "list.txt").string(), (dir / "out").string()});
+    const auto result =
+        testing::RunProcess(testing::BuildPath(MAKE_SAMPLES), {(dir / "list.txt").string(), (dir / "out").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("../escaped.bmp"), std::string::npos) << "a name leading elsewhere is refused";
     EXPECT_FALSE(std::filesystem::exists(dir / "escaped.bmp"));
@@ -55,7 +56,8 @@ TEST(MakeSamples, WritesA256ColourTexturePerListedName)
         }
         EXPECT_GT(bluish, 0) << "water keeps its colour in every season";
         EXPECT_LT(bluish, 256) << "land has something to change";
-        EXPECT_NE(std::find(bytes.begin() + season::kPixelOffset, bytes.end(), 0xFF), bytes.end()) << "0xFF in the pixel data";
+        EXPECT_NE(std::find(bytes.begin() + season::kPixelOffset, bytes.end(), 0xFF), bytes.end())
+            << "0xFF in the pixel data";
     }
     EXPECT_NE(ReadBytes(dir / "out" / "010101s1.bmp"), ReadBytes(dir / "out" / "020304s1.bmp"));
 }

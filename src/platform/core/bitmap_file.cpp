@@ -1,9 +1,9 @@
 #include "bitmap_file.h"
 
-#include "platform/core/exceptions.h"
-
 #include <filesystem>
 #include <fstream>
+
+#include "platform/core/exceptions.h"
 
 namespace hoarvale::platform {
 

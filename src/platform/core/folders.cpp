@@ -1,13 +1,13 @@
 #include "folders.h"
 
-#include "file_masks.h"
-#include "platform/core/sysutils.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "file_masks.h"
+#include "platform/core/sysutils.h"
 
 #ifdef _WIN32
 #include <windows.h>

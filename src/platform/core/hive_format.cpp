@@ -323,7 +323,7 @@ private:
     }
 
     std::vector<Draft> drafts_;
-    KeyIndex index_;                     // Each listed key's place: the draft that holds the key now.
+    KeyIndex index_;                      // Each listed key's place: the draft that holds the key now.
     std::vector<std::size_t> deletedAt_;  // Of each node: the line of its path's last deletion, 0 for none.
     bool deletions_ = false;
     std::optional<std::size_t> current_;

@@ -99,8 +99,7 @@ std::string TRegIniFile::ReadString(std::string_view section, std::string_view n
     return ReadText(HKEY_CURRENT_USER, SectionPath(section), name).value_or(std::string(defaultValue));
 }
 
-std::int32_t TRegIniFile::ReadInteger(std::string_view section, std::string_view name,
-                                      std::int32_t defaultValue) const
+std::int32_t TRegIniFile::ReadInteger(std::string_view section, std::string_view name, std::int32_t defaultValue) const
 {
     const std::optional<std::string> text = ReadText(HKEY_CURRENT_USER, SectionPath(section), name);
     return text ? StrToIntDef(*text, defaultValue) : defaultValue;

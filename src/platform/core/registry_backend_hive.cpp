@@ -102,7 +102,8 @@ LoadedHive ReadAndParse(int file, const fs::path &path)
     }
     ParsedHive parsed = ParseHive(text);
     if (!parsed.hive)
-        return {HiveState::Damaged, {},
+        return {HiveState::Damaged,
+                {},
                 "cannot read '" + path.string() + "': line " + std::to_string(parsed.failedLine) +
                     " is not in the registry export format"};
     return {HiveState::Read, std::move(*parsed.hive), {}};
@@ -290,7 +291,6 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
     const KeyPath path = FullPath(root, key);
     return EditUserHive([&](Hive &hive) { return hive.SetValue(path, name, value) ? Edit::Changed : Edit::Failed; });
 }
-
 
 std::string StoreLocation(RegistryRoot root)
 {

@@ -1,9 +1,9 @@
 // The registry of Windows itself. Built only there.
-#include "internal/registry_backend.h"
-
 #include <string>
 
 #include <windows.h>
+
+#include "internal/registry_backend.h"
 
 namespace hoarvale::platform::backend {
 

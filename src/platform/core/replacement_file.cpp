@@ -217,7 +217,7 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
 #else
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
     // device or pipe is written into.
-    if (struct stat existing {}; stat(destination_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    if (struct stat existing{}; stat(destination_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode)) {
             Fail(EISDIR);
             return;
@@ -281,7 +281,8 @@ bool ReplacementFile::Commit(Durability durability)
     const bool synced = durability == Durability::Synced;
     if (error_)
         return false;
-    if ((!temporary_.empty() && !KeepPermissions(file_, destination_)) || (synced && !temporary_.empty() && !SyncFile(file_)))
+    if ((!temporary_.empty() && !KeepPermissions(file_, destination_)) ||
+        (synced && !temporary_.empty() && !SyncFile(file_)))
         return Fail(errno);
     const int file = file_;
     file_ = -1;

@@ -1,8 +1,7 @@
-#include "user_folders.h"
-
+#include <shlobj.h>
 #include <windows.h>
 
-#include <shlobj.h>
+#include "user_folders.h"
 
 namespace hoarvale::platform {
 

@@ -97,9 +97,8 @@ std::optional<std::string> ReadWineMachineText(const fs::path &prefix, const Key
     if (!text)
         return std::nullopt;
     const auto isView = [&](const KeyPath &path) {
-        return std::ranges::any_of(views, [&](const KeyPath &view) {
-            return view.size() == path.size() && StartsWithPath(path, view);
-        });
+        return std::ranges::any_of(
+            views, [&](const KeyPath &view) { return view.size() == path.size() && StartsWithPath(path, view); });
     };
     const std::optional<WineRegistry> registry = ParseWineRegistry(*text, isView);
     if (!registry)

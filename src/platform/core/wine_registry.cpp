@@ -82,8 +82,8 @@ char32_t TakeUtf8(std::string_view &text)
         std::size_t length;
         char32_t least;
     };
-    constexpr Form kForms[] = {{0x80, 0x00, 1, 0}, {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800},
-                               {0xF8, 0xF0, 4, 0x10000}};
+    constexpr Form kForms[] = {
+        {0x80, 0x00, 1, 0}, {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
     const auto first = static_cast<unsigned char>(text[0]);
     const auto form = std::ranges::find_if(kForms, [&](const Form &f) { return (first & f.mask) == f.lead; });
     if (form == std::end(kForms) || text.size() < form->length) {

@@ -1,12 +1,12 @@
 #include "application.h"
 
-#include "platform/core/beep.h"
-#include "platform/core/sysutils.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
+
+#include "platform/core/beep.h"
+#include "platform/core/sysutils.h"
 
 namespace hoarvale::platform {
 

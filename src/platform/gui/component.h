@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/gui/dispatch.h"
-
 #include <string_view>
+
+#include "platform/gui/dispatch.h"
 
 // The controls of this layer have setters in two styles, and the style says who calls them:
 // - Pascal case, taking std::string (SetDirectory, SetMask, SetFileName): the platform's own API, called by the

@@ -1,7 +1,5 @@
 #include "custom_edit.h"
 
-#include "platform/gui/key_codes.h"
-
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -9,6 +7,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include "platform/gui/key_codes.h"
 
 namespace hoarvale::platform {
 
@@ -57,8 +57,7 @@ std::string OfferedCharacters(const QKeyEvent &event)
     default:
         break;
     }
-    const Qt::KeyboardModifiers chord =
-        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers chord = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (chord == Qt::ControlModifier) {
         if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
             return {static_cast<char>(event.key() - Qt::Key_A + 1)};
@@ -109,9 +108,7 @@ int TCustomEdit::SelLength() const
     return selectionLength();
 }
 
-void TCustomEdit::KeyPress(char &)
-{
-}
+void TCustomEdit::KeyPress(char &) {}
 
 void TCustomEdit::keyPressEvent(QKeyEvent *event)
 {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/gui/dispatch.h"
-
 #include <QLineEdit>
-
 #include <string>
+
+#include "platform/gui/dispatch.h"
 
 namespace hoarvale::platform {
 

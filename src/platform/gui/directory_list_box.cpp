@@ -1,15 +1,15 @@
 #include "directory_list_box.h"
 
-#include "platform/core/folders.h"
-#include "platform/core/exceptions.h"
-#include "platform/gui/drive_combo_box.h"
-#include "platform/gui/file_list_box.h"
-
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/folders.h"
+#include "platform/gui/drive_combo_box.h"
+#include "platform/gui/file_list_box.h"
 
 namespace hoarvale::platform {
 

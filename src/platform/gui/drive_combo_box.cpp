@@ -1,12 +1,11 @@
 #include "drive_combo_box.h"
 
-#include "platform/core/folders.h"
-#include "platform/gui/directory_list_box.h"
-
 #include <QFile>
 #include <QSignalBlocker>
-
 #include <algorithm>
+
+#include "platform/core/folders.h"
+#include "platform/gui/directory_list_box.h"
 
 namespace hoarvale::platform {
 
@@ -14,9 +13,8 @@ TDriveComboBox::TDriveComboBox(QWidget *owner) : QComboBox(owner)
 {
     SetDrives(ListDrives());
     Follow(GetCurrentDir());
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        Dispatch([this, index] { SetDrive(drives_.at(static_cast<std::size_t>(index))); });
-    });
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { Dispatch([this, index] { SetDrive(drives_.at(static_cast<std::size_t>(index))); }); });
 }
 
 std::string TDriveComboBox::Drive() const

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/gui/component.h"
-
 #include <QComboBox>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/gui/component.h"
 
 namespace hoarvale::platform {
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/gui/component.h"
-
 #include <QListWidget>
-
 #include <string>
 #include <vector>
+
+#include "platform/gui/component.h"
 
 namespace hoarvale::platform {
 

@@ -1,14 +1,14 @@
 #include "form.h"
 
-#include "platform/gui/application.h"
-#include "platform/core/exceptions.h"
-
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QScreen>
+
+#include "platform/core/exceptions.h"
+#include "platform/gui/application.h"
 
 namespace hoarvale::platform {
 

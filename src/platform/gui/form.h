@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/gui/component.h"
-
 #include <QWidget>
-
 #include <functional>
+
+#include "platform/gui/component.h"
 
 namespace hoarvale::platform {
 

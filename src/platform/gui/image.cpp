@@ -1,12 +1,11 @@
 #include "image.h"
 
-#include "platform/core/bitmap_file.h"
-
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <limits>
 #include <optional>
+
+#include "platform/core/bitmap_file.h"
 
 namespace hoarvale::platform {
 
@@ -34,9 +33,7 @@ void TBitmap::LoadFromFile(const std::string &fileName)
         OnChange();
 }
 
-TPicture::TPicture(std::function<void()> changed) : changed_(std::move(changed))
-{
-}
+TPicture::TPicture(std::function<void()> changed) : changed_(std::move(changed)) {}
 
 TBitmap *TPicture::Bitmap()
 {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/gui/component.h"
-
 #include <QImage>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/gui/component.h"
 
 namespace hoarvale::platform {
 

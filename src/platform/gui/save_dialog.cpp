@@ -1,14 +1,13 @@
 #include "save_dialog.h"
 
-#include "platform/gui/application.h"
-#include "platform/core/folders.h"
-
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
-
 #include <filesystem>
+
+#include "platform/core/folders.h"
+#include "platform/gui/application.h"
 
 namespace hoarvale::platform {
 
@@ -36,9 +35,7 @@ QStringList NameFilters(const std::string &filter)
 
 }  // namespace
 
-TSaveDialog::TSaveDialog(QObject *owner) : QObject(owner)
-{
-}
+TSaveDialog::TSaveDialog(QObject *owner) : QObject(owner) {}
 
 bool TSaveDialog::Execute()
 {

@@ -1,11 +1,11 @@
 #include "updown.h"
 
-#include "platform/gui/dispatch.h"
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "platform/gui/dispatch.h"
 
 namespace hoarvale::platform {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/gui/custom_edit.h"
-
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/gui/custom_edit.h"
 
 class QToolButton;
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/beep.h"
+
+#include <gtest/gtest.h>
 
 namespace hoarvale::platform {
 namespace {

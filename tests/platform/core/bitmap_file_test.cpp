@@ -1,12 +1,13 @@
 #include "platform/core/bitmap_file.h"
-#include "platform/core/exceptions.h"
-#include "test_support.h"
-#include "named_rows.h"
-
-#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "named_rows.h"
+#include "platform/core/exceptions.h"
+#include "test_support.h"
 
 namespace hoarvale::platform {
 namespace {

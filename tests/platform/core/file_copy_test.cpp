@@ -1,9 +1,10 @@
 #include "platform/core/file_copy.h"
-#include "test_support.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "test_support.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -1,14 +1,15 @@
-#include "platform/core/file_masks.h"
 #include "platform/core/folders.h"
-#include "platform/core/sysutils.h"
-#include "test_support.h"
-#include "named_rows.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "named_rows.h"
+#include "platform/core/file_masks.h"
+#include "platform/core/sysutils.h"
+#include "test_support.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -31,22 +32,22 @@ TEST_P(Masks, MatchLikeTheFileLists)
     EXPECT_EQ(MatchesMask(GetParam().file, GetParam().mask), GetParam().matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Masks,
-    ::testing::Values(MaskCase{"SummerTexture", "010203s1.bmp", "0?0?0?s?.bmp", true},
-                      MaskCase{"UpperCaseFromWindowsMedia", "010203S1.BMP", "0?0?0?s?.bmp", true},
-                      MaskCase{"WinterTextureLeftOut", "010203w1.bmp", "0?0?0?s?.bmp", false},
-                      MaskCase{"QuestionMarkNeedsACharacter", "01020s1.bmp", "0?0?0?s?.bmp", false},
-                      MaskCase{"LongerNameLeftOut", "010203s1.bmp.bak", "0?0?0?s?.bmp", false},
-                      MaskCase{"StarMatchesNothing", "a.bmp", "a*.bmp", true},
-                      MaskCase{"StarBacktracks", "a.bmp.bmp", "*.bmp", true},
-                      MaskCase{"StarAlone", "anything", "*", true},
-                      MaskCase{"NarrowedToOneName", "010203T1.bmp", "010203t1.bmp", true},
-                      MaskCase{"SecondOfSeveralMasks", "x.txt", "*.bmp;*.txt", true},
-                      MaskCase{"NoneOfSeveralMasks", "x.png", "*.bmp;*.txt", false},
-                      MaskCase{"ManyStarsStayQuick", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
-                               "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c", false}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, Masks,
+                         ::testing::Values(MaskCase{"SummerTexture", "010203s1.bmp", "0?0?0?s?.bmp", true},
+                                           MaskCase{"UpperCaseFromWindowsMedia", "010203S1.BMP", "0?0?0?s?.bmp", true},
+                                           MaskCase{"WinterTextureLeftOut", "010203w1.bmp", "0?0?0?s?.bmp", false},
+                                           MaskCase{"QuestionMarkNeedsACharacter", "01020s1.bmp", "0?0?0?s?.bmp",
+                                                    false},
+                                           MaskCase{"LongerNameLeftOut", "010203s1.bmp.bak", "0?0?0?s?.bmp", false},
+                                           MaskCase{"StarMatchesNothing", "a.bmp", "a*.bmp", true},
+                                           MaskCase{"StarBacktracks", "a.bmp.bmp", "*.bmp", true},
+                                           MaskCase{"StarAlone", "anything", "*", true},
+                                           MaskCase{"NarrowedToOneName", "010203T1.bmp", "010203t1.bmp", true},
+                                           MaskCase{"SecondOfSeveralMasks", "x.txt", "*.bmp;*.txt", true},
+                                           MaskCase{"NoneOfSeveralMasks", "x.png", "*.bmp;*.txt", false},
+                                           MaskCase{"ManyStarsStayQuick", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+                                                    "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c", false}),
+                         testing::RowName());
 
 TEST(FileNames, CompareAndSortWithoutRegardToCase)
 {
@@ -120,11 +121,20 @@ TEST(Drives, RootAndDeviceBackedFolderMountsOnly)
         GTEST_SKIP() << "a mount table names folders from the root '/'; Windows has drive letters instead";
     const std::string table = "overlay / overlay rw 0 0\n"
                               "proc /proc proc rw 0 0\n"
-                              "tmpfs " + root + "/data tmpfs rw 0 0\n"
-                              "/dev/sdb1 " + root + "/media/usb\\040stick vfat rw 0 0\n"
-                              "/dev/sda1 " + root + "/hostname ext4 rw 0 0\n"
-                              "/dev/sda2 " + root + "/data ext4 rw 0 0\n"
-                              "/dev/sda3 " + root + "/absent ext4 rw 0 0\n";
+                              "tmpfs " +
+                              root +
+                              "/data tmpfs rw 0 0\n"
+                              "/dev/sdb1 " +
+                              root +
+                              "/media/usb\\040stick vfat rw 0 0\n"
+                              "/dev/sda1 " +
+                              root +
+                              "/hostname ext4 rw 0 0\n"
+                              "/dev/sda2 " +
+                              root +
+                              "/data ext4 rw 0 0\n"
+                              "/dev/sda3 " +
+                              root + "/absent ext4 rw 0 0\n";
     const Names drives = DrivesFromMountTable(table);
     EXPECT_EQ(drives, (Names{"/", root + "/data", root + "/media/usb stick"}));
 

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "platform/core/hive_format.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "hive_test_files.h"
-#include "platform/core/hive_format.h"
 #include "named_rows.h"
 #include "test_support.h"
 
@@ -61,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueForm{"Utf8Text", "\"T\"=\"/home/pilot/v\xC3\xA5r\"", "T", Value(kRegString, "/home/pilot/v\xC3\xA5r")},
         ValueForm{"UnnamedValue", R"(@="x")", "", Value(kRegString, "x")},
         ValueForm{"BlanksAroundEquals", R"("Winter" = "70")", "Winter", Value(kRegString, "70")},
-        ValueForm{"HexText", "\"W\"=hex(1):37,00,38", "W", Value(kRegString, std::string("7\0" "8", 3))},
+        ValueForm{"HexText", "\"W\"=hex(1):37,00,38", "W",
+                  Value(kRegString, std::string("7\0"
+                                                "8",
+                                                3))},
         ValueForm{"HexTextNoBytes", "\"W\"=hex(1):", "W", Value(kRegString, "")},
         ValueForm{"ExpandText", "\"W\"=hex(2):25,50,25", "W", Value(kRegExpandString, "%P%")},
         ValueForm{"Dword", "\"W\"=dword:0000002a", "W", Value(kRegDword, std::string("\x2a\0\0\0", 4))},
@@ -78,7 +82,8 @@ TEST(HiveText, ReadsBlankLinesCommentsCarriageReturnsAndAByteOrderMark)
 {
     const auto hive = ParseHive("\xEF\xBB\xBFREGEDIT4\r\n\r\n; settings\r\n[HKEY_CURRENT_USER\\Software\\Brannick\\"
                                 "Rimefold]\r\n\"Fall\"=\"12\"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]"
-                                "\r\n\"Winter\"=\"70\"\r\n").hive;
+                                "\r\n\"Winter\"=\"70\"\r\n")
+                          .hive;
     ASSERT_TRUE(hive);
     ASSERT_EQ(hive->Keys().size(), 1u) << "a key listed twice is one key";
     EXPECT_EQ(*FindValue(hive->Keys()[0], "Fall"), Value(kRegString, "12"));
@@ -89,26 +94,26 @@ TEST(HiveText, ReadsBlankLinesCommentsCarriageReturnsAndAByteOrderMark)
 TEST(HiveText, RefusesAnythingItCannotReadAndNamesTheLine)
 {
     const std::pair<std::string, std::size_t> damaged[] = {
-        {"[HKEY_CURRENT_USER\\Software]\n", 1},                // No header.
-        {"\n; exported\nREGEDIT5\n", 3},                       // Unknown header.
-        {"REGEDIT4\n\"W\"=\"70\"\n", 2},                       // A value outside any key.
-        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\n", 2},       // Unclosed key.
-        {"REGEDIT4\n[\\]\n", 2},                               // A key without a name.
-        {"REGEDIT4\n[-]\n", 2},                                // A deletion without a name.
-        {"REGEDIT4\n[K]\n\"W\"=\"70\n", 3},                    // Unclosed text.
-        {"REGEDIT4\n[K]\n\"W\"=\"70\" junk\n", 3},             // Something after the text.
-        {"REGEDIT4\n[K]\n\"W\"70\n", 3},                       // No equals sign.
-        {"REGEDIT4\n[K]\n\"W\"=dword:123456789\n", 3},         // A dword beyond 32 bits.
-        {"REGEDIT4\n[K]\n\"W\"=dword:\n", 3},                  // A dword without digits.
-        {"REGEDIT4\n[K]\n\"W\"=hex:1,zz\n", 3},                // Not a hexadecimal byte.
-        {"REGEDIT4\n[K]\n\"W\"=hex:100\n", 3},                 // A byte beyond 8 bits.
-        {"REGEDIT4\n[K]\n\"W\"=hex:01,\n", 3},                 // A dangling comma.
-        {"REGEDIT4\n[K]\n\"W\"=hex(1:41\n", 3},                // Unclosed type.
-        {"REGEDIT4\n[K]\n\"W\"=- 1\n", 3},                     // Not quite a deletion.
-        {"REGEDIT4\n[K]\nW=\"70\"\n", 3},                      // An unquoted name.
+        {"[HKEY_CURRENT_USER\\Software]\n", 1},                  // No header.
+        {"\n; exported\nREGEDIT5\n", 3},                         // Unknown header.
+        {"REGEDIT4\n\"W\"=\"70\"\n", 2},                         // A value outside any key.
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\n", 2},         // Unclosed key.
+        {"REGEDIT4\n[\\]\n", 2},                                 // A key without a name.
+        {"REGEDIT4\n[-]\n", 2},                                  // A deletion without a name.
+        {"REGEDIT4\n[K]\n\"W\"=\"70\n", 3},                      // Unclosed text.
+        {"REGEDIT4\n[K]\n\"W\"=\"70\" junk\n", 3},               // Something after the text.
+        {"REGEDIT4\n[K]\n\"W\"70\n", 3},                         // No equals sign.
+        {"REGEDIT4\n[K]\n\"W\"=dword:123456789\n", 3},           // A dword beyond 32 bits.
+        {"REGEDIT4\n[K]\n\"W\"=dword:\n", 3},                    // A dword without digits.
+        {"REGEDIT4\n[K]\n\"W\"=hex:1,zz\n", 3},                  // Not a hexadecimal byte.
+        {"REGEDIT4\n[K]\n\"W\"=hex:100\n", 3},                   // A byte beyond 8 bits.
+        {"REGEDIT4\n[K]\n\"W\"=hex:01,\n", 3},                   // A dangling comma.
+        {"REGEDIT4\n[K]\n\"W\"=hex(1:41\n", 3},                  // Unclosed type.
+        {"REGEDIT4\n[K]\n\"W\"=- 1\n", 3},                       // Not quite a deletion.
+        {"REGEDIT4\n[K]\nW=\"70\"\n", 3},                        // An unquoted name.
         {"REGEDIT4\r\n[K]\r\r\n\"A\"=hex:01,\\\r\n zz\r\n", 3},  // A continued line counts from its start.
-        {"REGEDIT4\n\n[\\-$\\\\\\\\\\S\\00]\n\n", 3},         // A key that would write back as a deletion.
-        {"REGEDIT4\n[K]\n[\\-]\n", 3},                        // The same, one name long.
+        {"REGEDIT4\n\n[\\-$\\\\\\\\\\S\\00]\n\n", 3},            // A key that would write back as a deletion.
+        {"REGEDIT4\n[K]\n[\\-]\n", 3},                           // The same, one name long.
     };
     for (const auto &[text, line] : damaged) {
         const ParsedHive parsed = ParseHive(text);
@@ -189,20 +194,25 @@ INSTANTIATE_TEST_SUITE_P(
         ExportForm{"Version5HeaderInUtf8",
                    "Windows Registry Editor Version 5.00\n" + kKey + "\n\"W\"=hex(1):37,00,30,00\n\"B\"=hex:37,00\n",
                    {{"W", Value(kRegString, "70")}, {"B", Value(kRegBinary, std::string("7\0", 2))}}},
-        ExportForm{"TrailingNuls", "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n" + std::string(3, '\0'),
+        ExportForm{"TrailingNuls",
+                   "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n" + std::string(3, '\0'),
                    {{"Winter", Value(kRegString, "70")}}},
-        ExportForm{"DoubledCarriageReturns", "REGEDIT4\r\r\n" + kKey + "\r\r\n\"Winter\"=hex:37,\\\r\r\n 30\r\r\n",
+        ExportForm{"DoubledCarriageReturns",
+                   "REGEDIT4\r\r\n" + kKey + "\r\r\n\"Winter\"=hex:37,\\\r\r\n 30\r\r\n",
                    {{"Winter", Value(kRegBinary, "70")}}},
-        ExportForm{"FinalCtrlZ", "REGEDIT4\r\n" + kKey + "\r\n\"Winter\"=\"70\"\r\n\x1A",
+        ExportForm{"FinalCtrlZ",
+                   "REGEDIT4\r\n" + kKey + "\r\n\"Winter\"=\"70\"\r\n\x1A",
                    {{"Winter", Value(kRegString, "70")}}},
         ExportForm{"ValueDeleted",
                    "REGEDIT4\n" + kKey + "\n\"Old\"=\"1\"\n\"Winter\"=\"70\"\n\"OLD\"=-\n@=\"x\"\n@=-\n",
                    {{"Old", std::nullopt}, {"", std::nullopt}, {"Winter", Value(kRegString, "70")}}},
-        ExportForm{"ValueDeletedThenSetAgain", "REGEDIT4\n" + kKey + "\n\"Old\"=\"1\"\n\"Old\"=-\n\"old\"=\"2\"\n",
+        ExportForm{"ValueDeletedThenSetAgain",
+                   "REGEDIT4\n" + kKey + "\n\"Old\"=\"1\"\n\"Old\"=-\n\"old\"=\"2\"\n",
                    {{"Old", Value(kRegString, "2")}}},
         ExportForm{"KeyDeletedWithItsValues",
-                   "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software\\Brannick\\RIMEFOLD]\n"
-                   "\"Fall\"=\"12\"\n",
+                   "REGEDIT4\n" + kKey +
+                       "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software\\Brannick\\RIMEFOLD]\n"
+                       "\"Fall\"=\"12\"\n",
                    {{"Winter", std::nullopt}, {"Fall", std::nullopt}}},
         ExportForm{"ParentDeletedTakesTheKeyAlong",
                    "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software]\n",
@@ -212,14 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "\n\"Fall\"=\"12\"\n",
                    {{"Winter", std::nullopt}, {"Fall", Value(kRegString, "12")}}},
         ExportForm{"DeletionOfAnotherKeyKeepsThisOne",
-                   "REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software\\Brannick\\Rime]\n"
-                   "[-HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Below]\n",
+                   "REGEDIT4\n" + kKey +
+                       "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software\\Brannick\\Rime]\n"
+                       "[-HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Below]\n",
                    {{"Winter", Value(kRegString, "70")}}},
-        ExportForm{"PathWithSingleBackslashes", "REGEDIT4\n" + kKey + "\n\"Texture\"=\"C:\\CFS\\Texture\"\n",
+        ExportForm{"PathWithSingleBackslashes",
+                   "REGEDIT4\n" + kKey + "\n\"Texture\"=\"C:\\CFS\\Texture\"\n",
                    {{"Texture", Value(kRegString, "C:\\CFS\\Texture")}}},
-        ExportForm{"PathEndingInASingleBackslash", "REGEDIT4\n" + kKey + "\n\"Texture\"=\"D:\\CFS\\\"\n",
+        ExportForm{"PathEndingInASingleBackslash",
+                   "REGEDIT4\n" + kKey + "\n\"Texture\"=\"D:\\CFS\\\"\n",
                    {{"Texture", Value(kRegString, "D:\\CFS\\")}}},
-        ExportForm{"EscapesStillRead", "REGEDIT4\n" + kKey + "\n\"T\"=\"a\\\\b \\\"c\\\" \\n\"\n",
+        ExportForm{"EscapesStillRead",
+                   "REGEDIT4\n" + kKey + "\n\"T\"=\"a\\\\b \\\"c\\\" \\n\"\n",
                    {{"T", Value(kRegString, "a\\b \"c\" \\n")}}}),
     testing::RowName());
 
@@ -266,7 +280,9 @@ TEST(HiveText, GivesBackEveryValueItWrote)
     hive.AddKey(kSection);
     const std::pair<std::string, RegistryValue> values[] = {
         {"Text", Value(kRegString, "/a \"b\" \\c\\")},
-        {"Nul", Value(kRegString, std::string("7\0" "0", 3))},
+        {"Nul", Value(kRegString, std::string("7\0"
+                                              "0",
+                                              3))},
         {"Lines", Value(kRegString, "a\r\nb")},
         {"None", Value(kRegString, "")},
         {"Expand", Value(kRegExpandString, "%HOME%")},
@@ -306,8 +322,8 @@ TEST(HiveKeys, CompareWithoutLetterCaseAndImplyTheirParents)
     EXPECT_FALSE(hive->KeyExists({"HKEY_LOCAL_MACHINE", "Software"}));
 
     EXPECT_FALSE(hive->AddKey({"HKEY_CURRENT_USER", "SOFTWARE", "BRANNICK", "rimefold"}));
-    EXPECT_TRUE(hive->SetValue({"HKEY_CURRENT_USER", "software", "brannick", "rimefold"}, "WINTER",
-                               Value(kRegString, "80")));
+    EXPECT_TRUE(
+        hive->SetValue({"HKEY_CURRENT_USER", "software", "brannick", "rimefold"}, "WINTER", Value(kRegString, "80")));
     ASSERT_EQ(hive->Keys().size(), 1u);
     ASSERT_EQ(hive->Keys()[0].values.size(), 1u) << "the value is replaced, not added";
     EXPECT_EQ(hive->Keys()[0].values[0].name, "Winter") << "the name keeps its first spelling";

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "platform/core/registry.h"
 
 #include <chrono>
 #include <set>
@@ -6,11 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
+
 #include "hive_test_files.h"
-#include "platform/core/exceptions.h"
-#include "platform/core/registry.h"
-#include "registry_backend.h"
 #include "named_rows.h"
+#include "platform/core/exceptions.h"
+#include "registry_backend.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -18,9 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::kSectionLine;
 using testing::kStoreKeyLine;
+using testing::PrintTo;
 using testing::ReadText;
 using testing::WriteHive;
-using testing::PrintTo;
 
 class Registry : public ::testing::Test {
 protected:
@@ -61,17 +62,16 @@ TEST_P(RegistryOpenKey, FindsExistingKeysInAnyLetterCaseAndNeverCreatesOne)
     EXPECT_EQ(Stored(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, RegistryOpenKey,
-    ::testing::Values(OpenedPath{"FromTheRoot", "\\Software\\Brannick", true},
-                      OpenedPath{"InAnotherLetterCase", "\\SOFTWARE\\brannick", true},
-                      // Nothing is open yet, so the root is where it starts.
-                      OpenedPath{"WithoutTheLeadingDelimiter", "Software\\Brannick", true},
-                      // A parent exists while something below it does.
-                      OpenedPath{"ParentOfAKey", "\\Software", true},
-                      OpenedPath{"BelowAKey", "\\Software\\Brannick\\Rimefold", false},
-                      OpenedPath{"BesideAKey", "\\Software\\Other", false}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Paths, RegistryOpenKey,
+                         ::testing::Values(OpenedPath{"FromTheRoot", "\\Software\\Brannick", true},
+                                           OpenedPath{"InAnotherLetterCase", "\\SOFTWARE\\brannick", true},
+                                           // Nothing is open yet, so the root is where it starts.
+                                           OpenedPath{"WithoutTheLeadingDelimiter", "Software\\Brannick", true},
+                                           // A parent exists while something below it does.
+                                           OpenedPath{"ParentOfAKey", "\\Software", true},
+                                           OpenedPath{"BelowAKey", "\\Software\\Brannick\\Rimefold", false},
+                                           OpenedPath{"BesideAKey", "\\Software\\Other", false}),
+                         testing::RowName());
 
 TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
 {
@@ -194,21 +194,29 @@ TEST_F(Registry, TheMachineHiveIsNeverWritten)
 
 TEST_F(Registry, TheStoreCreatesItsKeyOnceAndOnlyWhenItMayWrite)
 {
-    { TRegIniFile readOnly("\\Software\\Brannick", RegistryAccess::Read); }
+    {
+        TRegIniFile readOnly("\\Software\\Brannick", RegistryAccess::Read);
+    }
     EXPECT_FALSE(TRegistry().OpenKey("\\Software\\Brannick", false)) << "reading creates nothing";
 #ifndef _WIN32
     EXPECT_FALSE(fs::exists(UserHive().parent_path()));
 #endif
 
-    { TRegIniFile store("\\Software\\Brannick"); }
+    {
+        TRegIniFile store("\\Software\\Brannick");
+    }
     EXPECT_TRUE(TRegistry().OpenKey("\\Software\\Brannick", false));
     const auto created = Stored();
-    { TRegIniFile again("\\SOFTWARE\\BRANNICK"); }
+    {
+        TRegIniFile again("\\SOFTWARE\\BRANNICK");
+    }
     EXPECT_EQ(Stored(), created);
 #ifndef _WIN32
     EXPECT_EQ(ReadText(UserHive()), "REGEDIT4\n\n" + std::string(kStoreKeyLine));
     const auto written = fs::last_write_time(UserHive());
-    { TRegIniFile third("\\Software\\Brannick"); }
+    {
+        TRegIniFile third("\\Software\\Brannick");
+    }
     EXPECT_EQ(fs::last_write_time(UserHive()), written) << "an existing key is not written again";
 #endif
 }
@@ -293,9 +301,8 @@ TEST_P(RegistryWriteFailure, RaisesWithTheNameAndChangesNothing)
         BlockWrites();
     const auto before = testing::FolderSnapshot(folders_.root());
 
-    TRegIniFile store("\\Software\\Brannick", failure.cause == WriteFailure::ReadOnlyStore
-                                                  ? RegistryAccess::Read
-                                                  : RegistryAccess::ReadWrite);
+    TRegIniFile store("\\Software\\Brannick",
+                      failure.cause == WriteFailure::ReadOnlyStore ? RegistryAccess::Read : RegistryAccess::ReadWrite);
     try {
         store.WriteInteger("Rimefold", "Winter", 80);
         FAIL() << "no exception";
@@ -305,22 +312,24 @@ TEST_P(RegistryWriteFailure, RaisesWithTheNameAndChangesNothing)
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, RegistryWriteFailure,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Causes, RegistryWriteFailure,
+                         ::testing::Values(
 #ifdef _WIN32
-        WriteFailure{"SectionUnderAVolatileKey", "", WriteFailure::VolatileStoreKey, "Failed to create key Rimefold"},
+                             WriteFailure{"SectionUnderAVolatileKey", "", WriteFailure::VolatileStoreKey,
+                                          "Failed to create key Rimefold"},
 #else
-        WriteFailure{"SectionCannotBeCreated", "", WriteFailure::LockBlocked, "Failed to create key Rimefold"},
-        WriteFailure{"ValueCannotBeSet", std::string(kSectionLine) + "\"Winter\"=\"70\"\n", WriteFailure::LockBlocked,
-                     "Failed to set data for 'Winter'"},
-        WriteFailure{"HiveCannotBeRead", "", WriteFailure::HiveIsAFolder, "Failed to create key Rimefold"},
+                              WriteFailure{"SectionCannotBeCreated", "", WriteFailure::LockBlocked,
+                                           "Failed to create key Rimefold"},
+                              WriteFailure{"ValueCannotBeSet", std::string(kSectionLine) + "\"Winter\"=\"70\"\n",
+                                           WriteFailure::LockBlocked, "Failed to set data for 'Winter'"},
+                              WriteFailure{"HiveCannotBeRead", "", WriteFailure::HiveIsAFolder,
+                                           "Failed to create key Rimefold"},
 #endif
-        WriteFailure{"ReadOnlyStoreWithoutSection", std::string(kStoreKeyLine),
-                     WriteFailure::ReadOnlyStore, "Failed to create key Rimefold"},
-        WriteFailure{"ReadOnlyStoreWithSection", std::string(kSectionLine), WriteFailure::ReadOnlyStore,
-                     "Failed to set data for 'Winter'"}),
-    testing::RowName());
+                             WriteFailure{"ReadOnlyStoreWithoutSection", std::string(kStoreKeyLine),
+                                          WriteFailure::ReadOnlyStore, "Failed to create key Rimefold"},
+                             WriteFailure{"ReadOnlyStoreWithSection", std::string(kSectionLine),
+                                          WriteFailure::ReadOnlyStore, "Failed to set data for 'Winter'"}),
+                         testing::RowName());
 
 #ifndef _WIN32
 // A damaged file and two processes racing on one file are the hive files' own troubles; the registry has neither.

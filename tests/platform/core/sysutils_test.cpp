@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/core/sysutils.h"
 
 #include <climits>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "platform/core/sysutils.h"
+#include <gtest/gtest.h>
 
 namespace hoarvale::platform {
 namespace {
@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Decimal, StrToIntDefTest,
                          ::testing::Values(Conversion{"70", 70}, Conversion{"0", 0}, Conversion{"-5", -5},
                                            Conversion{"+7", 7}, Conversion{"007", 7}, Conversion{"300", 300},
                                            Conversion{"2147483647", INT_MAX}, Conversion{"-2147483648", INT_MIN},
-                                           Conversion{"2147483648", kDefault},
-                                           Conversion{"-2147483649", kDefault},
+                                           Conversion{"2147483648", kDefault}, Conversion{"-2147483649", kDefault},
                                            Conversion{"99999999999999999999", kDefault}));
 
 // Deliberate: a bare 'x' or 'X' prefix reads as hexadecimal like '$' does, so stored values written that way keep
@@ -49,13 +48,12 @@ INSTANTIATE_TEST_SUITE_P(Hexadecimal, StrToIntDefTest,
                                            Conversion{"0x-5", kDefault}, Conversion{"$5g", kDefault}));
 
 INSTANTIATE_TEST_SUITE_P(BlanksAndOtherText, StrToIntDefTest,
-                         ::testing::Values(Conversion{"   70", 70}, Conversion{"  $50", 80},
-                                           Conversion{"  0x50", 80}, Conversion{"  -5", -5},
-                                           Conversion{"80 ", kDefault}, Conversion{"\t70", kDefault},
-                                           Conversion{"7 0", kDefault}, Conversion{"- 5", kDefault},
-                                           Conversion{"eighty", kDefault}, Conversion{"", kDefault},
-                                           Conversion{"   ", kDefault}, Conversion{"-", kDefault},
-                                           Conversion{"70.0", kDefault}));
+                         ::testing::Values(Conversion{"   70", 70}, Conversion{"  $50", 80}, Conversion{"  0x50", 80},
+                                           Conversion{"  -5", -5}, Conversion{"80 ", kDefault},
+                                           Conversion{"\t70", kDefault}, Conversion{"7 0", kDefault},
+                                           Conversion{"- 5", kDefault}, Conversion{"eighty", kDefault},
+                                           Conversion{"", kDefault}, Conversion{"   ", kDefault},
+                                           Conversion{"-", kDefault}, Conversion{"70.0", kDefault}));
 
 TEST(IntToStr, WritesPlainDecimalDigits)
 {

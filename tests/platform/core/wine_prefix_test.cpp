@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "platform/core/wine_prefix.h"
 
 #include <cstdlib>
 #include <string>
@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/wine_prefix.h"
+#include <gtest/gtest.h>
+
+#include "named_rows.h"
 #include "test_support.h"
 #include "wine_test_prefix.h"
-#include "named_rows.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -40,15 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SplitCase{"Plain", "C:\\Program Files\\CFS", WindowsPath{'C', {"Program Files", "CFS"}}},
         SplitCase{"LowerCaseDriveForwardSlashes", "d:/games//cfs/", WindowsPath{'D', {"games", "cfs"}}},
-        SplitCase{"DriveRootAlone", "E:", WindowsPath{'E', {}}},
-        SplitCase{"DriveRoot", "E:\\", WindowsPath{'E', {}}},
+        SplitCase{"DriveRootAlone", "E:", WindowsPath{'E', {}}}, SplitCase{"DriveRoot", "E:\\", WindowsPath{'E', {}}},
         SplitCase{"DotsResolvedNeverAboveTheRoot", "C:\\a\\..\\..\\b\\.\\c", WindowsPath{'C', {"b", "c"}}},
         SplitCase{"Empty", "", std::nullopt}, SplitCase{"Relative", "CFS\\Texture", std::nullopt},
         SplitCase{"RootOfCurrentDrive", "\\CFS", std::nullopt},
         SplitCase{"RelativeToDrivesFolder", "C:CFS", std::nullopt},
         SplitCase{"NetworkPath", "\\\\server\\share\\CFS", std::nullopt},
-        SplitCase{"NotALetter", "1:\\CFS", std::nullopt},
-        SplitCase{"NulInName", "C:\\a\0b"s, std::nullopt}),
+        SplitCase{"NotALetter", "1:\\CFS", std::nullopt}, SplitCase{"NulInName", "C:\\a\0b"s, std::nullopt}),
     testing::RowName());
 
 // A prefix as Wine makes it, with the host installed under "Program Files\Microsoft Games\CFS".
@@ -154,20 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string(kWineHostKey32) + "\"path\"=\"C:\\\\Native\"\n" + std::string(kWineHostKey64) +
                             "\"path\"=\"C:\\\\CFS\"\n",
                         "C:\\CFS"},
-        MachineTextCase{"EmptyThirtyTwoBitViewFallsThrough", "win64",
-                        std::string(kWineHostKey64) + "\"path\"=\"\"\n" + std::string(kWineHostKey32) +
-                            "\"path\"=\"C:\\\\CFS\"\n",
-                        "C:\\CFS"},
+        MachineTextCase{
+            "EmptyThirtyTwoBitViewFallsThrough", "win64",
+            std::string(kWineHostKey64) + "\"path\"=\"\"\n" + std::string(kWineHostKey32) + "\"path\"=\"C:\\\\CFS\"\n",
+            "C:\\CFS"},
         MachineTextCase{"ExpandTextLiterally", "win32", std::string(kWineHostKey32) + "\"path\"=str(2):\"%X%\"\n",
                         "%X%"},
         MachineTextCase{"Utf16HexText", "win32",
                         std::string(kWineHostKey32) + "\"path\"=hex(1):43,00,3a,00,00,00,78,00\n", "C:"},
         MachineTextCase{"DamagedLineElsewhere", "win32",
-                        std::string(kWineHostKey32) + "\"other\"=\"unterminated\n\"path\"=\"C:\\\\CFS\"\n",
-                        "C:\\CFS"},
+                        std::string(kWineHostKey32) + "\"other\"=\"unterminated\n\"path\"=\"C:\\\\CFS\"\n", "C:\\CFS"},
         MachineTextCase{"NotText", "win32", std::string(kWineHostKey32) + "\"path\"=dword:00000001\n", std::nullopt},
-        MachineTextCase{"DamagedValue", "win32", std::string(kWineHostKey32) + "\"path\"=\"C:\\\\CFS\n",
-                        std::nullopt},
+        MachineTextCase{"DamagedValue", "win32", std::string(kWineHostKey32) + "\"path\"=\"C:\\\\CFS\n", std::nullopt},
         MachineTextCase{"OtherKey", "win32", "[Software\\\\Microsoft] 1\n\"path\"=\"C:\\\\CFS\"\n", std::nullopt},
         MachineTextCase{"LongerPathIsAnotherKey", "win32",
                         "[Machine\\\\Software\\\\Microsoft\\\\Microsoft Games\\\\Combat Flight Simulator\\\\1.00]\n"

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "platform/core/wine_registry.h"
 
 #include <string>
 
-#include "platform/core/wine_registry.h"
+#include <gtest/gtest.h>
+
 #include "named_rows.h"
 
 namespace hoarvale::platform {
@@ -57,11 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         WineValueForm{"EscapedQuotes", R"("v"="say \"hi\"")", "v", Value(kRegString, "say \"hi\"")},
         WineValueForm{"CEscapes", R"("v"="a\nb\tc\rd\ae\bf\eg\fh\vi")", "v",
                       Value(kRegString, "a\nb\tc\rd\ae\bf\x1bg\fh\vi")},
-        WineValueForm{"HexEscapeUpToFourDigits", R"("v"="caf\x00e9\x41z")", "v", Value(kRegString, "caf\xC3\xA9" "Az")},
+        WineValueForm{"HexEscapeUpToFourDigits", R"("v"="caf\x00e9\x41z")", "v",
+                      Value(kRegString, "caf\xC3\xA9"
+                                        "Az")},
         WineValueForm{"HexEscapeWithoutDigitIsAnX", R"("v"="\xz")", "v", Value(kRegString, "xz")},
         WineValueForm{"SurrogatePair", R"("v"="\xd83d\xde00")", "v", Value(kRegString, "\xF0\x9F\x98\x80")},
         WineValueForm{"LoneSurrogate", R"("v"="\xd800a\xdc00")", "v",
-                      Value(kRegString, "\xEF\xBF\xBD" "a\xEF\xBF\xBD")},
+                      Value(kRegString, "\xEF\xBF\xBD"
+                                        "a\xEF\xBF\xBD")},
         WineValueForm{"OctalEscapesAndNul", R"("v"="\101\0B")", "v", Value(kRegString, "A\0B"s)},
         WineValueForm{"OtherEscapedCharacterStandsForItself", R"("v"="\]\q")", "v", Value(kRegString, "]q")},
         WineValueForm{"Utf8", "\"v\"=\"\xC3\x86r\xC3\xB8\"", "v", Value(kRegString, "\xC3\x86r\xC3\xB8")},
@@ -104,14 +108,10 @@ TEST_P(WineDamagedLines, AreSkipped)
 INSTANTIATE_TEST_SUITE_P(
     Lines, WineDamagedLines,
     ::testing::Values(DamagedLine{"UnterminatedText", R"("v"="abc)"},
-                      DamagedLine{"TextEndsInBackslash", R"("v"="abc\)"},
-                      DamagedLine{"JunkAfterText", R"("v"="abc"x)"},
-                      DamagedLine{"UnterminatedName", R"("v=)"},
-                      DamagedLine{"NoEqualsSign", R"("v" "x")"},
-                      DamagedLine{"BadDword", R"("v"=dword:zz)"},
-                      DamagedLine{"LongDword", R"("v"=dword:123456789)"},
-                      DamagedLine{"BadHexByte", R"("v"=hex:01,0g)"},
-                      DamagedLine{"EmptyHexByte", R"("v"=hex:01,,02)"},
+                      DamagedLine{"TextEndsInBackslash", R"("v"="abc\)"}, DamagedLine{"JunkAfterText", R"("v"="abc"x)"},
+                      DamagedLine{"UnterminatedName", R"("v=)"}, DamagedLine{"NoEqualsSign", R"("v" "x")"},
+                      DamagedLine{"BadDword", R"("v"=dword:zz)"}, DamagedLine{"LongDword", R"("v"=dword:123456789)"},
+                      DamagedLine{"BadHexByte", R"("v"=hex:01,0g)"}, DamagedLine{"EmptyHexByte", R"("v"=hex:01,,02)"},
                       DamagedLine{"UnclosedType", "\"v\"=hex(2:01"},
                       DamagedLine{"TextTypeWithoutColon", "\"v\"=str(2)\"x\""},
                       DamagedLine{"UnknownForm", R"("v"=word:1)"}),
@@ -119,15 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WineRegistryKeys, AreReadWithTheirEscapesAndMergedAsWineMergesThem)
 {
-    const auto registry = ParseBody(
-        "\"early\"=\"before any key\"\n"
-        "[Software\\\\Maker\\\\A\\]b\\x00e9] 1700000000\n\"v\"=\"escaped\"\n"
-        "[Software\\\\Maker\\\\Tool]\n\"one\"=\"1\"\n"
-        "[Software\\\\Other] 1\n\"x\"=\"y\"\n"
-        "[SOFTWARE\\\\MAKER\\\\TOOL] 1700000001\n\"two\"=\"2\"\n"
-        "[Software\\\\Broken\n\"lost\"=\"after a damaged key line\"\n"
-        "  [Software\\\\Indented] 2\n\"i\"=\"1\"\n"
-        "#link\nsomething Wine would not know\n");
+    const auto registry = ParseBody("\"early\"=\"before any key\"\n"
+                                    "[Software\\\\Maker\\\\A\\]b\\x00e9] 1700000000\n\"v\"=\"escaped\"\n"
+                                    "[Software\\\\Maker\\\\Tool]\n\"one\"=\"1\"\n"
+                                    "[Software\\\\Other] 1\n\"x\"=\"y\"\n"
+                                    "[SOFTWARE\\\\MAKER\\\\TOOL] 1700000001\n\"two\"=\"2\"\n"
+                                    "[Software\\\\Broken\n\"lost\"=\"after a damaged key line\"\n"
+                                    "  [Software\\\\Indented] 2\n\"i\"=\"1\"\n"
+                                    "#link\nsomething Wine would not know\n");
     ASSERT_TRUE(registry);
     EXPECT_EQ(ValueIn(registry, {"Software", "Maker", "A]b\xC3\xA9"}, "v"), Value(kRegString, "escaped"));
     EXPECT_EQ(ValueIn(registry, kTestKey, "one"), Value(kRegString, "1"));

@@ -4,8 +4,7 @@
 
 namespace hoarvale::testing {
 
-void MakeWinePrefix(const std::filesystem::path &prefix, std::string_view systemRegBody,
-                    const WinePrefixLayout &layout)
+void MakeWinePrefix(const std::filesystem::path &prefix, std::string_view systemRegBody, const WinePrefixLayout &layout)
 {
     std::filesystem::create_directories(prefix / "drive_c");
     if (!layout.driveLink.empty()) {

@@ -24,8 +24,8 @@ inline constexpr std::string_view kWineHostKey64 =
     "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Combat Flight Simulator\\\\1.00] 1700000000\n";
 
 struct WinePrefixLayout {
-    std::string arch = "win64";       // The "#arch=" line of system.reg.
-    std::string driveLink = "c:";     // The name of drive C's link in dosdevices; empty for no dosdevices at all.
+    std::string arch = "win64";    // The "#arch=" line of system.reg.
+    std::string driveLink = "c:";  // The name of drive C's link in dosdevices; empty for no dosdevices at all.
 };
 
 // Makes drive_c, the drive link dosdevices/<driveLink> -> ../drive_c and a system.reg holding the header, the

@@ -1,16 +1,16 @@
 #include "platform/gui/application.h"
-#include "platform/gui/dispatch.h"
-#include "platform/core/exceptions.h"
-#include "error_boxes.h"
-#include "named_rows.h"
 
 #include <QObject>
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "error_boxes.h"
+#include "named_rows.h"
+#include "platform/core/exceptions.h"
+#include "platform/gui/dispatch.h"
 
 namespace hoarvale::platform {
 namespace {

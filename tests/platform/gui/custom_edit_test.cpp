@@ -1,22 +1,21 @@
-#include "platform/gui/application.h"
 #include "platform/gui/custom_edit.h"
-#include "platform/core/exceptions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "active_window.h"
 #include "error_boxes.h"
 #include "focus_window.h"
 #include "key_input.h"
 #include "named_rows.h"
-
-#include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "platform/core/exceptions.h"
+#include "platform/gui/application.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -79,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyPressCase{"backspace_is_offered_and_deletes", "ab", "\b", "a", {8}},
                       KeyPressCase{"return_is_offered_and_inserts_nothing", "5", "\r", "5", {13}},
                       KeyPressCase{"line_feed_is_offered", "5", "\n", "5", {10}},
-                      KeyPressCase{"home_moves_the_caret_unoffered", "bc", "\x01" "d", "dbc", {'d'}},
+                      KeyPressCase{"home_moves_the_caret_unoffered",
+                                   "bc",
+                                   "\x01"
+                                   "d",
+                                   "dbc",
+                                   {'d'}},
                       KeyPressCase{"latin1_character_as_signed_code", "", "\xE9", "\xE9", {-23}},
                       KeyPressCase{"control_v_is_offered_then_pastes", "", "\x16", "77", {22}}),
     testing::RowName());
@@ -120,16 +124,31 @@ INSTANTIATE_TEST_SUITE_P(
         ChordCase{"alt_letter_as_the_filter_changed_it", "5", -1, Qt::Key_A, Qt::AltModifier, "5A", {'a'}},
         ChordCase{"alt_letter_discarded", "5", -1, Qt::Key_X, Qt::AltModifier, "5", {'x'}},
         ChordCase{"meta_letter_discarded", "5", -1, Qt::Key_X, Qt::MetaModifier, "5", {'x'}},
-        ChordCase{"altgr_as_control_alt_discarded", "5", -1, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier,
-                  "5", {'x'}},
-        ChordCase{"control_keypad_digit_types_nothing", "5", -1, Qt::Key_7,
-                  Qt::ControlModifier | Qt::KeypadModifier, "5", {}},
+        ChordCase{
+            "altgr_as_control_alt_discarded", "5", -1, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier, "5", {'x'}},
+        ChordCase{"control_keypad_digit_types_nothing",
+                  "5",
+                  -1,
+                  Qt::Key_7,
+                  Qt::ControlModifier | Qt::KeypadModifier,
+                  "5",
+                  {}},
         ChordCase{"control_h_is_a_backspace", "ab", -1, Qt::Key_H, Qt::ControlModifier, "a", {8}},
         ChordCase{"shift_backspace_is_a_backspace", "ab", -1, Qt::Key_Backspace, Qt::ShiftModifier, "a", {8}},
-        ChordCase{"control_backspace_offers_del_then_erases_a_word", "12 34", -1, Qt::Key_Backspace,
-                  Qt::ControlModifier, "12 ", {127}},
-        ChordCase{"control_delete_offers_del_then_erases_a_word", "12 34", 0, Qt::Key_Delete, Qt::ControlModifier,
-                  "34", {127}},
+        ChordCase{"control_backspace_offers_del_then_erases_a_word",
+                  "12 34",
+                  -1,
+                  Qt::Key_Backspace,
+                  Qt::ControlModifier,
+                  "12 ",
+                  {127}},
+        ChordCase{"control_delete_offers_del_then_erases_a_word",
+                  "12 34",
+                  0,
+                  Qt::Key_Delete,
+                  Qt::ControlModifier,
+                  "34",
+                  {127}},
         ChordCase{"delete_is_no_character", "12", 0, Qt::Key_Delete, Qt::NoModifier, "2", {}}),
     testing::RowName());
 
@@ -162,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commits, CommitTest,
     ::testing::Values(CommitCase{"characters_in_turn", "5", "xab!c", 0, 0, "5Abc", {'x', 'a', 'b', '!', 'c'}},
                       CommitCase{"latin1_as_signed_code", "", QString::fromUtf8("\u00e9"), 0, 0, "\xE9", {-23}},
-                      CommitCase{"beyond_latin1_as_question_mark", "", QString::fromUtf8("\u20ac"), 0, 0, "?",
-                                 {'?'}},
+                      CommitCase{"beyond_latin1_as_question_mark", "", QString::fromUtf8("\u20ac"), 0, 0, "?", {'?'}},
                       CommitCase{"replaced_text_removed_first", "12", "b", -1, 1, "1b", {'b'}},
                       CommitCase{"replacement_kept_when_all_discarded", "12", "x", -1, 1, "1", {'x'}}),
     testing::RowName());

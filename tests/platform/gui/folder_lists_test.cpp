@@ -1,18 +1,17 @@
-#include "platform/core/folders.h"
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "platform/core/exceptions.h"
+#include "platform/core/folders.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
 #include "test_support.h"
-
-#include <QTest>
-#include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
 
 namespace hoarvale::platform {
 namespace {
@@ -145,8 +144,8 @@ TEST_F(FolderLists, UserSelectionNotifiesOnlyForANewEntry)
     Click(0);
     files_->setFocus();
     QTest::keyClick(files_, Qt::Key_Down);
-    EXPECT_EQ(notified_, (Names{Textures() + "/010102S1.BMP", Textures() + "/010101s1.bmp",
-                                Textures() + "/010102S1.BMP"}));
+    EXPECT_EQ(notified_,
+              (Names{Textures() + "/010102S1.BMP", Textures() + "/010101s1.bmp", Textures() + "/010102S1.BMP"}));
 }
 
 TEST_F(FolderLists, SelectionByPathSelectsAndNotifiesOnceForANewName)

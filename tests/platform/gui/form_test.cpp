@@ -1,20 +1,19 @@
-#include "platform/gui/application.h"
-#include "platform/core/exceptions.h"
 #include "platform/gui/form.h"
-#include "platform/gui/image.h"
-
-#include "active_window.h"
-#include "error_boxes.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "active_window.h"
+#include "error_boxes.h"
+#include "platform/core/exceptions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/image.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -1,8 +1,7 @@
 #include <QApplication>
+#include <memory>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -20,7 +19,6 @@ private:
     std::unique_ptr<QApplication> application_;
 };
 
-[[maybe_unused]] ::testing::Environment *const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+[[maybe_unused]] ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 }  // namespace

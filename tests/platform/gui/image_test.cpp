@@ -1,15 +1,15 @@
-#include "bitmap8.h"
-#include "platform/core/exceptions.h"
 #include "platform/gui/image.h"
-#include "test_support.h"
-#include "named_rows.h"
 
 #include <QImage>
 #include <QTest>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "bitmap8.h"
+#include "named_rows.h"
+#include "platform/core/exceptions.h"
+#include "test_support.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -53,8 +53,7 @@ void Type(QWidget *target, std::string_view keys)
     }
 }
 
-void Commit(QWidget *target, const QString &text, const QString &composing, int replacementStart,
-            int replacementLength)
+void Commit(QWidget *target, const QString &text, const QString &composing, int replacementStart, int replacementLength)
 {
     QInputMethodEvent event(composing, {});
     event.setCommitString(text, replacementStart, replacementLength);

@@ -1,11 +1,12 @@
 #include "platform/gui/save_dialog.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -1,16 +1,15 @@
-#include "platform/gui/custom_edit.h"
 #include "platform/gui/updown.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "focus_window.h"
 #include "key_input.h"
 #include "named_rows.h"
-
-#include <QTest>
-#include <QToolButton>
-
-#include <gtest/gtest.h>
-
-#include <string>
+#include "platform/gui/custom_edit.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -128,12 +127,9 @@ TEST_P(UpDownStartTest, StepsFromAWholeNumberInRangeShownInTheField)
 
 INSTANTIATE_TEST_SUITE_P(FieldTexts, UpDownStartTest,
                          ::testing::Values(StartCase{"whole_number_in_range", "7", 8},
-                                           StartCase{"top_of_range", "255", 255},
-                                           StartCase{"above_range", "300", 106},
-                                           StartCase{"below_range", "-4", 106},
-                                           StartCase{"fraction", "7.5", 106},
-                                           StartCase{"trailing_letters", "12abc", 106},
-                                           StartCase{"empty", "", 106}),
+                                           StartCase{"top_of_range", "255", 255}, StartCase{"above_range", "300", 106},
+                                           StartCase{"below_range", "-4", 106}, StartCase{"fraction", "7.5", 106},
+                                           StartCase{"trailing_letters", "12abc", 106}, StartCase{"empty", "", 106}),
                          testing::RowName());
 
 TEST_F(UpDownTest, NothingFlowsFromTheFieldToTheSpinner)
