@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::size_t kInfoLengthEnd = 18;
 
-std::uint32_t LittleEndian32(const std::vector<std::uint8_t> &bytes, std::size_t offset)
+std::uint32_t LittleEndian32(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
     return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
            static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
@@ -20,7 +20,7 @@ std::uint32_t LittleEndian32(const std::vector<std::uint8_t> &bytes, std::size_t
 
 }  // namespace
 
-std::optional<BitmapFault> CheckBitmapHeaders(const std::vector<std::uint8_t> &bytes)
+std::optional<BitmapFault> CheckBitmapHeaders(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct BitmapFile {
 BitmapFile ReadBitmapFile(const std::string &path);
 
 // The fault of bytes that were read completely, or nothing when the headers are acceptable.
-std::optional<BitmapFault> CheckBitmapHeaders(const std::vector<std::uint8_t> &bytes);
+std::optional<BitmapFault> CheckBitmapHeaders(std::span<const std::uint8_t> bytes);
 
 // The message of the platform's exception for a fault: "Cannot open file <path>", "Stream read error" or "Bitmap
 // image is not valid".

@@ -2,25 +2,37 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <limits>
-#include <optional>
+#include <utility>
+#include <variant>
 
+#include "platform/core/bitmap_decode.h"
 #include "platform/core/bitmap_file.h"
 
 namespace hoarvale::platform {
 
 QImage DecodeBitmap(const std::vector<std::uint8_t> &bytes)
 {
-    if (const std::optional<BitmapFault> fault = CheckBitmapHeaders(bytes))
+    std::variant<BitmapPicture, BitmapFault> decoded = DecodeBitmapPicture(bytes);
+    if (const BitmapFault *fault = std::get_if<BitmapFault>(&decoded))
         RaiseBitmapFault(*fault, {});
-    if (bytes.empty())
+    BitmapPicture &picture = std::get<BitmapPicture>(decoded);
+    if (picture.Empty())
         return {};
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    // The image takes the decoded rows over instead of copying them; they go when its last copy goes.
+    const auto release = [](void *held) { delete static_cast<BitmapPicture *>(held); };
+    auto *held = new BitmapPicture(std::move(picture));
+    QImage image = held->Indexed()
+                       ? QImage(held->indices.data(), held->width, held->height,
+                                static_cast<qsizetype>(held->IndexStride()), QImage::Format_Indexed8, release, held)
+                       : QImage(reinterpret_cast<uchar *>(held->rgb.data()), held->width, held->height,
+                                static_cast<qsizetype>(held->width) * 4, QImage::Format_RGB32, release, held);
+    if (image.isNull()) {
+        delete held;
         RaiseBitmapFault(BitmapFault::NotValid, {});
-    QImage decoded = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
-    if (decoded.isNull())
-        RaiseBitmapFault(BitmapFault::NotValid, {});
-    return decoded;
+    }
+    if (held->Indexed())
+        image.setColorTable(QList<QRgb>(held->colours.begin(), held->colours.end()));
+    return image;
 }
 
 void TBitmap::LoadFromFile(const std::string &fileName)

@@ -12,12 +12,12 @@
 
 namespace hoarvale::platform {
 
-// Decodes a whole bitmap file's bytes after the platform's own header checks; an empty file is an empty image.
-// Raises EReadError or EInvalidGraphic with the platform's fixed messages.
+// Decodes a whole bitmap file's bytes by the platform's own rules (platform/core/bitmap_decode.h): bitmaps of 1, 4 and
+// 8 bits become indexed images with 256 colours, others RGB32; an empty file is an empty image. Raises EReadError or
+// EInvalidGraphic with the platform's fixed messages.
 QImage DecodeBitmap(const std::vector<std::uint8_t> &bytes);
 
-// A bitmap held in memory. Loading checks the file's headers with the platform's own rules, so the errors are the
-// platform's, and only then lets Qt decode the pixels.
+// A bitmap held in memory, loaded by the platform's own decoder, so what loads and the errors are the platform's.
 class TBitmap {
 public:
     // Raises EFOpenError, EReadError or EInvalidGraphic and keeps the old content when the file does not load. An
