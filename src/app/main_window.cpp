@@ -1,15 +1,18 @@
 #include "main_window.h"
 
+#include <QScopedValueRollback>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "app/app_icon.h"
+#include "app/selection_error.h"
 #include "app/window_batch_host.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
-#include "platform/core/bitmap_file.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file_copy.h"
 #include "platform/core/folders.h"
@@ -25,7 +28,6 @@
 #include "settings/locations.h"
 #include "settings/stored_settings.h"
 #include "settings/work_files.h"
-#include "texture_file/texture_file.h"
 #include "ui_main_window.h"
 
 namespace hoarvale::app {
@@ -93,24 +95,22 @@ TForm1::~TForm1() = default;
 
 void TForm1::Button2Click(QObject *)
 {
-    ConvertSelected(season::Season::Winter, NumEdit1, Image2);
+    ShowResult(season::Season::Winter, Image2);
 }
 
 void TForm1::Button3Click(QObject *)
 {
-    WindowBatchHost host(*this);
-    batch::RunBatch(ListFilePath, season::Season::Winter, host);
+    RunSeasonBatch(season::Season::Winter);
 }
 
 void TForm1::Button6Click(QObject *)
 {
-    ConvertSelected(season::Season::Fall, NumEdit2, Image3);
+    ShowResult(season::Season::Fall, Image3);
 }
 
 void TForm1::Button5Click(QObject *)
 {
-    WindowBatchHost host(*this);
-    batch::RunBatch(ListFilePath, season::Season::Fall, host);
+    RunSeasonBatch(season::Season::Fall);
 }
 
 void TForm1::FormClose(QObject *, platform::TCloseAction &)
@@ -136,6 +136,11 @@ void TForm1::FileListBox1Change(QObject *)
 {
     TextureFolder = DirectoryListBox1->Directory();
     SourceFile = FileListBox1->FileName();
+    if (listFollowsSelection_)
+        return;
+    // With nothing chosen in the list, the texture chosen next is converted whatever it is.
+    if (SourceFile.empty())
+        selection_.Clear();
     ViewClick(nullptr);
 }
 
@@ -144,10 +149,7 @@ void TForm1::ViewClick(QObject *)
     const std::string selected = FileListBox1->FileName();
     if (selected.empty())
         return;
-    // A file that is no bitmap raises here, before either conversion touches a work file.
-    Image1->Picture()->Bitmap()->LoadFromFile(selected);
-    Button2Click(nullptr);
-    Button6Click(nullptr);
+    ShowSelection(selection_.Convert(selected, Numbers()));
 }
 
 void TForm1::Image2DblClick(QObject *Sender)
@@ -171,31 +173,62 @@ void TForm1::DirectoryListBox2Change(QObject *)
     DestinationFolder = DirectoryListBox2->Directory();
 }
 
-void TForm1::ConvertSelected(season::Season season, controls::TNumEdit *field, platform::TImage *preview)
+season::SeasonNumbers TForm1::Numbers() const
 {
-    const std::int32_t number = season::SeasonInteger(field->Number());
-    const std::filesystem::path workFile = settings::WorkFilePath(season);
-    if (settings::PrepareWorkFolder())
-        UpdateWorkFile(workFile, season, number);
-    preview->Picture()->Bitmap()->LoadFromFile(workFile.string());
+    return {season::SeasonInteger(NumEdit1->Number()), season::SeasonInteger(NumEdit2->Number())};
 }
 
-void TForm1::UpdateWorkFile(const std::filesystem::path &workFile, season::Season season, std::int32_t number)
+void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
 {
-    // The conversion takes the work file's place only when it is a bitmap: a source that gives none (an empty file)
-    // must not destroy the result the preview still shows and a save would copy.
-    std::filesystem::path staged = workFile;
-    staged += ".new";
-    if (!texture_file::RewriteTexture(SourceFile, staged, season, number, snow_).Ok())
+    if (outcome.error) {
+        selection_.Clear();
+        for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+            std::error_code error;
+            std::filesystem::remove(settings::WorkFilePath(season), error);
+        }
+        for (platform::TImage *preview : {Image1, Image2, Image3})
+            preview->Picture()->Bitmap()->Clear();
+        RaiseSelectionError(*outcome.error);
+    }
+    if (!outcome.converted)
+        return;
+    Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Source());
+    Button2Click(nullptr);
+    Button6Click(nullptr);
+}
+
+void TForm1::ShowResult(season::Season season, platform::TImage *preview)
+{
+    const std::span<const std::uint8_t> result = selection_.Result(season);
+    preview->Picture()->Bitmap()->LoadFromBytes(result);
+    // A save copies the work file, so it must hold what the preview shows or be gone.
+    const std::filesystem::path workFile = settings::WorkFilePath(season);
+    if (settings::PrepareWorkFolder() && !batch::WriteResult(result, workFile.string()))
         return;
     std::error_code error;
-    if (const std::optional<platform::BitmapFault> fault = platform::ReadBitmapFile(staged.string()).fault) {
-        std::filesystem::remove(staged, error);
-        platform::RaiseBitmapFault(*fault, workFile.string());
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))
+        std::filesystem::remove(workFile, error);
+    throw platform::EFOpenError(platform::FormatMessage("Cannot open file %s", workFile.string()));
+}
+
+void TForm1::ListSelected(const std::string &path)
+{
+    const QScopedValueRollback following(listFollowsSelection_, true);
+    FileListBox1->SetFileName(path);
+}
+
+void TForm1::RunSeasonBatch(season::Season season)
+{
+    WindowBatchHost host(*this);
+    const batch::BatchReport report = batch::RunBatch(ListFilePath, season, selection_, host);
+    if (!report.failure)
+        return;
+    // The list shows the texture that ended the run, as the box names what was wrong with it.
+    try {
+        ListSelected(report.failure->path);
+    } catch (const platform::Exception &) {
     }
-    std::filesystem::rename(staged, workFile, error);
-    if (error)
-        std::filesystem::remove(staged, error);
+    ShowSelection({report.failure, false});
 }
 
 }  // namespace hoarvale::app

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "batch/selection.h"
 #include "platform/core/registry.h"
 #include "platform/gui/form.h"
 #include "season/season.h"
+#include "season/season_number.h"
 #include "season/snow.h"
 
 class QDragEnterEvent;
@@ -64,7 +64,8 @@ public:
     platform::TDriveComboBox *DriveComboBox2 = nullptr;
     platform::TDirectoryListBox *DirectoryListBox2 = nullptr;
 
-    // The handlers the layout binds by name; Button2Click and Button6Click are called by the others.
+    // The handlers the layout binds by name; Button2Click and Button6Click, which show the selection's winter and fall
+    // results in their previews and work files, are called by the others.
     Q_INVOKABLE void Button2Click(QObject *Sender);
     Q_INVOKABLE void Button3Click(QObject *Sender);
     Q_INVOKABLE void Button6Click(QObject *Sender);
@@ -91,21 +92,33 @@ public:
     // The settings store, open from construction until a close has stored the settings.
     std::unique_ptr<platform::TRegIniFile> SettingsFile;
 
+    // The numbers in the two season fields.
+    season::SeasonNumbers Numbers() const;
+    // Shows what a selection came to: a converted texture in all three previews and both work files; on an error the
+    // season previews and work files are emptied, so that they never show another texture's result, and the error is
+    // raised with the platform's message.
+    void ShowSelection(const batch::SelectOutcome &outcome);
+    // Selects the file in the source list without converting it again: the selection has been made already.
+    void ListSelected(const std::string &path);
+    const batch::TextureSelection &Selection() const { return selection_; }
+
 protected:
     // A bitmap dropped on the window is opened as OpenTexture does; anything else is refused.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // Converts SourceFile into the season's work file with the field's number and shows the work file in the
-    // preview. A source that cannot be converted leaves the work file as it was; the preview is reloaded anyway.
-    void ConvertSelected(season::Season season, controls::TNumEdit *field, platform::TImage *preview);
-    // Converts SourceFile into the work file; raises the bitmap error, with the work file kept, when the result is
-    // no bitmap.
-    void UpdateWorkFile(const std::filesystem::path &workFile, season::Season season, std::int32_t number);
+    // Shows the selection's result of the season in its preview and writes it to the season's work file.
+    void ShowResult(season::Season season, platform::TImage *preview);
+    // Runs the season's batch over the texture list; a texture that cannot be selected ends it with its error.
+    void RunSeasonBatch(season::Season season);
 
     // The one snow sequence of the program: every winter conversion of the process continues it.
     season::SnowGenerator snow_;
+    // The selected texture and its results, which the previews, the work files and the batch all take.
+    batch::TextureSelection selection_{snow_};
+    // Set while the source list follows a selection already made, which must not be converted again.
+    bool listFollowsSelection_ = false;
 };
 
 }  // namespace hoarvale::app

@@ -1,11 +1,9 @@
 #include "window_batch_host.h"
 
 #include "app/main_window.h"
-#include "platform/core/file_copy.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
-#include "settings/work_files.h"
 
 namespace hoarvale::app {
 
@@ -22,17 +20,20 @@ std::string WindowBatchHost::DestinationFolder()
     return window_.DestinationFolder;
 }
 
-void WindowBatchHost::Select(const std::string &texture, season::Season season)
+season::SeasonNumbers WindowBatchHost::Numbers()
 {
-    window_.FileListBox1->SetFileName(texture);
+    return window_.Numbers();
+}
+
+void WindowBatchHost::Selected(const batch::TextureSelection &selection, season::Season season, bool converted)
+{
+    if (converted) {
+        window_.ListSelected(selection.Path());
+        window_.ShowSelection({std::nullopt, true});
+    }
     // The run keeps the event loop waiting, so the previews show each texture only when painted here.
     window_.Image1->Repaint();
     (season == season::Season::Winter ? window_.Image2 : window_.Image3)->Repaint();
-}
-
-void WindowBatchHost::CopyResult(season::Season season, const std::string &destination)
-{
-    (void)platform::CopyFile(settings::WorkFilePath(season).string(), destination, false);
 }
 
 }  // namespace hoarvale::app

@@ -8,8 +8,9 @@ namespace hoarvale::app {
 
 class TForm1;
 
-// The batch run as the window does it: each texture is selected by path through the source file list, which
-// converts it when it was not the selected one, and the previews show each texture and its result as the run goes.
+// The batch run as the window does it: results go to the window's destination folder, and each texture selected is
+// shown in the source list and the previews as the run goes. Results that cannot be written go unreported, as the
+// window always had it.
 class WindowBatchHost : public batch::BatchHost {
 public:
     explicit WindowBatchHost(TForm1 &window) : window_(window) {}
@@ -17,9 +18,8 @@ public:
     std::string TextureFolder() override;
     // The window's destination folder, or the folder its destination list shows when it has none.
     std::string DestinationFolder() override;
-    void Select(const std::string &texture, season::Season season) override;
-    // The copy's outcome goes unreported, as the window always had it.
-    void CopyResult(season::Season season, const std::string &destination) override;
+    season::SeasonNumbers Numbers() override;
+    void Selected(const batch::TextureSelection &selection, season::Season season, bool converted) override;
 
 private:
     TForm1 &window_;

@@ -1,10 +1,10 @@
 #include "batch_run.h"
 
-#include <fstream>
 #include <optional>
 #include <system_error>
 
 #include "platform/core/folders.h"
+#include "platform/core/replacement_file.h"
 #include "texture_list.h"
 
 namespace hoarvale::batch {
@@ -25,17 +25,16 @@ bool ReachesElsewhere(const std::string &name)
 
 }  // namespace
 
-Presence BatchHost::FindFile(const std::string &path)
+std::error_code WriteResult(std::span<const std::uint8_t> bytes, const std::string &destination)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return Presence::Missing;
-    if (std::ifstream(path).is_open())
-        return Presence::Present;
-    return std::filesystem::exists(path, error) ? Presence::Unreadable : Presence::Missing;
+    platform::ReplacementFile out(destination);
+    if (out.Write(bytes) && out.Commit())
+        return {};
+    return out.Error();
 }
 
-BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, BatchHost &host)
+BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
+                     BatchHost &host)
 {
     BatchReport report;
     TextureList list(listFile);
@@ -61,12 +60,21 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
             continue;
         }
         const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
-        const Presence presence = host.FindFile(texture);
-        if (presence != Presence::Present) {
-            ++(presence == Presence::Missing ? report.missing : report.unreadable);
-            continue;
+        const SelectOutcome selected = selection.Select(texture, host.Numbers());
+        if (selected.error) {
+            if (selected.error->fault == SelectionFault::Missing) {
+                ++report.missing;
+                continue;
+            }
+            if (selected.error->fault == SelectionFault::Unreadable) {
+                ++report.unreadable;
+                host.Unreadable(*selected.error);
+                continue;
+            }
+            report.failure = selected.error;
+            break;
         }
-        host.Select(texture, season);
+        host.Selected(selection, season, selected.converted);
 
         // A name too short to carry the season letter has no season name to be written under.
         const std::optional<std::string> seasonName = season::SeasonTextureName(*name, season);
@@ -76,11 +84,11 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         }
         const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
         // Never write over the texture just read, whatever the list and the folders say.
-        if (platform::SameFile(destination, texture)) {
+        if (platform::SameFile(destination, selection.Path())) {
             ++report.refused;
             continue;
         }
-        host.CopyResult(season, destination);
+        host.Wrote(destination, WriteResult(selection.Result(season), destination));
         ++report.copies;
     }
     return report;

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
+#include <system_error>
 
+#include "batch/selection.h"
 #include "season/season.h"
+#include "season/season_number.h"
 
 namespace hoarvale::batch {
 
-// Whether a listed texture is there to be selected.
-enum class Presence { Missing, Unreadable, Present };
-
-// What a batch run needs from the program that drives it. The window implements it with its file list and work
-// files, the command line with its own conversions. Paths are the program's 8-bit texts.
+// What a batch run needs from the program that drives it: where textures come from and results go, the numbers,
+// and what it shows as the run goes. The window and the command line differ only there; selecting and writing are
+// the run's own. Paths are the program's 8-bit texts.
 class BatchHost {
 public:
     virtual ~BatchHost() = default;
@@ -19,18 +23,16 @@ public:
     // Read afresh in every pass: a selection may move the texture folder, and the user the destination.
     virtual std::string TextureFolder() = 0;
     virtual std::string DestinationFolder() = 0;
+    // The numbers of the next selection's conversions.
+    virtual season::SeasonNumbers Numbers() = 0;
 
-    // Is there a file here that opens for reading? A folder is not one; a file that exists but does not open is
-    // unreadable.
-    virtual Presence FindFile(const std::string &path);
-
-    // Makes the texture the selected one, converting it to both seasons unless it is selected already, and shows
-    // the run's season. An exception thrown here ends the run and leaves RunBatch.
-    virtual void Select(const std::string &texture, season::Season season) = 0;
-
-    // Copies the season's result of the selected texture to the destination, replacing a file there. A failure is
-    // the host's to report or to ignore; the run goes on.
-    virtual void CopyResult(season::Season season, const std::string &destination) = 0;
+    // A listed file that is there but cannot be read; the run goes on.
+    virtual void Unreadable(const SelectionError &) {}
+    // The texture was selected for the run's season: converted, or kept as the selected one. An exception thrown
+    // here ends the run and leaves RunBatch.
+    virtual void Selected(const TextureSelection &, season::Season, bool /*converted*/) {}
+    // A result was written to the destination, or failed to be (error set); the run goes on either way.
+    virtual void Wrote(const std::string & /*destination*/, std::error_code /*error*/) {}
 };
 
 // Every piece of the list read is counted once, under the first of these that holds for it; only blank lines, which
@@ -38,7 +40,9 @@ public:
 struct BatchReport {
     bool listOpened = false;
     std::string listProblem;  // Why the list could not be opened.
-    int copies = 0;           // Results handed to CopyResult.
+    // The texture that could not be selected, which ended the run.
+    std::optional<SelectionError> failure;
+    int copies = 0;  // Results written or tried.
     // Listed names with no file in the texture folder, and short lines, which keep their line end in the name and
     // so name no texture.
     int missing = 0;
@@ -49,9 +53,14 @@ struct BatchReport {
 };
 
 // Runs the season's batch over the texture list: up to 294 pieces of the list, each naming a texture in the
-// texture folder that is selected and whose season result is copied to the destination folder under its name with
-// the season letter (SeasonTextureName). Folders and names are joined as they are, with a delimiter between them
+// texture folder that is selected and whose season result is written to the destination folder under its name with
+// the season letter (SeasonTextureName), replacing a file there once complete. A texture that cannot be selected
+// (other than one missing or unreadable) ends the run, with the results written before it kept. Folders and names are joined as they are, with a delimiter between them
 // (platform::JoinPathAlwaysDelimited). A list that cannot be opened does nothing.
-BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, BatchHost &host);
+BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
+                     BatchHost &host);
+
+// Writes a result in the destination's place once complete; empty when it worked.
+std::error_code WriteResult(std::span<const std::uint8_t> bytes, const std::string &destination);
 
 }  // namespace hoarvale::batch

@@ -112,13 +112,13 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
                name[season::kSeasonLetterIndex] == season::SeasonLetter(season);
     });
 
-    CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, snow, err);
-    batch::BatchReport report;
-    try {
-        report = batch::RunBatch(listFile, *options.season, host);
-    } catch (const PassFailure &failure) {
+    CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, err);
+    batch::TextureSelection selection(snow);
+    const batch::BatchReport report = batch::RunBatch(listFile, *options.season, selection, host);
+    if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.
-        return ReportFailure(err, failure.what());
+        const batch::SelectionError &failure = *report.failure;
+        return ReportFailure(err, failure.NamesTheFile() ? failure.Message() : failure.path + ": " + failure.Message());
     }
     if (!report.listOpened)
         return ReportFailure(err, "cannot read the texture list '" + listFile + "': " + report.listProblem);
@@ -130,7 +130,7 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     if (report.refused > 0)
         out << "; " << report.refused << " names refused";
     out << "\n";
-    return host.FailedCopies() > 0 || report.unreadable > 0 ? kExitFailed : kExitDone;
+    return host.FailedWrites() > 0 || report.unreadable > 0 ? kExitFailed : kExitDone;
 }
 
 }  // namespace hoarvale::cli

@@ -4,6 +4,16 @@
 
 namespace hoarvale::season {
 
+// The numbers a texture is converted with when none are stored or given.
+inline constexpr std::int32_t kDefaultWinter = 70;
+inline constexpr std::int32_t kDefaultFall = 12;
+
+// The two numbers of a selection's conversions.
+struct SeasonNumbers {
+    std::int32_t winter = kDefaultWinter;  // The winter threshold.
+    std::int32_t fall = kDefaultFall;      // The fall adjustment.
+};
+
 // A season's integer from a field's number: truncated toward zero. Values beyond the 32-bit range are held at
 // its ends and a NaN counts as 0, so no input can make the conversion undefined.
 std::int32_t SeasonInteger(double number);

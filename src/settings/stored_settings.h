@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/registry.h"
+#include "season/season_number.h"
 
 // The three values remembered per user between runs, kept in the settings section of the maker's key.
 namespace hoarvale::settings {
@@ -15,13 +16,9 @@ inline constexpr std::string_view kStoreKey = "\\Software\\Brannick";
 inline constexpr std::string_view kTextureValue = "Texture";
 inline constexpr std::string_view kWinterValue = "Winter";
 inline constexpr std::string_view kFallValue = "Fall";
-inline constexpr std::int32_t kDefaultWinter = 70;
-inline constexpr std::int32_t kDefaultFall = 12;
-
-struct SeasonNumbers {
-    std::int32_t winter = kDefaultWinter;  // The winter threshold.
-    std::int32_t fall = kDefaultFall;      // The fall adjustment.
-};
+using season::kDefaultFall;
+using season::kDefaultWinter;
+using season::SeasonNumbers;
 
 // The settings store on the maker's key. ReadWrite creates the key when it is missing, so the store exists from
 // the first start on; Read creates and writes nothing.

@@ -193,13 +193,15 @@ TEST_P(BadSources, ReportTheLoadAndConvertNothing)
     window_->DirectoryListBox1->SetDirectory(Root());  // Navigating away and back reads the new file.
     window_->DirectoryListBox1->SetDirectory(Textures());
 
+    ASSERT_TRUE(winter && fall && !winterShown.isNull() && !fallShown.isNull());
     Click("010103s1.bmp");
     EXPECT_EQ(errors_.messages(), (std::vector<std::string>{GetParam().message}));
     EXPECT_EQ(window_->SourceFile, Textures() + "/010103s1.bmp");
-    EXPECT_EQ(WorkFile(season::Season::Winter), winter);
-    EXPECT_EQ(WorkFile(season::Season::Fall), fall);
-    EXPECT_EQ(Shown(window_->Image2), winterShown);
-    EXPECT_EQ(Shown(window_->Image3), fallShown);
+    // Nothing of the texture selected before may stand for this one, in a preview or in a save.
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
+    EXPECT_FALSE(WorkFile(season::Season::Fall));
+    for (platform::TImage *preview : {window_->Image1, window_->Image2, window_->Image3})
+        EXPECT_TRUE(Shown(preview).isNull());
 
     // The window stays usable: the next selection converts as usual.
     Click("010101s1.bmp");
@@ -217,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            "Bitmap image is not valid"}),
     testing::RowName());
 
-TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFilesKept)
+TEST_F(Preview, AnEmptySourceReportsItsWinterResultAndShowsNothingOfTheLastTexture)
 {
     Click("010102s1.bmp");
     const std::optional<Bytes> winter = WorkFile(season::Season::Winter);
@@ -230,15 +232,12 @@ TEST_F(Preview, AnEmptySourceLoadsEmptyAndReportsItsWinterResultWithTheWorkFiles
     Click("010103s1.bmp");
     EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
     EXPECT_EQ(window_->SourceFile, Root() + "/empty/010103s1.bmp");
+    ASSERT_TRUE(winter && fall && !winterShown.isNull());
     EXPECT_TRUE(Shown(window_->Image1).isNull()) << "an empty file is an empty picture";
-    // Its winter result is no bitmap; it must not take the place of the result still shown and saved.
-    EXPECT_EQ(WorkFile(season::Season::Winter), winter);
-    EXPECT_EQ(Shown(window_->Image2), winterShown);
-    EXPECT_EQ(WorkFile(season::Season::Fall), fall) << "the failed winter result ended the event";
-    EXPECT_EQ(std::distance(fs::directory_iterator(settings::WorkFilePath(season::Season::Winter).parent_path()),
-                            fs::directory_iterator()),
-              2)
-        << "no staged file is left beside the work files";
+    // Its winter result is no bitmap; the last texture's results must not stand in for it.
+    EXPECT_TRUE(Shown(window_->Image2).isNull());
+    EXPECT_TRUE(fs::is_empty(settings::WorkFilePath(season::Season::Winter).parent_path()))
+        << "neither work file is left, and nothing staged beside them";
 }
 
 TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)

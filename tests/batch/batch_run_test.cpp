@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "bitmap8.h"
 #include "named_rows.h"
+#include "season/snow.h"
+#include "season/texture_rewrite.h"
 #include "test_support.h"
 
 namespace hoarvale {
@@ -23,14 +26,42 @@ using testing::WriteText;
 namespace fs = std::filesystem;
 using testing::PrintTo;
 
-std::string ReadText(const fs::path &path)
+// A texture that tells where it came from: a 2x2 bitmap with the name after its pixels, which the conversions keep
+// as they are.
+testing::Bytes NamedTexture(const std::string &name)
 {
-    const testing::Bytes bytes = testing::ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
+    tools::Bitmap8 bitmap;
+    bitmap.width = bitmap.height = 2;
+    for (std::size_t i = 0; i < bitmap.palette.size(); ++i) {
+        const auto v = static_cast<std::uint8_t>(i);
+        bitmap.palette[i] = season::PaletteEntry{v, v, static_cast<std::uint8_t>(v / 2), 0};
+    }
+    bitmap.pixels.assign(4, 7);
+    testing::Bytes bytes = tools::EncodeBitmap8(bitmap);
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    return bytes;
 }
 
-// Stands in for the window's selection and work files: a selection reads the texture, and a copy writes the
-// season letter and the texture's text to the destination, so every output tells which texture it came from.
+// The name a texture or result carries after its pixels, with its season: 's' for a texture as made, else the
+// letter of the season whose colours it has.
+std::string Origin(const testing::Bytes &bytes)
+{
+    const testing::Bytes texture = NamedTexture("");
+    if (bytes.size() < texture.size())
+        return "?";
+    const std::string name(bytes.begin() + static_cast<std::ptrdiff_t>(texture.size()), bytes.end());
+    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+        testing::Bytes converted = texture;
+        season::SnowGenerator snow;
+        season::RewriteTextureBytes(converted, season, season == season::Season::Winter ? 70 : 12, snow);
+        // Snow greys vary, so only the entries that stay below the winter threshold are compared.
+        if (std::equal(converted.begin() + 54, converted.begin() + 54 + 4 * 40, bytes.begin() + 54))
+            return std::string(1, season::SeasonLetter(season)) + ":" + name;
+    }
+    return "s:" + name;
+}
+
+// Records what the run selects and writes; every result is written by the run itself.
 class FolderHost : public batch::BatchHost {
 public:
     FolderHost(fs::path textures, fs::path destination)
@@ -40,42 +71,45 @@ public:
 
     std::string TextureFolder() override { return textureFolder; }
     std::string DestinationFolder() override { return destinationFolder; }
+    season::SeasonNumbers Numbers() override { return {70, 12}; }
 
-    void Select(const std::string &texture, season::Season) override
+    void Selected(const batch::TextureSelection &selection, season::Season, bool converted) override
     {
-        selected.push_back(fs::path(texture).filename().string());
-        current_ = ReadText(texture);
-        if (current_ == "unreadable")
-            throw std::runtime_error("Bitmap image is not valid");
+        selected.push_back(fs::path(selection.Path()).filename().string());
+        conversions += converted ? 1 : 0;
         if (onSelect)
             onSelect(*this);
     }
 
-    void CopyResult(season::Season season, const std::string &destination) override
-    {
-        WriteText(destination, std::string(1, season::SeasonLetter(season)) + ":" + current_);
-    }
+    void Unreadable(const batch::SelectionError &error) override { unreadable.push_back(error.path); }
 
     std::string textureFolder;
     std::string destinationFolder;
     std::vector<std::string> selected;  // File names, in the order selected.
+    std::vector<std::string> unreadable;
+    int conversions = 0;
     std::function<void(FolderHost &)> onSelect;
-
-private:
-    std::string current_;
 };
 
-// Each file in the folder with its content.
+// Runs the batch with a selection of its own, as a program right after start-up.
+batch::BatchReport RunFresh(const fs::path &list, season::Season season, FolderHost &host)
+{
+    season::SnowGenerator snow;
+    batch::TextureSelection selection(snow);
+    return batch::RunBatch(list, season, selection, host);
+}
+
+// Each file in the folder with where it came from.
 std::map<std::string, std::string> FilesIn(const fs::path &folder)
 {
     std::map<std::string, std::string> files;
     for (const auto &entry : fs::directory_iterator(folder))
         if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadText(entry.path());
+            files[entry.path().filename().string()] = Origin(testing::ReadBytes(entry.path()));
     return files;
 }
 
-// Each texture holds its own name, so an output shows where it came from.
+// Each texture carries its own name, so an output shows where it came from.
 // A name with a line end cannot be a file name on Windows; there such a case shows only that the name is not asked
 // for. A name with a delimiter in it gets its folder.
 void MakeTextures(const fs::path &folder, const std::vector<std::string> &names)
@@ -84,7 +118,7 @@ void MakeTextures(const fs::path &folder, const std::vector<std::string> &names)
         if (!testing::kControlCharactersInFileNames && name.find_first_of("\r\n") != std::string::npos)
             continue;
         fs::create_directories((folder / name).parent_path());
-        WriteText(folder / name, name);
+        testing::WriteBytes(folder / name, NamedTexture(name));
     }
 }
 
@@ -253,7 +287,7 @@ TEST_P(ListRules, SelectsAndWritesWhatTheListNames)
     WriteText(dir / "list.txt", c.list);
 
     FolderHost host(dir / "textures", dir / "out");
-    const batch::BatchReport report = batch::RunBatch(dir / "list.txt", c.season, host);
+    const batch::BatchReport report = RunFresh(dir / "list.txt", c.season, host);
     EXPECT_TRUE(report.listOpened);
     const int copies = c.copies >= 0 ? c.copies : static_cast<int>(c.selected.size());
     EXPECT_EQ(host.selected, c.selected);
@@ -273,7 +307,7 @@ TEST(BatchRun, ReadsOnlyTheFirst294Lines)
     WriteText(dir / "list.txt", testing::LinesOf(k300));
 
     FolderHost host(dir.path(), dir / "out");
-    batch::RunBatch(dir / "list.txt", season::Season::Winter, host);
+    RunFresh(dir / "list.txt", season::Season::Winter, host);
     EXPECT_EQ(host.selected, k294);
     EXPECT_EQ(FilesIn(dir / "out").size(), 294u);
     EXPECT_FALSE(fs::exists(dir / "out" / "000294w1.bmp"));
@@ -296,7 +330,7 @@ TEST(BatchRun, ListThatCannotBeOpenedDoesNothingAndSaysWhy)
         if (!pipe && std::string_view(list) == "pipe")
             continue;
         FolderHost host(dir.path(), dir.path());
-        const batch::BatchReport report = batch::RunBatch(dir / list, season::Season::Winter, host);
+        const batch::BatchReport report = RunFresh(dir / list, season::Season::Winter, host);
         EXPECT_FALSE(report.listOpened);
         EXPECT_EQ(report.listProblem, problem);
         EXPECT_TRUE(host.selected.empty());
@@ -310,12 +344,12 @@ TEST(BatchRun, TextureFolderAsDestinationWritesBesideTheTexturesAndOnlyOnce)
     MakeTextures(dir.path(), {"010203s1.bmp"});
     WriteText(dir / "list.txt", "010203s1.bmp\n");
     FolderHost host(dir.path(), dir.path());
-    batch::RunBatch(dir / "list.txt", season::Season::Winter, host);
+    RunFresh(dir / "list.txt", season::Season::Winter, host);
     // The passes after the list's end do not pick up the output just written and convert it again.
     EXPECT_EQ(host.selected, std::vector<std::string>{"010203s1.bmp"});
-    EXPECT_EQ(FilesIn(dir.path()), (std::map<std::string, std::string>{{"010203s1.bmp", "010203s1.bmp"},
+    EXPECT_EQ(FilesIn(dir.path()), (std::map<std::string, std::string>{{"010203s1.bmp", "s:010203s1.bmp"},
                                                                        {"010203w1.bmp", "w:010203s1.bmp"},
-                                                                       {"list.txt", "010203s1.bmp\n"}}));
+                                                                       {"list.txt", "?"}}));
 }
 
 // A listed texture whose result would be written over it.
@@ -341,8 +375,8 @@ TEST_P(BatchRunKeepsTheTexture, NeverWritesOverTheTextureItReads)
             GTEST_SKIP() << "no symbolic link can be made here: " << noLink.message();
     }
     FolderHost host(dir.path(), c.destinationIsALink ? dir / "link" : dir.path());
-    const batch::BatchReport report = batch::RunBatch(dir / "list.txt", c.season, host);
-    EXPECT_EQ(ReadText(dir / c.texture), c.texture);
+    const batch::BatchReport report = RunFresh(dir / "list.txt", c.season, host);
+    EXPECT_EQ(testing::ReadBytes(dir / c.texture), NamedTexture(c.texture));
     EXPECT_EQ(report.refused, 1);
     EXPECT_EQ(report.copies, 0);
 }
@@ -364,7 +398,7 @@ TEST(BatchRun, NamesThatReachOutsideTheirFolderAreRefused)
     WriteText(dir / "list.txt", "sub/0102.bmp\nab\\cdefghijk\n../01020.bmp\n..");
 
     FolderHost host(dir / "textures", dir / "out");
-    const batch::BatchReport report = batch::RunBatch(dir / "list.txt", season::Season::Winter, host);
+    const batch::BatchReport report = RunFresh(dir / "list.txt", season::Season::Winter, host);
     EXPECT_TRUE(host.selected.empty());
     EXPECT_TRUE(FilesIn(dir / "out").empty());
     EXPECT_EQ(report.refused, 4);
@@ -385,7 +419,7 @@ TEST(BatchRun, ReadsBothFoldersAfreshInEveryPass)
         if (self.selected.size() == 2)
             self.destinationFolder = (dir / "out2").string();
     };
-    batch::RunBatch(dir / "list.txt", season::Season::Winter, host);
+    RunFresh(dir / "list.txt", season::Season::Winter, host);
     EXPECT_EQ(FilesIn(dir / "out1"), (std::map<std::string, std::string>{{"010203w1.bmp", "w:010203s1.bmp"}}));
     EXPECT_EQ(FilesIn(dir / "out2"), (std::map<std::string, std::string>{{"010204w1.bmp", "w:010204s1.bmp"}}));
 }
@@ -408,14 +442,17 @@ TEST(BatchRun, AnErrorInASelectionEndsTheRunKeepingEarlierOutputs)
     TempDir dir;
     fs::create_directories(dir / "out");
     MakeTextures(dir.path(), {"010203s1.bmp", "010205s1.bmp"});
-    WriteText(dir / "010204s1.bmp", "unreadable");
+    WriteText(dir / "010204s1.bmp", "a text of more than eighteen characters");
     WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
 
     FolderHost host(dir.path(), dir / "out");
     bool listWasOpenWhileSelecting = false;
     host.onSelect = [&](FolderHost &) { listWasOpenWhileSelecting = OpenHandlesTo(dir / "list.txt") > 0; };
-    EXPECT_THROW(batch::RunBatch(dir / "list.txt", season::Season::Winter, host), std::runtime_error);
-    EXPECT_EQ(host.selected, (std::vector<std::string>{"010203s1.bmp", "010204s1.bmp"}));
+    const batch::BatchReport report = RunFresh(dir / "list.txt", season::Season::Winter, host);
+    ASSERT_TRUE(report.failure);
+    EXPECT_EQ(report.failure->fault, batch::SelectionFault::NotValid);
+    EXPECT_EQ(report.failure->path, (dir / "010204s1.bmp").string());
+    EXPECT_EQ(host.selected, (std::vector<std::string>{"010203s1.bmp"}));
     EXPECT_EQ(FilesIn(dir / "out"), (std::map<std::string, std::string>{{"010203w1.bmp", "w:010203s1.bmp"}}));
 #ifdef __linux__
     EXPECT_TRUE(listWasOpenWhileSelecting);

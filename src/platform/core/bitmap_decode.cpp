@@ -302,21 +302,46 @@ ZeroedBytes::ZeroedBytes(std::size_t size) : bytes_(static_cast<std::uint8_t *>(
         throw std::bad_alloc();
 }
 
-std::variant<BitmapPicture, BitmapFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes)
+namespace {
+
+// The layout of bytes whose whole structure holds (none for an empty file), or why it does not. The pixel data is
+// checked before anything is allocated, so that bytes that fail cost no picture.
+std::variant<std::optional<Layout>, BitmapFault> CheckStructure(std::span<const std::uint8_t> bytes)
 {
     if (const std::optional<BitmapFault> fault = CheckBitmapHeaders(bytes))
         return *fault;
-    BitmapPicture picture;
     if (bytes.empty())
-        return picture;
+        return std::optional<Layout>();
     const std::optional<Layout> layout = ReadLayout(bytes);
     if (!layout)
         return BitmapFault::NotValid;
     const bool runLength = layout->compression == kRle8 || layout->compression == kRle4;
-    // The pixel data is checked before anything is allocated, so that bytes that fail cost no picture.
     if (runLength ? !RunLengthReader(bytes, *layout, nullptr, 0).Read()
                   : (bytes.size() - layout->pixelsAt) / RowBytes(*layout) < static_cast<std::size_t>(layout->rows))
         return BitmapFault::NotValid;
+    return layout;
+}
+
+}  // namespace
+
+std::optional<BitmapFault> CheckBitmap(std::span<const std::uint8_t> bytes)
+{
+    const auto checked = CheckStructure(bytes);
+    if (const BitmapFault *fault = std::get_if<BitmapFault>(&checked))
+        return *fault;
+    return std::nullopt;
+}
+
+std::variant<BitmapPicture, BitmapFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes)
+{
+    const auto checked = CheckStructure(bytes);
+    if (const BitmapFault *fault = std::get_if<BitmapFault>(&checked))
+        return *fault;
+    BitmapPicture picture;
+    const std::optional<Layout> &layout = std::get<std::optional<Layout>>(checked);
+    if (!layout)
+        return picture;
+    const bool runLength = layout->compression == kRle8 || layout->compression == kRle4;
     picture.width = layout->width;
     picture.height = layout->rows;
     if (layout->bits > 8) {

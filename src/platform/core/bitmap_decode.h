@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -79,6 +80,10 @@ struct BitmapPicture {
     // Rows of indices are padded to 4 bytes, as one-byte-a-pixel images are laid out in memory.
     std::size_t IndexStride() const { return (static_cast<std::size_t>(width) + 3) / 4 * 4; }
 };
+
+// Whether a whole file's bytes hold a picture, by the same rules as DecodeBitmapPicture and without decoding it: the
+// fault it would give, or nothing.
+std::optional<BitmapFault> CheckBitmap(std::span<const std::uint8_t> bytes);
 
 // The picture a whole file's bytes hold, or why they do not hold one: BitmapFault::StreamRead or NotValid.
 std::variant<BitmapPicture, BitmapFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes);

@@ -1,9 +1,9 @@
 #include "bitmap_file.h"
 
-#include <filesystem>
-#include <fstream>
+#include <utility>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/source_file.h"
 
 namespace hoarvale::platform {
 
@@ -39,28 +39,15 @@ std::optional<BitmapFault> CheckBitmapHeaders(std::span<const std::uint8_t> byte
 
 BitmapFile ReadBitmapFile(const std::string &path)
 {
-    // A folder opens like a file on some systems and then reads as empty: it must not pass as an empty bitmap.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    SourceBytes read = ReadSource(path, kMostBitmapFileBytes);
+    // A file larger than any picture the decoder accepts cannot be one.
+    if (read.problem == SourceProblem::TooLarge)
+        return {{}, BitmapFault::NotValid};
+    if (read.problem)
         return {{}, BitmapFault::CannotOpen};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {{}, BitmapFault::CannotOpen};
-    BitmapFile file;
-    // Read in large blocks: a texture is one or two reads, whatever its size.
-    constexpr std::size_t kBlockBytes = 256 * 1024;
-    while (in) {
-        const std::size_t had = file.bytes.size();
-        file.bytes.resize(had + kBlockBytes);
-        in.read(reinterpret_cast<char *>(file.bytes.data() + had), static_cast<std::streamsize>(kBlockBytes));
-        file.bytes.resize(had + static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad())
-        return {{}, BitmapFault::StreamRead};
-    file.fault = CheckBitmapHeaders(file.bytes);
-    if (file.fault)
-        file.bytes.clear();
-    return file;
+    if (const std::optional<BitmapFault> fault = CheckBitmapHeaders(read.bytes))
+        return {{}, fault};
+    return {std::move(read.bytes), std::nullopt};
 }
 
 std::string BitmapFaultMessage(BitmapFault fault, const std::string &path)

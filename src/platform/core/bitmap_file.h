@@ -20,7 +20,11 @@ struct BitmapFile {
     std::optional<BitmapFault> fault;
 };
 
-// Reads a bitmap file and checks its file header ("BM") and the length of its information header (12 or 40 bytes).
+// The most a bitmap file may hold: a little over the largest picture the decoder accepts (2^28 pixels of 4 bytes).
+inline constexpr std::uintmax_t kMostBitmapFileBytes = (std::uintmax_t{1} << 30) + (std::uintmax_t{1} << 20);
+
+// Reads a bitmap file through the safe reader (a regular file of at most kMostBitmapFileBytes, opened without
+// blocking) and checks its file header ("BM") and the length of its information header (12 or 40 bytes).
 // An empty file passes: it loads as an empty bitmap.
 BitmapFile ReadBitmapFile(const std::string &path);
 

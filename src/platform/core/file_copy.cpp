@@ -3,11 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <span>
 #include <system_error>
 
 #include "replacement_file.h"
+#include "source_file.h"
 
 namespace hoarvale::platform {
 
@@ -28,18 +29,21 @@ bool CopyFile(const std::string &existingFile, const std::string &newFile, bool 
         return false;
     if (failIfExists && fs::exists(fs::symlink_status(target, error)))
         return false;
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
+    Source in = OpenSource(source, UINTMAX_MAX);
+    if (in.problem)
         return false;
 
     ReplacementFile out(target);
-    std::array<char, kBlockBytes> block{};
-    while (in && !out.Error()) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        out.Write(std::span(reinterpret_cast<const std::uint8_t *>(block.data()), got));
+    std::array<std::uint8_t, kBlockBytes> block{};
+    while (!out.Error()) {
+        const std::size_t got = std::fread(block.data(), 1, block.size(), in.file.get());
+        if (std::ferror(in.file.get()))
+            return false;
+        if (got == 0)
+            break;
+        out.Write(std::span(block.data(), got));
     }
-    return !in.bad() && out.Commit();
+    return out.Commit();
 }
 
 }  // namespace hoarvale::platform

@@ -228,4 +228,21 @@ std::optional<std::string> DriveOf(std::string_view folder, const std::vector<st
     return best;
 }
 
+std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name)
+{
+    std::error_code error;
+    if (std::filesystem::exists(folder / name, error))
+        return folder / name;
+    std::optional<std::string> found;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string candidate = entry->path().filename().string();
+        if (SameText(candidate, name) && (!found || candidate < *found))
+            found = candidate;
+    }
+    if (!found)
+        return std::nullopt;
+    return folder / *found;
+}
+
 }  // namespace hoarvale::platform

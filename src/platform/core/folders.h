@@ -35,6 +35,10 @@ std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view na
 // exist or cannot be examined, so a target not yet written is never its source.
 bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);
 
+// The entry of the folder with that name: its own spelling when it exists, else the first, in name order, of those
+// whose names differ from it only in letter case. Names, as the lists show them, are found in any case.
+std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name);
+
 // The name part of a path: what follows the last delimiter.
 std::string ExtractFileName(std::string_view path);
 

@@ -19,6 +19,7 @@
 #include "hive_format.h"
 #include "internal/registry_backend.h"
 #include "replacement_file.h"
+#include "source_file.h"
 #include "user_folders.h"
 
 namespace hoarvale::platform::backend {
@@ -29,7 +30,8 @@ namespace fs = std::filesystem;
 
 // The most a hive file may hold. The program's own settings take a few hundred bytes; this leaves room for a large
 // exported branch, and keeps a file that was never meant to be a hive from filling the memory.
-constexpr off_t kMostHiveBytes = 16 * 1024 * 1024;
+constexpr std::uintmax_t kMostHiveBytes = 16 * 1024 * 1024;
+constexpr std::string_view kTooLarge = "larger than 16 MiB, the most a settings file may hold";
 
 enum class HiveState { Missing, Unreadable, Damaged, Read };
 
@@ -84,22 +86,17 @@ LoadedHive Unreadable(const fs::path &path, std::string_view reason)
     return {HiveState::Unreadable, {}, "cannot read '" + path.string() + "': " + std::string(reason)};
 }
 
-// Reads a regular file of at most the hive limit. Opening does not wait for a writer, so a pipe cannot hang it.
-LoadedHive ReadAndParse(int file, const fs::path &path)
+// Reads the rest of the opened hive file and parses it.
+LoadedHive ReadAndParse(Source &source, const fs::path &path)
 {
     ++hiveFileReads;
-    std::string text;
-    char buffer[65536];
-    ssize_t count = 0;
-    while ((count = read(file, buffer, sizeof buffer)) != 0) {
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return Unreadable(path, std::generic_category().message(errno));
-        if (text.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(kMostHiveBytes))
-            return Unreadable(path, "larger than 16 MiB, the most a settings file may hold");
-        text.append(buffer, static_cast<std::size_t>(count));
+    std::vector<std::uint8_t> bytes;
+    if (const auto problem = ReadRest(source, kMostHiveBytes, bytes)) {
+        if (*problem == SourceProblem::TooLarge)
+            return Unreadable(path, kTooLarge);
+        return Unreadable(path, source.reason.message());
     }
+    const std::string text(bytes.begin(), bytes.end());
     ParsedHive parsed = ParseHive(text);
     if (!parsed.hive)
         return {HiveState::Damaged,
@@ -120,27 +117,24 @@ std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
     static std::mutex guard;
     static std::map<std::string, Cached> cache;
 
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (file < 0) {
-        if (errno == ENOENT)
-            return std::make_shared<const LoadedHive>();
-        return std::make_shared<const LoadedHive>(Unreadable(path, std::generic_category().message(errno)));
-    }
-    const std::unique_ptr<const int, void (*)(const int *)> closer(&file, [](const int *f) { close(*f); });
-    struct stat status {};
-    if (fstat(file, &status) != 0)
-        return std::make_shared<const LoadedHive>(Unreadable(path, std::generic_category().message(errno)));
-    if (!S_ISREG(status.st_mode))
+    Source source = OpenSource(path, kMostHiveBytes);
+    if (source.problem == SourceProblem::Unreadable && source.reason == std::errc::no_such_file_or_directory)
+        return std::make_shared<const LoadedHive>();
+    if (source.problem == SourceProblem::Unreadable)
+        return std::make_shared<const LoadedHive>(Unreadable(path, source.reason.message()));
+    if (source.problem == SourceProblem::NotAFile)
         return std::make_shared<const LoadedHive>(Unreadable(path, "not a regular file"));
-    if (status.st_size > kMostHiveBytes)
-        return std::make_shared<const LoadedHive>(
-            Unreadable(path, "larger than 16 MiB, the most a settings file may hold"));
+    if (source.problem == SourceProblem::TooLarge)
+        return std::make_shared<const LoadedHive>(Unreadable(path, kTooLarge));
+    struct stat status {};
+    if (fstat(fileno(source.file.get()), &status) != 0)
+        return std::make_shared<const LoadedHive>(Unreadable(path, std::generic_category().message(errno)));
 
     const std::lock_guard lock(guard);
     const FileVersion version = VersionOf(status);
     if (const auto found = cache.find(path.string()); found != cache.end() && found->second.version == version)
         return found->second.hive;
-    auto loaded = std::make_shared<const LoadedHive>(ReadAndParse(file, path));
+    auto loaded = std::make_shared<const LoadedHive>(ReadAndParse(source, path));
     // File times move in steps of a few milliseconds, so a file changed twice within one step keeps its time. Only
     // a file that has not changed for a while is known to be the one that was read.
     timespec now{};

@@ -1,5 +1,6 @@
 #include "source_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -12,38 +13,102 @@
 
 namespace hoarvale::platform {
 
+namespace {
+
+std::error_code LastError()
+{
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+Source Refused(SourceProblem problem, std::error_code reason = {})
+{
+    return {nullptr, problem, reason, 0};
+}
+
+}  // namespace
+
 Source OpenSource(const std::filesystem::path &path, std::uintmax_t mostBytes)
 {
+    errno = 0;
 #ifdef _WIN32
+    // Windows opens no folder and no device by a file's path as a file, so the path is looked at first.
+    std::error_code status;
+    const std::filesystem::file_status kind = std::filesystem::status(path, status);
+    if (!status && kind.type() != std::filesystem::file_type::regular)
+        return Refused(SourceProblem::NotAFile);
     File file(_wfopen(path.c_str(), L"rb"));
-    // Windows opens no folder as a file at all, so a folder is told apart before calling the source unreadable;
-    // the reason the open failed stays for the message.
-    const int openError = errno;
-    std::error_code notFound;
-    if (!file && std::filesystem::is_directory(path, notFound))
-        return {nullptr, SourceProblem::NotAFile, 0};
-    errno = openError;
-    struct _stat64 status {};
-    if (!file || _fstat64(_fileno(file.get()), &status) != 0)
-        return {nullptr, SourceProblem::Unreadable, 0};
-    const bool regular = (status.st_mode & _S_IFMT) == _S_IFREG;
+    struct _stat64 opened {};
+    if (!file || _fstat64(_fileno(file.get()), &opened) != 0)
+        return Refused(SourceProblem::Unreadable, LastError());
+    const bool regular = (opened.st_mode & _S_IFMT) == _S_IFREG;
 #else
+    // Opening a device can act on it (a tape rewinds, a modem line rises), so only what is a regular file by its
+    // path is opened at all; the check on the opened file catches one swapped in since.
+    struct stat named {};
+    if (stat(path.c_str(), &named) != 0)
+        return Refused(SourceProblem::Unreadable, LastError());
+    if (!S_ISREG(named.st_mode))
+        return Refused(SourceProblem::NotAFile);
     const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    File file(handle < 0 ? nullptr : fdopen(handle, "rb"));
-    if (handle >= 0 && !file)
+    if (handle < 0)
+        return Refused(SourceProblem::Unreadable, LastError());
+    File file(fdopen(handle, "rb"));
+    if (!file) {
+        const std::error_code reason = LastError();
         close(handle);
-    struct stat status {};
-    if (!file || fstat(handle, &status) != 0)
-        return {nullptr, SourceProblem::Unreadable, 0};
-    const bool regular = S_ISREG(status.st_mode);
+        return Refused(SourceProblem::Unreadable, reason);
+    }
+    struct stat opened {};
+    if (fstat(handle, &opened) != 0)
+        return Refused(SourceProblem::Unreadable, LastError());
+    const bool regular = S_ISREG(opened.st_mode);
 #endif
     if (!regular)
-        return {nullptr, SourceProblem::NotAFile, 0};
-    if (static_cast<std::uintmax_t>(status.st_size) > mostBytes)
-        return {nullptr, SourceProblem::TooLarge, 0};
+        return Refused(SourceProblem::NotAFile);
+    if (static_cast<std::uintmax_t>(opened.st_size) > mostBytes)
+        return Refused(SourceProblem::TooLarge);
     // Unbuffered: the blocks read are large already, and a second buffer would only add a copy.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return {std::move(file), std::nullopt, static_cast<std::uintmax_t>(status.st_size)};
+    return {std::move(file), std::nullopt, {}, static_cast<std::uintmax_t>(opened.st_size)};
+}
+
+std::optional<SourceProblem> ReadRest(Source &source, std::uintmax_t mostBytes, std::vector<std::uint8_t> &bytes)
+{
+    const auto fail = [&](SourceProblem problem, std::error_code reason = {}) {
+        bytes.clear();
+        source.problem = problem;
+        source.reason = reason;
+        return std::optional(problem);
+    };
+    if (source.problem)
+        return fail(*source.problem, source.reason);
+    // Room for one byte more than the file had when opened, so that one read shows the end of a file that stayed
+    // the same; a file that grew since is read on in larger steps.
+    const std::uintmax_t cap = mostBytes < UINTMAX_MAX ? mostBytes + 1 : mostBytes;
+    bytes.resize(static_cast<std::size_t>(std::min(source.size + 1, cap)));
+    std::size_t count = 0;
+    for (;;) {
+        errno = 0;
+        count += std::fread(bytes.data() + count, 1, bytes.size() - count, source.file.get());
+        if (std::ferror(source.file.get()))
+            return fail(SourceProblem::Unreadable, LastError());
+        if (count > mostBytes)
+            return fail(SourceProblem::TooLarge);
+        if (count < bytes.size())
+            break;
+        bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size() * 2, cap)));
+    }
+    bytes.resize(count);
+    return std::nullopt;
+}
+
+SourceBytes ReadSource(const std::filesystem::path &path, std::uintmax_t mostBytes)
+{
+    Source source = OpenSource(path, mostBytes);
+    SourceBytes read;
+    read.problem = ReadRest(source, mostBytes, read.bytes);
+    read.reason = source.reason;
+    return read;
 }
 
 }  // namespace hoarvale::platform

@@ -1,13 +1,10 @@
 #include "wine_prefix.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "folders.h"
+#include "source_file.h"
 #include "sysutils.h"
 #include "user_folders.h"
 #include "wine_registry.h"
@@ -20,51 +17,13 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kWow64Node = "Wow6432Node";
 
-// The file's text when it is a regular file of at most maxBytes. Opened without blocking, so a FIFO planted under
-// the name cannot hang the program, and then refused for not being a regular file.
+// The file's text when it is a regular file of at most maxBytes.
 std::optional<std::string> ReadRegularFile(const fs::path &path, std::uintmax_t maxBytes)
 {
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file < 0)
+    SourceBytes read = ReadSource(path, maxBytes);
+    if (read.problem)
         return std::nullopt;
-    struct stat status {};
-    std::optional<std::string> text;
-    if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) <= maxBytes)
-        text.emplace();
-    char buffer[65536];
-    while (text) {
-        const ssize_t count = read(file, buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0 && errno == EINTR)
-            continue;
-        // A file that grows past the limit while it is read counts as too large as well.
-        if (count < 0 || text->size() + static_cast<std::size_t>(count) > maxBytes)
-            text.reset();
-        else
-            text->append(buffer, static_cast<std::size_t>(count));
-    }
-    close(file);
-    return text;
-}
-
-// The entry of the folder with that name: its own spelling when it exists, else the first, in name order, of those
-// whose names differ from it only in letter case.
-std::optional<fs::path> FindEntry(const fs::path &folder, const std::string &name)
-{
-    std::error_code error;
-    if (fs::exists(folder / name, error))
-        return folder / name;
-    std::optional<std::string> found;
-    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
-         entry.increment(error)) {
-        const std::string candidate = entry->path().filename().string();
-        if (SameText(candidate, name) && (!found || candidate < *found))
-            found = candidate;
-    }
-    if (!found)
-        return std::nullopt;
-    return folder / *found;
+    return std::string(read.bytes.begin(), read.bytes.end());
 }
 
 bool IsDelimiter(char c)

@@ -147,9 +147,15 @@ void TFileListBox::ReadFileNames()
 void TFileListBox::SelectName(const std::string &name)
 {
     const QScopedValueRollback quiet(selectingInCode_, true);
+    // The name's own spelling wins; otherwise the first that differs from it only in letter case, as a name typed
+    // in another case still finds its file.
     int found = -1;
-    for (std::size_t i = 0; i < names_.size() && found < 0; ++i) {
-        if (SameText(names_[i], name))
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == name) {
+            found = static_cast<int>(i);
+            break;
+        }
+        if (found < 0 && SameText(names_[i], name))
             found = static_cast<int>(i);
     }
     if (found < 0) {

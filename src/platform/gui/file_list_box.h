@@ -61,7 +61,8 @@ private:
 
     // Lists the folder's matching files with nothing selected and raises OnChange; only with a window.
     void ReadFileNames();
-    // Selects the entry whose text equals the name (any case), or none, without a notification.
+    // Selects the entry of that name, in its own spelling if listed, else the first in any case; or none. Without a
+    // notification.
     void SelectName(const std::string &name);
     void UserSelected();
 

@@ -10,7 +10,7 @@
 
 namespace hoarvale::platform {
 
-QImage DecodeBitmap(const std::vector<std::uint8_t> &bytes)
+QImage DecodeBitmap(std::span<const std::uint8_t> bytes)
 {
     std::variant<BitmapPicture, BitmapFault> decoded = DecodeBitmapPicture(bytes);
     if (const BitmapFault *fault = std::get_if<BitmapFault>(&decoded))
@@ -40,7 +40,19 @@ void TBitmap::LoadFromFile(const std::string &fileName)
     const BitmapFile file = ReadBitmapFile(fileName);
     if (file.fault)
         RaiseBitmapFault(*file.fault, fileName);
-    image_ = DecodeBitmap(file.bytes);
+    LoadFromBytes(file.bytes);
+}
+
+void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes)
+{
+    image_ = DecodeBitmap(bytes);
+    if (OnChange)
+        OnChange();
+}
+
+void TBitmap::Clear()
+{
+    image_ = QImage();
     if (OnChange)
         OnChange();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace hoarvale::platform {
 // Decodes a whole bitmap file's bytes by the platform's own rules (platform/core/bitmap_decode.h): bitmaps of 1, 4 and
 // 8 bits become indexed images with 256 colours, others RGB32; an empty file is an empty image. Raises EReadError or
 // EInvalidGraphic with the platform's fixed messages.
-QImage DecodeBitmap(const std::vector<std::uint8_t> &bytes);
+QImage DecodeBitmap(std::span<const std::uint8_t> bytes);
 
 // A bitmap held in memory, loaded by the platform's own decoder, so what loads and the errors are the platform's.
 class TBitmap {
@@ -23,6 +24,10 @@ public:
     // Raises EFOpenError, EReadError or EInvalidGraphic and keeps the old content when the file does not load. An
     // empty file loads as an empty bitmap.
     void LoadFromFile(const std::string &fileName);
+    // The same from a whole file's bytes held in memory: EReadError or EInvalidGraphic, the old content kept.
+    void LoadFromBytes(std::span<const std::uint8_t> bytes);
+    // Makes the bitmap empty.
+    void Clear();
 
     bool Empty() const { return image_.isNull(); }
     const QImage &Image() const { return image_; }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "season/season.h"
+#include "season/season_number.h"
+#include "season/snow.h"
+
+namespace hoarvale::batch {
+
+// Why a texture cannot be selected.
+enum class SelectionFault {
+    Missing,     // No file of that name in any letter case (a folder is none).
+    Unreadable,  // It is there but does not open or read; the reason says why.
+    NotAFile,    // A device or a pipe: never opened, never waited for.
+    TooLarge,    // Beyond 64 MiB, the most a texture may hold.
+    StreamRead,  // The file ends inside its headers.
+    NotValid,    // Not a bitmap the previews can load, or a result that is none.
+};
+
+struct SelectionError {
+    SelectionFault fault = SelectionFault::Missing;
+    std::string path;
+    std::error_code reason;
+
+    // The platform's message, as the window's error box shows it: "Cannot open file <path>" (with why, for a file
+    // too large), "Stream read error" or "Bitmap image is not valid".
+    std::string Message() const;
+    // Whether the message names the file already.
+    bool NamesTheFile() const;
+};
+
+// What a selection came to: converted, kept because it was the selected texture already, or an error.
+struct SelectOutcome {
+    std::optional<SelectionError> error;
+    bool converted = false;
+};
+
+// The selected texture and its two seasons, held as bytes for the window's previews and work files and for the
+// results a batch writes. Selecting finds the file (its own spelling first, else the first in name order that differs
+// only in letter case, as the file list finds names), reads it once, checks it by the rules the previews load bitmaps
+// by, and converts it to winter and then to fall with the program's one snow generator, each result checked the same
+// way. Only one texture and its two results are held at a time.
+class TextureSelection {
+public:
+    explicit TextureSelection(season::SnowGenerator &snow) : snow_(snow) {}
+
+    // Selects the texture unless it is the selected one already (the same file in any letter case, through any
+    // spelling of its folder), which keeps its results. A file that is missing or does not open leaves the selection
+    // as it was; after any other error nothing is selected.
+    SelectOutcome Select(const std::string &path, season::SeasonNumbers numbers);
+    // Selects the texture and converts it even when it is the selected one, as showing it again does.
+    SelectOutcome Convert(const std::string &path, season::SeasonNumbers numbers);
+
+    bool Empty() const { return path_.empty(); }
+    // The selected file as found; empty when nothing is selected.
+    const std::string &Path() const { return path_; }
+    std::span<const std::uint8_t> Source() const { return source_; }
+    std::span<const std::uint8_t> Result(season::Season season) const;
+
+    // Forgets the selection; the next one converts whatever it names.
+    void Clear();
+
+private:
+    SelectOutcome Load(const std::string &found, std::string key, season::SeasonNumbers numbers);
+    // The found file's path with its folder as the system reports it: what tells selections apart.
+    std::string KeyOf(const std::string &found);
+
+    season::SnowGenerator &snow_;
+    std::string path_;
+    std::string key_;
+    std::vector<std::uint8_t> source_;
+    std::vector<std::uint8_t> winter_;
+    std::vector<std::uint8_t> fall_;
+    // The folder of the last texture as given and as the system reports it, resolved once while it stays the same.
+    std::string keyFolder_;
+    std::string keyFolderResolved_;
+};
+
+}  // namespace hoarvale::batch
