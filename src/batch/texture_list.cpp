@@ -1,23 +1,20 @@
 #include "texture_list.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <system_error>
 
 namespace hoarvale::batch {
 
 TextureList::TextureList(const std::filesystem::path &file)
 {
-    errno = 0;
     // Only the first pieces are ever read, so a list of any size will do.
     source_ = platform::OpenSource(file, std::numeric_limits<std::uintmax_t>::max());
     if (source_.problem == platform::SourceProblem::NotAFile)
         problem_ = "not a regular file";
     else if (source_.problem)
-        problem_ = std::generic_category().message(errno != 0 ? errno : EIO);
+        problem_ = source_.reason.message();
 }
 
 bool TextureList::Fill()

@@ -72,10 +72,9 @@ std::string RewriteError::Describe() const
 RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
                              season::Season season, std::int32_t number, season::SnowGenerator &snow)
 {
-    errno = 0;
     platform::Source in = platform::OpenSource(source, season::kMostTextureBytes);
     if (in.problem)
-        return Failure(FailureOf(*in.problem), source, LastError());
+        return Failure(FailureOf(*in.problem), source, in.reason);
 
     // A whole texture fits in one block, so a conversion costs one read and one write, like a plain copy. The
     // first block is read before the target is touched: a source that cannot be read at all leaves the target

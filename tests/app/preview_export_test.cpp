@@ -219,6 +219,29 @@ INSTANTIATE_TEST_SUITE_P(
                                            "Bitmap image is not valid"}),
     testing::RowName());
 
+// A file of gigabytes is refused by its size, never read, and nothing of the texture before stays on show.
+TEST_F(Preview, ATextureOverTheLimitIsRefusedUnreadWithNothingOfTheLastOneShown)
+{
+    Click("010101s1.bmp");
+    ASSERT_TRUE(WorkFile(season::Season::Winter));
+    const std::string huge = Textures() + "/010103s1.bmp";
+    testing::WriteBytes(huge, second_);
+    fs::resize_file(huge, std::uintmax_t{6} << 30);  // Sparse: it takes no room on the disk.
+    window_->DirectoryListBox1->SetDirectory(Root());
+    window_->DirectoryListBox1->SetDirectory(Textures());
+
+    Click("010103s1.bmp");
+    EXPECT_EQ(errors_.messages(),
+              (std::vector<std::string>{"Cannot open file " + huge + ": larger than 64 MiB, the most a texture may hold"}));
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
+    EXPECT_FALSE(WorkFile(season::Season::Fall));
+    for (platform::TImage *preview : {window_->Image1, window_->Image2, window_->Image3})
+        EXPECT_TRUE(Shown(preview).isNull());
+    answer_ = Root() + "/saved.bmp";
+    DoubleClick(window_->Image2);
+    EXPECT_FALSE(fs::exists(Root() + "/saved.bmp")) << "a save has nothing to copy";
+}
+
 TEST_F(Preview, AnEmptySourceReportsItsWinterResultAndShowsNothingOfTheLastTexture)
 {
     Click("010102s1.bmp");

@@ -1,14 +1,19 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "app/window_batch_host.h"
+#include "cli/command_line.h"
 #include "controls/numedit.h"
 #include "named_rows.h"
 #include "platform/gui/directory_list_box.h"
@@ -52,6 +57,18 @@ protected:
         if (!fs::exists(path))
             return std::nullopt;
         return testing::ReadBytes(path);
+    }
+
+    // Runs `hoarvale batch` for winter and then fall on the fixture's textures and list, writing into the folder.
+    std::vector<testing::ProcessResult> RunCommandLine(const std::string &out) const
+    {
+        fs::create_directories(out);
+        std::vector<testing::ProcessResult> runs;
+        for (const char *season : {"winter", "fall"})
+            runs.push_back(testing::RunProcess(HOARVALE_CLI, {"batch", season, "--out", out, "--textures", Textures(),
+                                                              "--list", Root() + "/list.txt", "--winter", "70",
+                                                              "--fall", "12"}));
+        return runs;
     }
 
     // The third is named outside the list's mask, as a non-standard texture would be.
@@ -151,19 +168,144 @@ TEST_F(WindowBatch, TheCommandLineWritesTheSameBytesAsTheWindowsRun)
     ASSERT_TRUE(errors_.messages().empty()) << errors_.messages().front();
 
     const std::string commandLine = Root() + "/cli";
-    fs::create_directories(commandLine);
-    for (const char *season : {"winter", "fall"}) {
-        const testing::ProcessResult run =
-            testing::RunProcess(HOARVALE_CLI, {"batch", season, "--out", commandLine, "--textures", Textures(),
-                                               "--list", Root() + "/list.txt", "--winter", "70", "--fall", "12"});
+    for (const testing::ProcessResult &run : RunCommandLine(commandLine))
         ASSERT_EQ(run.exitCode, 0) << run.err;
-    }
     for (const char *name :
          {"010101w1.bmp", "010102w1.bmp", "010103w1.bmp", "010101f1.bmp", "010102f1.bmp", "010103f1.bmp"}) {
         ASSERT_TRUE(Output(name)) << name;
         EXPECT_EQ(testing::ReadBytes(commandLine + "/" + name), *Output(name)) << name;
     }
 }
+
+// A fall run copies no winter result, yet every selection converts to winter too: the snow sequence stands where
+// the window's does for whatever runs next in the process. The command line's commands run here one after the other
+// in one process, with one generator, as the window's two buttons do.
+TEST_F(WindowBatch, AFallRunDrawsTheSnowOfItsWinterConversionsAsTheWindowDoes)
+{
+    WriteList("010101s1.bmp\n010102s1.bmp\n010102s1.bmp\n");
+    QTest::mouseClick(window_->Button5, Qt::LeftButton);
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    ASSERT_TRUE(errors_.messages().empty()) << errors_.messages().front();
+
+    const std::string commandLine = Root() + "/cli";
+    fs::create_directories(commandLine);
+    season::SnowGenerator snow;
+    for (const char *season : {"fall", "winter"}) {
+        const std::vector<std::string> words{"batch",  season, "--out",    commandLine, "--textures", Textures(),
+                                             "--list", Root() + "/list.txt", "--winter", "70",  "--fall", "12"};
+        const std::vector<std::string_view> arguments(words.begin(), words.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(cli::RunCommandLine(arguments, out, err, snow), 0) << err.str();
+    }
+    EXPECT_NE(snow.State(), 1u) << "the fixture must turn entries to snow";
+    for (const char *name : {"010101w1.bmp", "010102w1.bmp", "010101f1.bmp", "010102f1.bmp"}) {
+        ASSERT_TRUE(Output(name)) << name;
+        EXPECT_EQ(testing::ReadBytes(commandLine + "/" + name), *Output(name)) << name;
+    }
+}
+
+// Inputs where the window and the command line once parted ways. Each row changes the texture folder of the fixture,
+// whose list names 010101s1.bmp, 010102s1.bmp and 010103t1.bmp; both programs then run both seasons.
+struct Divergence {
+    const char *name;
+    std::function<bool(const std::string &textures)> prepare;  // False when the system cannot make the input.
+    std::string message;  // The error that ends the runs ("@" for the texture folder); empty when none.
+    std::string firstWinterFrom;  // The file whose conversion 010101w1.bmp must be; empty when there is none.
+};
+
+void Resize(const std::string &file, std::uintmax_t size)
+{
+    fs::resize_file(file, size);
+}
+
+const Divergence kDivergences[] = {
+    // A texture beyond the limit must never get the texture before it as its result.
+    {"TextureOver64MiB",
+     [](const std::string &textures) {
+         Resize(textures + "/010102s1.bmp", (std::uintmax_t{64} << 20) + 1);
+         return true;
+     },
+     "Cannot open file @/010102s1.bmp: larger than 64 MiB, the most a texture may hold", "010101s1.bmp"},
+    // A pipe under a listed name is refused at once instead of waiting for a writer.
+    {"NamedPipe",
+     [](const std::string &textures) {
+         fs::remove(textures + "/010102s1.bmp");
+         return testing::MakeFifo(textures + "/010102s1.bmp");
+     },
+     "Cannot open file @/010102s1.bmp", "010101s1.bmp"},
+    // The name's own spelling wins over one in another case.
+    {"BothLetterCases",
+     [](const std::string &textures) {
+         testing::WriteBytes(textures + "/010101S1.BMP", tools::EncodeBitmap8(Texture(222)));
+         return std::distance(fs::directory_iterator(textures), fs::directory_iterator()) == 4;
+     },
+     "", "010101s1.bmp"},
+    // A name listed in another case than the file's still finds it.
+    {"OnlyAnotherCase",
+     [](const std::string &textures) {
+         fs::rename(textures + "/010101s1.bmp", textures + "/010101S1.BMP");
+         return true;
+     },
+     "", "010101S1.BMP"},
+    // Cut short: the headers, or the colour table, incomplete.
+    {"TruncatedTo30Bytes",
+     [](const std::string &textures) {
+         Resize(textures + "/010102s1.bmp", 30);
+         return true;
+     },
+     "Bitmap image is not valid", "010101s1.bmp"},
+    {"TruncatedTo1000Bytes",
+     [](const std::string &textures) {
+         Resize(textures + "/010102s1.bmp", 1000);
+         return true;
+     },
+     "Bitmap image is not valid", "010101s1.bmp"},
+};
+
+class WindowBatchDivergence : public WindowBatch, public ::testing::WithParamInterface<Divergence> {};
+
+TEST_P(WindowBatchDivergence, BothProgramsWriteTheSameBytesAndStopWithTheSameError)
+{
+    const Divergence &c = GetParam();
+    if (!c.prepare(Textures()))
+        GTEST_SKIP() << "this system cannot make the input";
+    WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
+    const auto expand = [this](std::string text) {
+        if (const std::size_t at = text.find('@'); at != std::string::npos)
+            text.replace(at, 1, Textures());
+        return text;
+    };
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    QTest::mouseClick(window_->Button5, Qt::LeftButton);
+    std::vector<std::string> expected;
+    if (!c.message.empty())
+        expected = {expand(c.message), expand(c.message)};
+    EXPECT_EQ(errors_.messages(), expected);
+
+    const std::string commandLine = Root() + "/cli";
+    for (const testing::ProcessResult &run : RunCommandLine(commandLine)) {
+        EXPECT_EQ(run.exitCode, c.message.empty() ? 0 : 1) << run.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(run.err.find(expand(c.message)), std::string::npos) << run.err;
+        }
+    }
+    const auto filesIn = [](const std::string &folder) {
+        std::map<std::string, Bytes> files;
+        for (const auto &entry : fs::directory_iterator(folder))
+            files[entry.path().filename().string()] = testing::ReadBytes(entry.path());
+        return files;
+    };
+    EXPECT_EQ(filesIn(commandLine), filesIn(Destination()));
+    season::SnowGenerator snow;
+    EXPECT_EQ(Output("010101w1.bmp"),
+              Converted(testing::ReadBytes(Textures() + "/" + c.firstWinterFrom), season::Season::Winter, 70, snow));
+    if (!c.message.empty()) {
+        EXPECT_FALSE(Output("010102w1.bmp")) << "no result under the name of the texture that ended the run";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, WindowBatchDivergence, ::testing::ValuesIn(kDivergences), testing::RowName());
 
 class WindowBatchStops : public WindowBatch, public ::testing::WithParamInterface<testing::FailingFile> {};
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,7 +13,8 @@
 #include "platform/core/replacement_file.h"
 #include "platform/core/sysutils.h"
 #include "settings/stored_settings.h"
-#include "texture_file/texture_file.h"
+#include "season/texture_layout.h"
+#include "season/texture_rewrite.h"
 
 namespace hoarvale {
 namespace {
@@ -50,40 +52,25 @@ std::map<std::string, Bytes> FilesIn(const fs::path &folder)
     return files;
 }
 
-// What the window's button writes when pressed right after start-up: each listed texture that exists is selected
-// unless it is the selected one (same path, any case), which converts it to winter and then to fall into the work
-// files; the season's work file is then copied under the name with the season letter.
-std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names,
-                                       season::Season season, std::int32_t winter, std::int32_t fall,
-                                       season::SnowGenerator &snow)
+// What the first conversion of a process makes of a texture, before any other has drawn on the snow sequence. How
+// later conversions follow on is the window's to show: its tests compare its runs with this program's byte for byte.
+Bytes FirstConversion(const fs::path &texture, season::Season season, std::int32_t number)
 {
-    TempDir work;
-    std::string selected;
-    std::map<std::string, Bytes> outputs;
-    for (const std::string &name : names) {
-        if (!fs::is_regular_file(textures / name))
-            continue;
-        if (!platform::SameText(name, selected)) {
-            selected = name;
-            EXPECT_TRUE(
-                texture_file::RewriteTexture(textures / name, work / "tempw.bmp", season::Season::Winter, winter, snow)
-                    .Ok());
-            EXPECT_TRUE(
-                texture_file::RewriteTexture(textures / name, work / "tempf.bmp", season::Season::Fall, fall, snow)
-                    .Ok());
-        }
-        outputs[*season::SeasonTextureName(name, season)] =
-            ReadBytes(work / (season == season::Season::Winter ? "tempw.bmp" : "tempf.bmp"));
-    }
-    return outputs;
+    Bytes result = ReadBytes(texture);
+    season::SnowGenerator snow;
+    season::RewriteTextureBytes(result, season, number, snow);
+    return result;
 }
 
-// The same, started right after start-up with the snow sequence at its start.
-std::map<std::string, Bytes> WindowRun(const fs::path &textures, const std::vector<std::string> &names,
-                                       season::Season season, std::int32_t winter, std::int32_t fall)
+// Whether a result is the texture with nothing but its colour table changed.
+bool ComesFrom(const Bytes &result, const fs::path &texture)
 {
-    season::SnowGenerator snow;
-    return WindowRun(textures, names, season, winter, fall, snow);
+    const Bytes source = ReadBytes(texture);
+    const auto table = static_cast<std::ptrdiff_t>(season::kHeaderBytes);
+    const auto pixels = static_cast<std::ptrdiff_t>(season::kPixelOffset);
+    return result.size() == source.size() && std::equal(source.begin(), source.begin() + table, result.begin()) &&
+           std::equal(source.begin() + pixels, source.end(), result.begin() + pixels) &&
+           !std::equal(source.begin() + table, source.begin() + pixels, result.begin() + table);
 }
 
 class BatchCommand : public ::testing::Test {
@@ -117,15 +104,13 @@ struct SeasonRow {
 
 class BatchCommandSeason : public BatchCommand, public ::testing::WithParamInterface<SeasonRow> {};
 
-TEST_P(BatchCommandSeason, WritesWhatTheWindowsRunWritesByteForByte)
+TEST_P(BatchCommandSeason, WritesEachListedTextureUnderItsSeasonName)
 {
     const season::Season season = GetParam().season;
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(90));
     WriteBytes(textures() / "010205s2.bmp", Texture(200));
     fs::create_directories(textures() / "010209s1.bmp");  // A folder is no texture: its name counts as not found.
-    // Next to itself the texture is the selected one and keeps its results; later it is converted again with the
-    // snow sequence further on.
     const std::vector<std::string> names{"010203s1.bmp", "010203s1.bmp", "010204s1.bmp",
                                          "010209s1.bmp", "010205s2.bmp", "010203s1.bmp"};
     WriteText(list(), LinesOf(names));
@@ -135,32 +120,25 @@ TEST_P(BatchCommandSeason, WritesWhatTheWindowsRunWritesByteForByte)
     // Five results of three files: a file written again counts once.
     EXPECT_EQ(result.out, std::to_string(3) + " " + std::string(season::SeasonName(season)) + " textures written to " +
                               out().string() + "; 1 listed names not found\n");
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season, 110, -7));
+    const auto outputs = FilesIn(out());
+    const auto named = [season](const char *name) { return *season::SeasonTextureName(name, season); };
+    ASSERT_EQ(outputs.size(), 3u);
+    for (const char *name : {"010203s1.bmp", "010204s1.bmp", "010205s2.bmp"})
+        EXPECT_TRUE(ComesFrom(outputs.at(named(name)), textures() / name)) << name;
+    if (season == season::Season::Fall) {
+        // Fall draws no snow, so every fall result is the texture's own, wherever it stands in the list.
+        EXPECT_EQ(outputs.at(named("010203s1.bmp")), FirstConversion(textures() / "010203s1.bmp", season, -7));
+        EXPECT_EQ(outputs.at(named("010205s2.bmp")), FirstConversion(textures() / "010205s2.bmp", season, -7));
+    } else {
+        EXPECT_NE(outputs.at(named("010203s1.bmp")), FirstConversion(textures() / "010203s1.bmp", season, 110))
+            << "its last selection came after others had drawn on the snow";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seasons, BatchCommandSeason,
                          ::testing::Values(SeasonRow{"Winter", season::Season::Winter},
                                            SeasonRow{"Fall", season::Season::Fall}),
                          testing::RowName());
-
-// A fall run copies no winter result, yet the window's selections convert to winter too: the snow sequence must be
-// where the window leaves it for whatever runs next in the process.
-TEST_F(BatchCommand, AFallRunDrawsTheSnowOfTheWindowsWinterConversions)
-{
-    WriteBytes(textures() / "010203s1.bmp", Texture(10));
-    WriteBytes(textures() / "010204s1.bmp", Texture(90));
-    const std::vector<std::string> names{"010203s1.bmp", "010204s1.bmp", "010204s1.bmp"};
-    WriteText(list(), LinesOf(names));
-    season::SnowGenerator commandLine;
-    const auto result = RunInProcess({"batch", "fall", "--out", out().string(), "--list", list().string(), "--textures",
-                                      textures().string(), "--winter", "80", "--fall", "12"},
-                                     commandLine);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    season::SnowGenerator window;
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), names, season::Season::Fall, 80, 12, window));
-    EXPECT_NE(window.State(), 1u) << "the fixture must turn entries to snow";
-    EXPECT_EQ(commandLine.State(), window.State());
-}
 
 TEST_F(BatchCommand, TheSelectedTextureUnderAnotherCaseIsNotConvertedAgain)
 {
@@ -189,7 +167,10 @@ TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
     const auto result = RunInProcess({"batch", "winter", "--out", out().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "2 winter textures written to " + out().string() + "; 292 listed names not found\n");
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010101s1.bmp", "060707s1.bmp"}, season::Season::Winter, 95, 30));
+    const auto outputs = FilesIn(out());
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs.at("010101w1.bmp"), FirstConversion(textures() / "010101s1.bmp", season::Season::Winter, 95));
+    EXPECT_TRUE(ComesFrom(outputs.at("060707w1.bmp"), textures() / "060707s1.bmp"));
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 
@@ -204,7 +185,8 @@ TEST_F(BatchCommand, TakesTheSimulatorsTextureFolderWhenNoneIsStored)
 
     const auto result = Batch(season::Season::Winter, {"--winter", "120"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, season::Season::Winter, 120, 12));
+    EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{{"010203w1.bmp", FirstConversion(textures() / "010203s1.bmp",
+                                                                                          season::Season::Winter, 120)}}));
 }
 
 // A texture whose information header is of a size no bitmap has.
@@ -227,8 +209,9 @@ TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + GetParam().message + "\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, season::Season::Fall, settings::kDefaultWinter,
-                                        settings::kDefaultFall));
+    EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{{"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp",
+                                                                                          season::Season::Fall,
+                                                                                          settings::kDefaultFall)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,8 +235,7 @@ TEST_F(BatchCommand, AFailedCopyIsNamedAndTheRunGoesOn)
     EXPECT_NE(result.err.find("hoarvale: cannot write '" + (out() / "010203w1.bmp").string() + "'"), std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
-    const auto expected = WindowRun(textures(), {"010203s1.bmp", "010204s1.bmp"}, season::Season::Winter, 70, 12);
-    EXPECT_EQ(ReadBytes(out() / "010204w1.bmp"), expected.at("010204w1.bmp"));
+    EXPECT_TRUE(ComesFrom(ReadBytes(out() / "010204w1.bmp"), textures() / "010204s1.bmp"));
     EXPECT_TRUE(fs::is_directory(out() / "010203w1.bmp"));
 }
 
@@ -264,7 +246,8 @@ TEST_F(BatchCommand, ReplacesAnExistingOutputAndLeavesNoTemporaryFiles)
     WriteText(out() / "010203f1.bmp", "an older result");
     const auto result = Batch(season::Season::Fall, {"--textures", textures().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(out()), WindowRun(textures(), {"010203s1.bmp"}, season::Season::Fall, 70, 12));
+    EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{{"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp",
+                                                                                          season::Season::Fall, 12)}}));
 }
 
 // Names that would reach outside the folders, and a destination that is the texture being read, are left alone.
@@ -282,10 +265,10 @@ TEST_F(BatchCommand, NeverReachesOutsideTheFoldersOrWritesOverATexture)
     EXPECT_EQ(result.out,
               "1 winter textures written to " + textures().string() + "; 0 listed names not found; 3 names refused\n");
     EXPECT_EQ(ReadBytes(textures() / "010204w1.bmp"), wintry);
-    EXPECT_EQ(
-        ReadBytes(textures() / "010203w1.bmp"),
-        WindowRun(textures(), {"010204w1.bmp", "010203s1.bmp"}, season::Season::Winter, 70, 12).at("010203w1.bmp"))
-        << "the texture whose result was not copied was still converted, with its snow";
+    const Bytes written = ReadBytes(textures() / "010203w1.bmp");
+    EXPECT_TRUE(ComesFrom(written, textures() / "010203s1.bmp"));
+    EXPECT_NE(written, FirstConversion(textures() / "010203s1.bmp", season::Season::Winter, 70))
+        << "the texture whose result was not written was still converted, with its snow";
     EXPECT_EQ(FilesIn(dir_.path()).count("010205w1.bmp"), 0u);
 }
 
@@ -473,8 +456,10 @@ TEST(ListCommand, ItsOutputServesAsTheBatchList)
     const auto result = RunInProcess({"batch", "winter", "--out", (dir / "out").string(), "--textures",
                                       dir.path().string(), "--list", (dir / "list.txt").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(dir / "out"),
-              WindowRun(dir.path(), {"010101S2.BMP", "010203s1.bmp"}, season::Season::Winter, 70, 12));
+    const auto outputs = FilesIn(dir / "out");
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs.at("010101w2.BMP"), FirstConversion(dir / "010101S2.BMP", season::Season::Winter, 70));
+    EXPECT_TRUE(ComesFrom(outputs.at("010203w1.bmp"), dir / "010203s1.bmp"));
 }
 
 // Words after the program's name, with the exit code and what is printed. "@" stands for the test's folder, which
