@@ -1,0 +1,91 @@
+// Selecting a texture must survive any bytes under a listed name: the selection ends in an error whose message is
+// one of the platform's, or gives the results that the command line's file conversion writes for the same file and
+// numbers, each of which loads as a bitmap. The first three bytes of an input choose the two numbers and whether the
+// file is named in another letter case than the selection asks for; the rest is the file.
+// Anything else (a crash, another message, a result that differs or does not load) is a finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "batch/selection.h"
+#include "platform/core/bitmap_decode.h"
+#include "texture_file/texture_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path &Folder()
+{
+    static const fs::path folder = [] {
+        const char *base = std::getenv("TMPDIR");
+        fs::path made = fs::path(base != nullptr && base[0] != '\0' ? base : "/tmp") /
+                        ("hoarvale-selection-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Check(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 3)
+        return 0;
+    const hoarvale::season::SeasonNumbers numbers{static_cast<std::int8_t>(data[0]) * 2,
+                                                  static_cast<std::int8_t>(data[1])};
+    const bool otherCase = (data[2] & 1) != 0;
+    const fs::path file = Folder() / (otherCase ? "010101S1.BMP" : "010101s1.bmp");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(data + 3), static_cast<std::streamsize>(size - 3));
+    }
+
+    hoarvale::season::SnowGenerator snow;
+    hoarvale::batch::TextureSelection selection(snow);
+    const hoarvale::batch::SelectOutcome outcome = selection.Select((Folder() / "010101s1.bmp").string(), numbers);
+    if (outcome.error) {
+        const std::string message = outcome.error->Message();
+        Check(message == "Bitmap image is not valid" || message == "Stream read error" ||
+              message == "Cannot open file " + file.string());
+    } else {
+        Check(outcome.converted && selection.Path() == file.string());
+        // The command line's conversion of the file, with a snow sequence at the same start.
+        hoarvale::season::SnowGenerator again;
+        for (const hoarvale::season::Season season :
+             {hoarvale::season::Season::Winter, hoarvale::season::Season::Fall}) {
+            const fs::path converted = Folder() / "converted.bmp";
+            Check(hoarvale::texture_file::RewriteTexture(
+                      file, converted, season,
+                      season == hoarvale::season::Season::Winter ? numbers.winter : numbers.fall, again)
+                      .Ok());
+            const std::vector<std::uint8_t> expected = ReadAll(converted);
+            const auto result = selection.Result(season);
+            Check(std::vector<std::uint8_t>(result.begin(), result.end()) == expected);
+            Check(!hoarvale::platform::CheckBitmap(result));
+        }
+        Check(snow.State() == again.State());
+    }
+    fs::remove(file);
+    return 0;
+}
