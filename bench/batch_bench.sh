@@ -98,14 +98,14 @@ if [[ -n $window_run ]]; then
   printf '  window, both buttons          %8.1f ms (the two runs alone, offscreen, no start-up)\n' \
     "$(ratio "$best_window" 1000)"
 fi
-echo "  hoarvale / floor:  $(ratio "$best_hoarvale" "$best_floor") (goal: at most 1.5)"
+echo "  hoarvale / floor:  $(ratio "$best_hoarvale" "$best_floor") (goal: at most 1.25)"
 if [[ -n $with_pillow ]]; then
   echo "  Pillow / hoarvale: $(ratio "$best_pillow" "$best_hoarvale") (goal: at least 2)"
 else
   echo "  Pillow script: skipped ($pillow or python3-pil missing)"
 fi
 if [[ -n $window_run ]]; then
-  echo "  window / hoarvale: $(ratio "$best_window" "$best_hoarvale")"
+  echo "  window / hoarvale: $(ratio "$best_window" "$best_hoarvale") (goal: at most 3)"
 else
   echo "  window: skipped (no window_batch_run in $build, a build without the window)"
 fi

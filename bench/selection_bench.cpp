@@ -101,7 +101,8 @@ public:
     void PrintRatio() const
     {
         if (selection_ > 0 && commandLine_ > 0)
-            std::printf("selection / command-line conversion of both seasons: %.2f\n", selection_ / commandLine_);
+            std::printf("selection / command-line conversion of both seasons: %.2f (goal: at most 1.3)\n",
+                        selection_ / commandLine_);
     }
 
 private:

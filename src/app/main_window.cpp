@@ -2,7 +2,6 @@
 
 #include <QScopedValueRollback>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <filesystem>
 #include <optional>
@@ -128,8 +127,7 @@ void TForm1::FormClose(QObject *, platform::TCloseAction &)
         platform::Application->HandleException(
             platform::ERegistryException(error.Message() + ". The settings were not stored"));
     }
-    std::remove(settings::WorkFilePath(season::Season::Winter).string().c_str());
-    std::remove(settings::WorkFilePath(season::Season::Fall).string().c_str());
+    RemoveWorkFiles();
 }
 
 void TForm1::FileListBox1Change(QObject *)
@@ -182,10 +180,7 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
 {
     if (outcome.error) {
         selection_.Clear();
-        for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
-            std::error_code error;
-            std::filesystem::remove(settings::WorkFilePath(season), error);
-        }
+        RemoveWorkFiles();
         for (platform::TImage *preview : {Image1, Image2, Image3})
             preview->Picture()->Bitmap()->Clear();
         RaiseSelectionError(*outcome.error);
@@ -199,11 +194,16 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
 
 void TForm1::ShowResult(season::Season season, platform::TImage *preview)
 {
-    const std::span<const std::uint8_t> result = selection_.Result(season);
-    preview->Picture()->Bitmap()->LoadFromBytes(result);
+    preview->Picture()->Bitmap()->LoadFromBytes(selection_.Result(season));
+    if (!workFilesAfterRun_)
+        WriteWorkFile(season);
+}
+
+void TForm1::WriteWorkFile(season::Season season)
+{
     // A save copies the work file, so it must hold what the preview shows or be gone.
     const std::filesystem::path workFile = settings::WorkFilePath(season);
-    if (settings::PrepareWorkFolder() && !batch::WriteResult(result, workFile.string()))
+    if (settings::PrepareWorkFolder() && !batch::WriteResult(selection_.Result(season), workFile.string()))
         return;
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))
@@ -220,15 +220,39 @@ void TForm1::ListSelected(const std::string &path)
 void TForm1::RunSeasonBatch(season::Season season)
 {
     WindowBatchHost host(*this);
-    const batch::BatchReport report = batch::RunBatch(ListFilePath, season, selection_, host);
-    if (!report.failure)
+    batch::BatchReport report;
+    {
+        // Nobody can save while the run holds the window, so only the last selection's work files are written, once
+        // the run is over.
+        const QScopedValueRollback afterRun(workFilesAfterRun_, true);
+        try {
+            report = batch::RunBatch(ListFilePath, season, selection_, host);
+        } catch (const std::exception &) {
+            RemoveWorkFiles();
+            throw;
+        }
+    }
+    if (!report.failure) {
+        if (!selection_.Empty()) {
+            WriteWorkFile(season::Season::Winter);
+            WriteWorkFile(season::Season::Fall);
+        }
         return;
+    }
     // The list shows the texture that ended the run, as the box names what was wrong with it.
     try {
         ListSelected(report.failure->path);
     } catch (const platform::Exception &) {
     }
     ShowSelection({report.failure, false});
+}
+
+void TForm1::RemoveWorkFiles()
+{
+    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+        std::error_code error;
+        std::filesystem::remove(settings::WorkFilePath(season), error);
+    }
 }
 
 }  // namespace hoarvale::app

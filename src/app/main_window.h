@@ -110,6 +110,10 @@ protected:
 private:
     // Shows the selection's result of the season in its preview and writes it to the season's work file.
     void ShowResult(season::Season season, platform::TImage *preview);
+    // Writes the selection's result to the season's work file; raises EFOpenError, with no work file left, when it
+    // cannot.
+    void WriteWorkFile(season::Season season);
+    void RemoveWorkFiles();
     // Runs the season's batch over the texture list; a texture that cannot be selected ends it with its error.
     void RunSeasonBatch(season::Season season);
 
@@ -119,6 +123,8 @@ private:
     batch::TextureSelection selection_{snow_};
     // Set while the source list follows a selection already made, which must not be converted again.
     bool listFollowsSelection_ = false;
+    // Set while a batch runs: the work files wait for its end.
+    bool workFilesAfterRun_ = false;
 };
 
 }  // namespace hoarvale::app

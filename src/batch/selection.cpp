@@ -38,15 +38,24 @@ std::optional<SelectionFault> FaultOf(const std::optional<platform::BitmapFault>
     return SelectionFault::NotValid;
 }
 
-// The file a path names, found as the file list finds names: none for a folder or when nothing is there.
+// The file a path names, found as the file list finds names: none for a folder or when nothing is there. A file in
+// the path's own spelling costs one look.
 std::optional<std::string> FindTexture(const std::string &path)
 {
-    const fs::path given(path);
-    const std::optional<fs::path> found = platform::FindEntry(given.parent_path(), given.filename().string());
     std::error_code error;
-    if (!found || fs::is_directory(*found, error))
+    fs::file_status status = fs::status(path, error);
+    std::string found = path;
+    if (!fs::exists(status)) {
+        const fs::path given(path);
+        const std::optional<fs::path> other = platform::FindEntry(given.parent_path(), given.filename().string());
+        if (!other)
+            return std::nullopt;
+        found = other->string();
+        status = fs::status(*other, error);
+    }
+    if (fs::is_directory(status))
         return std::nullopt;
-    return found->string();
+    return found;
 }
 
 }  // namespace
