@@ -1,0 +1,188 @@
+#include "batch/selection.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bitmap8.h"
+#include "named_rows.h"
+#include "season/texture_rewrite.h"
+#include "test_support.h"
+
+namespace hoarvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::PrintTo;
+using testing::TempDir;
+
+constexpr season::SeasonNumbers kNumbers{70, 12};
+
+// A 4x2 texture whose light entries turn to snow, so every winter result shows where the snow sequence stood.
+Bytes Texture(std::uint8_t shade)
+{
+    tools::Bitmap8 bitmap;
+    bitmap.width = 4;
+    bitmap.height = 2;
+    for (std::size_t i = 0; i < bitmap.palette.size(); ++i) {
+        const auto v = static_cast<std::uint8_t>((i * 5 + shade) % 256);
+        bitmap.palette[i] = {static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>(v / 3), 0};
+    }
+    bitmap.pixels.assign(8, shade);
+    return tools::EncodeBitmap8(bitmap);
+}
+
+// What the selection must hold for a texture: its winter and then its fall conversion, drawn on the given snow.
+std::pair<Bytes, Bytes> Seasons(Bytes texture, season::SnowGenerator &snow)
+{
+    Bytes winter = texture;
+    season::RewriteTextureBytes(winter, season::Season::Winter, kNumbers.winter, snow);
+    season::RewriteTextureBytes(texture, season::Season::Fall, kNumbers.fall, snow);
+    return {winter, texture};
+}
+
+Bytes Held(std::span<const std::uint8_t> bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+class Selecting : public ::testing::Test {
+protected:
+    std::string At(const std::string &name) const { return (dir_ / name).string(); }
+
+    TempDir dir_;
+    season::SnowGenerator snow_;
+    batch::TextureSelection selection_{snow_};
+};
+
+TEST_F(Selecting, ReadsConvertsToBothSeasonsAndKeepsTheSelectedTexture)
+{
+    testing::WriteBytes(At("010101s1.bmp"), Texture(10));
+    testing::WriteBytes(At("010102s1.bmp"), Texture(90));
+    season::SnowGenerator expected;
+    const auto first = Seasons(Texture(10), expected);
+
+    const batch::SelectOutcome outcome = selection_.Select(At("010101s1.bmp"), kNumbers);
+    ASSERT_FALSE(outcome.error) << outcome.error->Message();
+    EXPECT_TRUE(outcome.converted);
+    EXPECT_EQ(selection_.Path(), At("010101s1.bmp"));
+    EXPECT_EQ(Held(selection_.Source()), Texture(10));
+    EXPECT_EQ(Held(selection_.Result(season::Season::Winter)), first.first);
+    EXPECT_EQ(Held(selection_.Result(season::Season::Fall)), first.second);
+    ASSERT_NE(snow_.State(), 1u) << "the fixture must turn entries to snow";
+
+    // The selected texture, however its folder and name are spelled, is not converted again.
+    const std::uint32_t drawn = snow_.State();
+    for (const std::string &again : {At("010101s1.bmp"), At("010101S1.BMP"), (dir_ / "." / "010101s1.bmp").string()}) {
+        const batch::SelectOutcome kept = selection_.Select(again, {5, 5});
+        EXPECT_FALSE(kept.error || kept.converted) << again;
+    }
+    EXPECT_EQ(snow_.State(), drawn);
+    EXPECT_EQ(Held(selection_.Result(season::Season::Winter)), first.first);
+
+    // Showing it again converts it with the numbers given, the snow sequence running on.
+    EXPECT_TRUE(selection_.Convert(At("010101s1.bmp"), kNumbers).converted);
+    EXPECT_NE(Held(selection_.Result(season::Season::Winter)), first.first);
+    season::SnowGenerator from = snow_;
+    const auto next = Seasons(Texture(90), from);
+    EXPECT_TRUE(selection_.Select(At("010102s1.bmp"), kNumbers).converted);
+    EXPECT_EQ(Held(selection_.Result(season::Season::Winter)), next.first);
+}
+
+// A name finds its own spelling first, and a file of another case only when there is none.
+TEST_F(Selecting, FindsTheNamesOwnSpellingFirstThenAnyCase)
+{
+    testing::WriteBytes(At("010101S1.BMP"), Texture(50));
+    EXPECT_TRUE(selection_.Select(At("010101s1.bmp"), kNumbers).converted);
+    EXPECT_EQ(selection_.Path(), At("010101S1.BMP"));
+    EXPECT_EQ(Held(selection_.Source()), Texture(50));
+
+    testing::WriteBytes(At("010101s1.bmp"), Texture(10));
+    if (!fs::exists(At("010101S1.BMP")) || fs::equivalent(At("010101s1.bmp"), At("010101S1.BMP")))
+        GTEST_SKIP() << "names that differ in letter case only are one file here";
+    selection_.Clear();
+    EXPECT_TRUE(selection_.Select(At("010101s1.bmp"), kNumbers).converted);
+    EXPECT_EQ(selection_.Path(), At("010101s1.bmp"));
+    EXPECT_EQ(Held(selection_.Source()), Texture(10));
+}
+
+// What stands under the name, and the error it gives. Missing and unreadable files leave the selection as it was;
+// after any other error nothing is selected.
+struct Refusal {
+    const char *name;
+    std::function<bool(const fs::path &file)> make;  // False when the system cannot make it.
+    batch::SelectionFault fault;
+    std::string message;  // "@" for the file.
+    bool keepsTheSelection;
+};
+
+const Refusal kRefusals[] = {
+    {"Missing", [](const fs::path &) { return true; }, batch::SelectionFault::Missing, "Cannot open file @", true},
+    {"AFolder", [](const fs::path &file) { return fs::create_directory(file); }, batch::SelectionFault::Missing,
+     "Cannot open file @", true},
+    {"APipe", [](const fs::path &file) { return testing::MakeFifo(file); }, batch::SelectionFault::NotAFile,
+     "Cannot open file @", false},
+    {"OverTheLimit",
+     [](const fs::path &file) {
+         testing::WriteBytes(file, Texture(1));
+         fs::resize_file(file, (std::uintmax_t{64} << 20) + 1);
+         return true;
+     },
+     batch::SelectionFault::TooLarge, "Cannot open file @: larger than 64 MiB, the most a texture may hold", false},
+    {"EndsInItsHeader",
+     [](const fs::path &file) {
+         testing::WriteBytes(file, Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0});
+         return true;
+     },
+     batch::SelectionFault::StreamRead, "Stream read error", false},
+    {"CutShortInItsColourTable",
+     [](const fs::path &file) {
+         Bytes texture = Texture(1);
+         texture.resize(1000);
+         testing::WriteBytes(file, texture);
+         return true;
+     },
+     batch::SelectionFault::NotValid, "Bitmap image is not valid", false},
+    // An empty file is an empty picture, but its results are no bitmaps.
+    {"Empty",
+     [](const fs::path &file) {
+         testing::WriteBytes(file, {});
+         return true;
+     },
+     batch::SelectionFault::NotValid, "Bitmap image is not valid", false},
+};
+
+class SelectingRefuses : public Selecting, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SelectingRefuses, WithThePlatformsMessage)
+{
+    const Refusal &c = GetParam();
+    testing::WriteBytes(At("010101s1.bmp"), Texture(10));
+    ASSERT_TRUE(selection_.Select(At("010101s1.bmp"), kNumbers).converted);
+    if (!c.make(At("010102s1.bmp")))
+        GTEST_SKIP() << "this system cannot make it";
+
+    const batch::SelectOutcome outcome = selection_.Select(At("010102s1.bmp"), kNumbers);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->fault, c.fault);
+    std::string message = c.message;
+    if (const std::size_t at = message.find('@'); at != std::string::npos)
+        message.replace(at, 1, At("010102s1.bmp"));
+    EXPECT_EQ(outcome.error->Message(), message);
+    EXPECT_EQ(selection_.Empty(), !c.keepsTheSelection);
+    if (c.keepsTheSelection) {
+        EXPECT_EQ(selection_.Path(), At("010101s1.bmp"));
+    } else {
+        EXPECT_TRUE(selection_.Result(season::Season::Winter).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SelectingRefuses, ::testing::ValuesIn(kRefusals), testing::RowName());
+
+}  // namespace
+}  // namespace hoarvale
