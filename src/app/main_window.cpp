@@ -2,9 +2,9 @@
 
 #include <QScopedValueRollback>
 #include <cstdint>
-#include <span>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "app/app_icon.h"

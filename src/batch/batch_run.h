@@ -55,8 +55,9 @@ struct BatchReport {
 // Runs the season's batch over the texture list: up to 294 pieces of the list, each naming a texture in the
 // texture folder that is selected and whose season result is written to the destination folder under its name with
 // the season letter (SeasonTextureName), replacing a file there once complete. A texture that cannot be selected
-// (other than one missing or unreadable) ends the run, with the results written before it kept. Folders and names are joined as they are, with a delimiter between them
-// (platform::JoinPathAlwaysDelimited). A list that cannot be opened does nothing.
+// (other than one missing or unreadable) ends the run, with the results written before it kept. Folders and names are
+// joined as they are, with a delimiter between them (platform::JoinPathAlwaysDelimited). A list that cannot be opened
+// does nothing.
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host);
 

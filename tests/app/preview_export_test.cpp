@@ -231,8 +231,8 @@ TEST_F(Preview, ATextureOverTheLimitIsRefusedUnreadWithNothingOfTheLastOneShown)
     window_->DirectoryListBox1->SetDirectory(Textures());
 
     Click("010103s1.bmp");
-    EXPECT_EQ(errors_.messages(),
-              (std::vector<std::string>{"Cannot open file " + huge + ": larger than 64 MiB, the most a texture may hold"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Cannot open file " + huge +
+                                                            ": larger than 64 MiB, the most a texture may hold"}));
     EXPECT_FALSE(WorkFile(season::Season::Winter));
     EXPECT_FALSE(WorkFile(season::Season::Fall));
     for (platform::TImage *preview : {window_->Image1, window_->Image2, window_->Image3})

@@ -65,9 +65,9 @@ protected:
         fs::create_directories(out);
         std::vector<testing::ProcessResult> runs;
         for (const char *season : {"winter", "fall"})
-            runs.push_back(testing::RunProcess(HOARVALE_CLI, {"batch", season, "--out", out, "--textures", Textures(),
-                                                              "--list", Root() + "/list.txt", "--winter", "70",
-                                                              "--fall", "12"}));
+            runs.push_back(
+                testing::RunProcess(HOARVALE_CLI, {"batch", season, "--out", out, "--textures", Textures(), "--list",
+                                                   Root() + "/list.txt", "--winter", "70", "--fall", "12"}));
         return runs;
     }
 
@@ -191,8 +191,9 @@ TEST_F(WindowBatch, AFallRunDrawsTheSnowOfItsWinterConversionsAsTheWindowDoes)
     fs::create_directories(commandLine);
     season::SnowGenerator snow;
     for (const char *season : {"fall", "winter"}) {
-        const std::vector<std::string> words{"batch",  season, "--out",    commandLine, "--textures", Textures(),
-                                             "--list", Root() + "/list.txt", "--winter", "70",  "--fall", "12"};
+        const std::vector<std::string> words{"batch",      season,     "--out",  commandLine,
+                                             "--textures", Textures(), "--list", Root() + "/list.txt",
+                                             "--winter",   "70",       "--fall", "12"};
         const std::vector<std::string_view> arguments(words.begin(), words.end());
         std::ostringstream out;
         std::ostringstream err;
@@ -210,7 +211,7 @@ TEST_F(WindowBatch, AFallRunDrawsTheSnowOfItsWinterConversionsAsTheWindowDoes)
 struct Divergence {
     const char *name;
     std::function<bool(const std::string &textures)> prepare;  // False when the system cannot make the input.
-    std::string message;  // The error that ends the runs ("@" for the texture folder); empty when none.
+    std::string message;          // The error that ends the runs ("@" for the texture folder); empty when none.
     std::string firstWinterFrom;  // The file whose conversion 010101w1.bmp must be; empty when there is none.
 };
 

@@ -347,9 +347,9 @@ TEST(BatchRun, TextureFolderAsDestinationWritesBesideTheTexturesAndOnlyOnce)
     RunFresh(dir / "list.txt", season::Season::Winter, host);
     // The passes after the list's end do not pick up the output just written and convert it again.
     EXPECT_EQ(host.selected, std::vector<std::string>{"010203s1.bmp"});
-    EXPECT_EQ(FilesIn(dir.path()), (std::map<std::string, std::string>{{"010203s1.bmp", "s:010203s1.bmp"},
-                                                                       {"010203w1.bmp", "w:010203s1.bmp"},
-                                                                       {"list.txt", "?"}}));
+    EXPECT_EQ(FilesIn(dir.path()),
+              (std::map<std::string, std::string>{
+                  {"010203s1.bmp", "s:010203s1.bmp"}, {"010203w1.bmp", "w:010203s1.bmp"}, {"list.txt", "?"}}));
 }
 
 // A listed texture whose result would be written over it.

@@ -12,9 +12,9 @@
 #include "platform/core/file_masks.h"
 #include "platform/core/replacement_file.h"
 #include "platform/core/sysutils.h"
-#include "settings/stored_settings.h"
 #include "season/texture_layout.h"
 #include "season/texture_rewrite.h"
+#include "settings/stored_settings.h"
 
 namespace hoarvale {
 namespace {
@@ -185,8 +185,9 @@ TEST_F(BatchCommand, TakesTheSimulatorsTextureFolderWhenNoneIsStored)
 
     const auto result = Batch(season::Season::Winter, {"--winter", "120"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{{"010203w1.bmp", FirstConversion(textures() / "010203s1.bmp",
-                                                                                          season::Season::Winter, 120)}}));
+    EXPECT_EQ(FilesIn(out()),
+              (std::map<std::string, Bytes>{
+                  {"010203w1.bmp", FirstConversion(textures() / "010203s1.bmp", season::Season::Winter, 120)}}));
 }
 
 // A texture whose information header is of a size no bitmap has.
@@ -209,9 +210,9 @@ TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + GetParam().message + "\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{{"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp",
-                                                                                          season::Season::Fall,
-                                                                                          settings::kDefaultFall)}}));
+    EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{
+                                  {"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp", season::Season::Fall,
+                                                                   settings::kDefaultFall)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,8 +247,9 @@ TEST_F(BatchCommand, ReplacesAnExistingOutputAndLeavesNoTemporaryFiles)
     WriteText(out() / "010203f1.bmp", "an older result");
     const auto result = Batch(season::Season::Fall, {"--textures", textures().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{{"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp",
-                                                                                          season::Season::Fall, 12)}}));
+    EXPECT_EQ(FilesIn(out()),
+              (std::map<std::string, Bytes>{
+                  {"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp", season::Season::Fall, 12)}}));
 }
 
 // Names that would reach outside the folders, and a destination that is the texture being read, are left alone.
