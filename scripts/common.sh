@@ -48,3 +48,19 @@ check_build_folders() {
     fi
   done
 }
+
+# The version of the host's Qt, such as 6.4.2: the Windows Qt is built from the same sources.
+host_qt_version() {
+  dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//'
+}
+
+# Where scripts/build-qt-windows installs the static Qt for mingw-w64: HOARVALE_WINDOWS_QT_DIR, or a folder of the
+# user's cache named for the version.
+windows_qt_dir() {
+  echo "${HOARVALE_WINDOWS_QT_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/hoarvale/qt-$(host_qt_version)-mingw-w64-static}"
+}
+
+# True when FOLDER holds a Windows Qt whose build and install ran to the end.
+windows_qt_ready() {
+  [[ -f $1/.hoarvale-complete && -f $1/lib/cmake/Qt6/Qt6Config.cmake ]]
+}
