@@ -46,7 +46,7 @@ done
 cmp -s "$folder/Kestrune.txt" "$source_folder/data/Kestrune.txt" || fail "the installed texture list differs"
 entry=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Hoarvale/Hoarvale for CFS.lnk')
 [[ -n $entry ]] || fail "the installer made no Start menu entry"
-grep -q 'CurrentVersion\\\\Uninstall\\\\hoarvale' "$WINEPREFIX/system.reg" ||
+grep -q 'CurrentVersion\\\\Uninstall\\\\Hoarvale]' "$WINEPREFIX/system.reg" ||
   fail "the installer did not register its uninstaller"
 
 # The installed window on the Windows platform, closed as the task list closes a program: by a close message to
@@ -66,6 +66,6 @@ wine_run 'C:\Hoarvale\Uninstall.exe' /S
 "$wineserver" -w
 [[ ! -e $folder ]] || fail "the uninstaller left $(ls "$folder")"
 [[ ! -e $entry ]] || fail "the uninstaller left the Start menu entry"
-! grep -q 'CurrentVersion\\\\Uninstall\\\\hoarvale' "$WINEPREFIX/system.reg" ||
+! grep -q 'CurrentVersion\\\\Uninstall\\\\Hoarvale]' "$WINEPREFIX/system.reg" ||
   fail "the uninstaller left its registration"
 echo "$script: installed, started, closed and uninstalled"
