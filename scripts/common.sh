@@ -48,3 +48,52 @@ check_build_folders() {
     fi
   done
 }
+
+# The version of the host's Qt, such as 6.4.2: the Windows Qt is built from the same sources.
+host_qt_version() {
+  dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//'
+}
+
+# Where scripts/build-qt-windows installs the static Qt for mingw-w64: HOARVALE_WINDOWS_QT_DIR, or a folder of the
+# user's cache named for the version.
+windows_qt_dir() {
+  echo "${HOARVALE_WINDOWS_QT_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/hoarvale/qt-$(host_qt_version)-mingw-w64-static}"
+}
+
+# True when FOLDER holds a Windows Qt whose build and install ran to the end.
+windows_qt_ready() {
+  [[ -f $1/.hoarvale-complete && -f $1/lib/cmake/Qt6/Qt6Config.cmake ]]
+}
+
+# Starts Xvfb on a free display for this run, with its log in FOLDER, and exports DISPLAY; the caller stops it by
+# the process id left in `xvfb`. Stops the script when the display does not come up. Called as:
+# start_virtual_display FOLDER
+start_virtual_display() {
+  local folder=$1
+  # Xvfb takes a free display itself and writes its number once it accepts connections.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [[ -s $folder/display ]] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ ! -s $folder/display ]]; then
+    echo "$script: Xvfb did not start:" >&2
+    cat "$folder/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=:$(head -1 "$folder/display")
+}
+
+# Waits until a window whose title matches PATTERN shows on the display and sets `window` to its id; stops the
+# script when the process PID ends first or LIMIT seconds pass. Called as: wait_for_window PID PATTERN LIMIT
+wait_for_window() {
+  local pid=$1 pattern=$2 limit=$3 started=$SECONDS
+  window=
+  until window=$(xdotool search --name "$pattern" 2>/dev/null | head -1) && [[ -n $window ]]; do
+    kill -0 "$pid" 2>/dev/null || { echo "$script: the program ended before its window appeared" >&2; exit 1; }
+    ((SECONDS - started < limit)) || { echo "$script: no window appeared within $limit s" >&2; exit 1; }
+    sleep 0.2
+  done
+}

@@ -2,24 +2,7 @@
 # fails unless the converted files are the same to the byte and the settings report the same numbers.
 #   cmake -DLINUX_BIN=<Linux build>/bin -DWINDOWS_EXE=<hoarvale.exe> -DEMULATOR=<wine command, ;-list> -DWORK=<folder>
 #         -P matches_linux.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/config ${WORK}/xdg ${WORK}/runtime ${WORK}/cache)
-# The Linux program looks only into these folders, never into the user's.
-set(linux_environment ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK}/config XDG_CONFIG_DIRS=${WORK}/xdg
-    XDG_RUNTIME_DIR=${WORK}/runtime XDG_CACHE_HOME=${WORK}/cache)
-
-# Output goes to files, not pipes: Wine's background services, when the first program starts them, inherit that
-# program's handles and would hold a pipe open long after the program ended.
-function(run)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_FILE ${WORK}/out.txt
-                  ERROR_FILE ${WORK}/err.txt)
-  file(READ ${WORK}/out.txt out)
-  file(READ ${WORK}/err.txt err)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${ARGN}\nexited with ${code}: ${err}")
-  endif()
-  set(output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/linux_and_wine.cmake)
 
 file(WRITE ${WORK}/list.txt "010203s1.bmp\n")
 run(${LINUX_BIN}/make_samples list.txt .)
@@ -30,12 +13,7 @@ foreach(conversion "winter;70" "fall;12" "winter;-5" "fall;-1000")
   list(GET conversion 1 number)
   run(${linux_environment} ${LINUX_BIN}/hoarvale convert ${season} ${number} 010203s1.bmp linux.bmp)
   run(${EMULATOR} ${WINDOWS_EXE} convert ${season} ${number} 010203s1.bmp windows.bmp)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files linux.bmp windows.bmp WORKING_DIRECTORY ${WORK}
-                  RESULT_VARIABLE differ)
-  if(differ)
-    message(FATAL_ERROR "convert ${season} ${number}: the Windows program wrote other bytes than the Linux one")
-  endif()
-  message(STATUS "convert ${season} ${number}: same bytes")
+  expect_same_bytes(linux.bmp windows.bmp "convert ${season} ${number}")
 endforeach()
 
 # With nothing stored on either side both start with the same numbers; the folders differ by nature.

@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"RunLengthFourBits", EncodeBitmap(RunLength(4, 6))}),
     [](const auto &info) { return std::string(info.param.name); });
 
+#ifdef MAKE_SAMPLES
 TEST(DecodedLikeQtSamples, TheSampleTextures)
 {
     testing::TempDir folder;
@@ -177,6 +178,7 @@ TEST(DecodedLikeQtSamples, TheSampleTextures)
         ExpectDecodedLikeQt(testing::ReadBytes(folder / name));
     }
 }
+#endif
 
 }  // namespace
 }  // namespace hoarvale::platform

@@ -1,6 +1,7 @@
 // The window's batch run of both seasons, timed offscreen: the window is opened on a texture folder, pointed at a
-// destination, and both buttons are clicked. Prints the seconds the two runs took, for the batch
-// benchmark script to set beside the command line's.
+// destination, and both buttons are clicked, with the settings a user starts with. Prints the seconds the two runs
+// took, for the batch benchmark script to set beside the command line's; a Windows build's run is compared with a
+// Linux build's on the files they write.
 //   window_batch_run TEXTURES LIST OUT
 
 #include <QApplication>
@@ -32,7 +33,8 @@ int main(int argc, char **argv)
     // Settings, work files and the Wine prefix in folders of this run only, as in the tests; the user's own stay
     // untouched.
     const hoarvale::testing::IsolatedUserFolders folders;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        hoarvale::testing::SetVariable("QT_QPA_PLATFORM", "offscreen");
     hoarvale::platform::SetBeepHandler([] {});
 
     int qtArgc = 1;
