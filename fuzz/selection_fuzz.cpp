@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -22,16 +23,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this process's own for the file under the listed name, removed again when the process ends.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        const char *base = std::getenv("TMPDIR");
+        path_ = fs::path(base != nullptr && base[0] != '\0' ? base : "/tmp") /
+                ("hoarvale-selection-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 const fs::path &Folder()
 {
-    static const fs::path folder = [] {
-        const char *base = std::getenv("TMPDIR");
-        fs::path made = fs::path(base != nullptr && base[0] != '\0' ? base : "/tmp") /
-                        ("hoarvale-selection-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 std::vector<std::uint8_t> ReadAll(const fs::path &path)
