@@ -99,7 +99,9 @@ TEST_F(Selecting, FindsTheNamesOwnSpellingFirstThenAnyCase)
 {
     testing::WriteBytes(At("010101S1.BMP"), Texture(50));
     EXPECT_TRUE(selection_.Select(At("010101s1.bmp"), kNumbers).converted);
-    EXPECT_EQ(selection_.Path(), At("010101S1.BMP"));
+    // Where names differ in letter case only, the file is found under the other spelling; elsewhere the name given
+    // already leads to it.
+    EXPECT_TRUE(fs::equivalent(selection_.Path(), At("010101S1.BMP"))) << selection_.Path();
     EXPECT_EQ(Held(selection_.Source()), Texture(50));
 
     testing::WriteBytes(At("010101s1.bmp"), Texture(10));
