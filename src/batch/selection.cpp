@@ -85,21 +85,23 @@ bool SelectionError::NamesTheFile() const
 
 SelectOutcome TextureSelection::Select(const std::string &path, season::SeasonNumbers numbers)
 {
-    const std::optional<std::string> found = FindTexture(path);
-    if (!found)
-        return Failed(SelectionFault::Missing, path);
-    std::string key = KeyOf(*found);
-    if (!key_.empty() && platform::SameText(key, key_))
-        return {};
-    return Load(*found, std::move(key), numbers);
+    return Choose(path, numbers, false);
 }
 
 SelectOutcome TextureSelection::Convert(const std::string &path, season::SeasonNumbers numbers)
 {
+    return Choose(path, numbers, true);
+}
+
+SelectOutcome TextureSelection::Choose(const std::string &path, season::SeasonNumbers numbers, bool again)
+{
     const std::optional<std::string> found = FindTexture(path);
     if (!found)
         return Failed(SelectionFault::Missing, path);
-    return Load(*found, KeyOf(*found), numbers);
+    std::string key = KeyOf(*found);
+    if (!again && !key_.empty() && platform::SameText(key, key_))
+        return {};
+    return Load(*found, std::move(key), numbers);
 }
 
 std::span<const std::uint8_t> TextureSelection::Result(season::Season season) const
