@@ -58,6 +58,18 @@ std::optional<std::string> FindTexture(const std::string &path)
     return found;
 }
 
+bool IsAbsent(const platform::Source &source)
+{
+    return source.problem == platform::SourceProblem::Unreadable &&
+           (source.reason == std::errc::no_such_file_or_directory || source.reason == std::errc::not_a_directory);
+}
+
+// A folder of the texture's name is no texture, as the file list shows none.
+bool IsFolder(const platform::Source &source)
+{
+    return source.problem == platform::SourceProblem::NotAFile && source.reason == std::errc::is_a_directory;
+}
+
 }  // namespace
 
 std::string SelectionError::Message() const
@@ -95,13 +107,13 @@ SelectOutcome TextureSelection::Convert(const std::string &path, season::SeasonN
 
 SelectOutcome TextureSelection::Choose(const std::string &path, season::SeasonNumbers numbers, bool again)
 {
-    const std::optional<std::string> found = FindTexture(path);
-    if (!found)
-        return Failed(SelectionFault::Missing, path);
-    std::string key = KeyOf(*found);
-    if (!again && !key_.empty() && platform::SameText(key, key_))
+    // Spellings of one file differ only in letter case, so the path as given tells whether it is the selected one.
+    if (!again && !key_.empty() && platform::SameText(KeyOf(path), key_)) {
+        if (!FindTexture(path))
+            return Failed(SelectionFault::Missing, path);
         return {};
-    return Load(*found, std::move(key), numbers);
+    }
+    return Load(path, numbers);
 }
 
 std::span<const std::uint8_t> TextureSelection::Result(season::Season season) const
@@ -119,15 +131,24 @@ void TextureSelection::Clear()
     fall_.clear();
 }
 
-SelectOutcome TextureSelection::Load(const std::string &found, std::string key, season::SeasonNumbers numbers)
+SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumbers numbers)
 {
-    // A file that is missing or cannot be opened leaves the selection as it was, as a file never selected would.
+    // The path's own spelling is tried first, and costs no look at the folder.
+    std::string found = path;
     platform::Source in = platform::OpenSource(found, season::kMostTextureBytes);
-    if (in.problem == platform::SourceProblem::Unreadable) {
-        if (in.reason == std::errc::no_such_file_or_directory || in.reason == std::errc::not_a_directory)
-            return Failed(SelectionFault::Missing, found);
-        return Failed(SelectionFault::Unreadable, found, in.reason);
+    if (IsAbsent(in)) {
+        const fs::path given(path);
+        const std::optional<fs::path> other = platform::FindEntry(given.parent_path(), given.filename().string());
+        if (!other)
+            return Failed(SelectionFault::Missing, path);
+        found = other->string();
+        in = platform::OpenSource(found, season::kMostTextureBytes);
     }
+    // A file that is missing or cannot be opened leaves the selection as it was, as a file never selected would.
+    if (IsAbsent(in) || IsFolder(in))
+        return Failed(SelectionFault::Missing, IsFolder(in) ? path : found);
+    if (in.problem == platform::SourceProblem::Unreadable)
+        return Failed(SelectionFault::Unreadable, found, in.reason);
     Clear();
     if (const auto problem = platform::ReadRest(in, season::kMostTextureBytes, source_)) {
         switch (*problem) {
@@ -156,8 +177,8 @@ SelectOutcome TextureSelection::Load(const std::string &found, std::string key, 
             return Failed(*fault, found);
         }
     }
-    path_ = found;
-    key_ = std::move(key);
+    key_ = KeyOf(found);
+    path_ = std::move(found);
     return {std::nullopt, true};
 }
 

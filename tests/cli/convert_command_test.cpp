@@ -154,10 +154,11 @@ TEST_F(ConvertCommand, RefusesABlockDeviceEvenThroughALink)
 }
 
 // Temporary files a killed run left for the target go; those of other targets, and the one a running writer
-// holds, stay.
+// holds, stay. The target exists already, so the running writer's file has a name from the start.
 TEST_F(ConvertCommand, RemovesWhatKilledRunsLeftForTheTarget)
 {
     WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    WriteBytes(dir_ / "out.bmp", SnowyTexture());
     for (const char *name : {".out.bmp.tmp-a1B2c3", ".other.bmp.tmp-a1B2c3"})
         testing::WriteText(dir_ / name, "left by a killed run");
     platform::ReplacementFile running(dir_ / "out.bmp");

@@ -145,6 +145,9 @@ std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view na
 bool SameFile(const fs::path &a, const fs::path &b)
 {
     std::error_code error;
+    // A path that leads nowhere is no file at all, which one look settles: the usual case of a new output.
+    if (!fs::exists(fs::status(a, error)))
+        return false;
     return fs::equivalent(a, b, error);
 }
 

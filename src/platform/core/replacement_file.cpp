@@ -62,13 +62,15 @@ public:
     std::string message(int) const override { return "a block device is never written"; }
 };
 
+// The letters only keep writers apart, and a taken name is tried again, so one seed from the system per thread will
+// do: opening the system's source of randomness for every file cost more than writing the file.
 std::string RandomLetters()
 {
-    std::random_device random;
+    thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     std::string letters;
     for (std::size_t i = 0; i < kRandomLetters; ++i)
-        letters += kLetters[pick(random)];
+        letters += kLetters[pick(generator)];
     return letters;
 }
 
@@ -117,6 +119,15 @@ void SyncFolder(const fs::path &) {}
 bool HoldTemporary(int, int &)
 {
     return true;
+}
+
+// Windows has no files without a name: every file is written under a temporary one, and none is ever linked.
+void HoldUnnamed(int, int &) {}
+
+bool LinkUnnamed(int, const fs::path &)
+{
+    errno = EEXIST;
+    return false;
 }
 
 void RemoveIfStale(const fs::path &path)
@@ -187,6 +198,32 @@ bool HoldTemporary(int file, int &lock)
     return fstat(file, &status) == 0 && status.st_nlink > 0;
 }
 
+// A new destination's bytes go to a file without a name, which is linked under the destination's name once
+// complete: the kernel removes it however the writer ends, and no temporary name is made and renamed. None where the
+// filesystem has no such files, or without /proc, through which such a file is linked by a process without
+// privileges.
+int CreateUnnamed(const fs::path &folder, unsigned mode)
+{
+    static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    if (!linkable)
+        return -1;
+    return open(folder.empty() ? "." : folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+void HoldUnnamed(int file, int &lock)
+{
+    lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
+    if (lock >= 0)
+        flock(lock, LOCK_EX | LOCK_NB);
+}
+
+// Gives the unnamed file a name; fails with EEXIST when the name is taken.
+bool LinkUnnamed(int file, const fs::path &name)
+{
+    const std::string handle = "/proc/self/fd/" + std::to_string(file);
+    return linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Removes the file when it is a regular file that no writer holds, checking under the lock that the name still
 // leads to the file locked.
 void RemoveIfStale(const fs::path &path)
@@ -231,6 +268,11 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
         if (file_ < 0 || fcntl(file_, F_SETFL, 0) != 0)
             Fail(errno);
         return;
+    } else if (errno == ENOENT) {
+        file_ = CreateUnnamed(destination_.parent_path(), newFileMode);
+        unnamed_ = file_ >= 0;
+        if (unnamed_)
+            return;
     }
 #endif
     const std::string prefix = TemporaryPrefix(destination_);
@@ -281,6 +323,21 @@ bool ReplacementFile::Commit(Durability durability)
     const bool synced = durability == Durability::Synced;
     if (error_)
         return false;
+    if (unnamed_) {
+        if (synced && !SyncFile(file_))
+            return Fail(errno);
+        if (LinkUnnamed(file_, destination_)) {
+            unnamed_ = false;
+            Discard();
+            if (synced)
+                SyncFolder(destination_.parent_path());
+            return true;
+        }
+        // A destination made since the start is replaced, as it would have been: the file gets a temporary name
+        // and takes the destination's place as any other.
+        if (errno != EEXIST || !NameUnnamed())
+            return Fail(errno);
+    }
     if ((!temporary_.empty() && !KeepPermissions(file_, destination_)) ||
         (synced && !temporary_.empty() && !SyncFile(file_)))
         return Fail(errno);
@@ -293,6 +350,25 @@ bool ReplacementFile::Commit(Durability durability)
     if (synced)
         SyncFolder(destination_.parent_path());
     return true;
+}
+
+bool ReplacementFile::NameUnnamed()
+{
+    // Locked while it has no name yet, so that no cleaner can take it for a stale file once it has one.
+    HoldUnnamed(file_, lock_);
+    const std::string prefix = TemporaryPrefix(destination_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = destination_.parent_path() / (prefix + RandomLetters());
+        if (LinkUnnamed(file_, temporary_)) {
+            unnamed_ = false;
+            return true;
+        }
+        temporary_.clear();
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 bool ReplacementFile::Fail(int error)

@@ -12,7 +12,8 @@ namespace hoarvale::platform {
 
 // A new file that takes the place of its destination only once it is complete. The bytes go to a temporary file
 // in the destination's folder, which Commit renames over the destination. When anything fails, or the object goes
-// without Commit, the temporary file is removed and the destination stays exactly as it was. A link at the
+// without Commit, the temporary file is removed and the destination stays exactly as it was. Where the system allows,
+// a new destination's temporary file has no name at all until Commit links it under the destination's. A link at the
 // destination is replaced, never written through. A destination that is a character device or a pipe (such as
 // /dev/null or a terminal) cannot be replaced and is written straight into. A block device, or a link to one, is
 // refused with BlockDeviceError: a disk or partition is never written over as if it were a file. While the object
@@ -39,12 +40,16 @@ public:
     bool Commit(Durability durability = Durability::Buffered);
 
 private:
+    // Holds the unnamed file and links it under a temporary name, as a file made with a name is held.
+    bool NameUnnamed();
     bool Fail(int error);
     bool Fail(std::error_code error);
     void Discard();
 
     std::filesystem::path destination_;
-    std::filesystem::path temporary_;  // Empty when writing straight into the destination.
+    // Empty when writing straight into the destination or into a file that has no name yet.
+    std::filesystem::path temporary_;
+    bool unnamed_ = false;
     int file_ = -1;
     // A second handle on the temporary file that keeps its lock until the file is renamed or removed.
     int lock_ = -1;

@@ -25,6 +25,12 @@ Source Refused(SourceProblem problem, std::error_code reason = {})
     return {nullptr, problem, reason, 0};
 }
 
+Source NotAFile(bool folder)
+{
+    return Refused(SourceProblem::NotAFile,
+                   folder ? std::make_error_code(std::errc::is_a_directory) : std::error_code());
+}
+
 }  // namespace
 
 Source OpenSource(const std::filesystem::path &path, std::uintmax_t mostBytes)
@@ -35,7 +41,7 @@ Source OpenSource(const std::filesystem::path &path, std::uintmax_t mostBytes)
     std::error_code status;
     const std::filesystem::file_status kind = std::filesystem::status(path, status);
     if (!status && kind.type() != std::filesystem::file_type::regular)
-        return Refused(SourceProblem::NotAFile);
+        return NotAFile(kind.type() == std::filesystem::file_type::directory);
     File file(_wfopen(path.c_str(), L"rb"));
     struct _stat64 opened {};
     if (!file || _fstat64(_fileno(file.get()), &opened) != 0)
@@ -48,7 +54,7 @@ Source OpenSource(const std::filesystem::path &path, std::uintmax_t mostBytes)
     if (stat(path.c_str(), &named) != 0)
         return Refused(SourceProblem::Unreadable, LastError());
     if (!S_ISREG(named.st_mode))
-        return Refused(SourceProblem::NotAFile);
+        return NotAFile(S_ISDIR(named.st_mode));
     const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (handle < 0)
         return Refused(SourceProblem::Unreadable, LastError());

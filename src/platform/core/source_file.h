@@ -27,7 +27,7 @@ enum class SourceProblem {
 struct Source {
     File file;  // Unbuffered; none when there is a problem.
     std::optional<SourceProblem> problem;
-    std::error_code reason;   // The system's reason for Unreadable.
+    std::error_code reason;   // The system's reason for Unreadable; is_a_directory for a folder.
     std::uintmax_t size = 0;  // When it was opened; a file may still grow or shrink while it is read.
 };
 

@@ -1,0 +1,170 @@
+#include "platform/core/replacement_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hive_test_files.h"
+#include "named_rows.h"
+#include "test_support.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace hoarvale::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PrintTo;
+
+using Durability = ReplacementFile::Durability;
+
+std::vector<std::string> Entries(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// How one replacement goes: what stands at the destination before it starts, what another writer puts there while
+// it writes, and whether it is committed.
+struct Replacement {
+    const char *name;
+    std::optional<std::string> before;
+    std::optional<std::string> meanwhile;
+    bool commits = true;
+    Durability durability = Durability::Buffered;
+    // What the destination holds at the end; none when it must not exist.
+    std::optional<std::string> after;
+};
+
+class ReplacementEnding : public ::testing::TestWithParam<Replacement> {};
+
+// Whatever stood there, the destination ends either as it was or as the new file, never in between, and no
+// temporary file is left beside it.
+TEST_P(ReplacementEnding, LeavesTheDestinationWholeAndNothingElse)
+{
+    const Replacement &row = GetParam();
+    testing::TempDir folder;
+    const fs::path destination = folder / "out.bmp";
+    if (row.before)
+        testing::WriteText(destination, *row.before);
+    {
+        ReplacementFile file(destination);
+        ASSERT_FALSE(file.Error()) << file.Error().message();
+        ASSERT_TRUE(file.Write(std::string_view("new bytes")));
+        if (row.meanwhile)
+            testing::WriteText(destination, *row.meanwhile);
+        const std::optional<std::string> shown = row.meanwhile ? row.meanwhile : row.before;
+        EXPECT_EQ(fs::exists(destination), shown.has_value()) << "nothing shows before the commit";
+        if (shown) {
+            EXPECT_EQ(testing::ReadText(destination), *shown);
+        }
+        if (row.commits) {
+            EXPECT_TRUE(file.Commit(row.durability)) << file.Error().message();
+        }
+    }
+    EXPECT_EQ(fs::exists(destination), row.after.has_value());
+    if (row.after) {
+        EXPECT_EQ(testing::ReadText(destination), *row.after);
+    }
+    const std::vector<std::string> expected =
+        row.after ? std::vector<std::string>{"out.bmp"} : std::vector<std::string>{};
+    EXPECT_EQ(Entries(folder.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ReplacementEnding,
+    ::testing::Values(
+        Replacement{"NewFileCommitted", std::nullopt, std::nullopt, true, Durability::Buffered, "new bytes"},
+        Replacement{"NewFileCommittedToDisk", std::nullopt, std::nullopt, true, Durability::Synced, "new bytes"},
+        Replacement{"NewFileAbandoned", std::nullopt, std::nullopt, false, Durability::Buffered, std::nullopt},
+        Replacement{"ExistingFileReplaced", "old bytes", std::nullopt, true, Durability::Buffered, "new bytes"},
+        Replacement{"ExistingFileAbandoned", "old bytes", std::nullopt, false, Durability::Buffered, "old bytes"},
+        // Another writer makes the file after this one began: the later commit still takes its place.
+        Replacement{"FileMadeMeanwhileIsReplaced", std::nullopt, "theirs", true, Durability::Buffered, "new bytes"},
+        Replacement{"FileMadeMeanwhileIsReplacedOnDisk", std::nullopt, "theirs", true, Durability::Synced, "new bytes"},
+        Replacement{"FileMadeMeanwhileStaysWhenAbandoned", std::nullopt, "theirs", false, Durability::Buffered,
+                    "theirs"}),
+    testing::RowName());
+
+#ifndef _WIN32
+
+struct FileMode {
+    const char *name;
+    std::optional<mode_t> existing;
+    unsigned newFileMode;
+    mode_t expected;
+};
+
+class ReplacementMode : public ::testing::TestWithParam<FileMode> {};
+
+// A new file gets the mode asked for less the umask; a replaced one keeps its own, whichever way it was written.
+TEST_P(ReplacementMode, IsTheAskedOrTheKeptOne)
+{
+    const FileMode &row = GetParam();
+    testing::TempDir folder;
+    const fs::path destination = folder / "settings.reg";
+    if (row.existing) {
+        testing::WriteText(destination, "old");
+        ASSERT_EQ(chmod(destination.c_str(), *row.existing), 0);
+    }
+    const mode_t previous = umask(022);
+    const std::error_code error = ReplaceFileContents(destination, "new", Durability::Buffered, row.newFileMode);
+    umask(previous);
+    ASSERT_FALSE(error) << error.message();
+    struct stat status {};
+    ASSERT_EQ(stat(destination.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplacementMode,
+                         ::testing::Values(FileMode{"NewPrivateFile", std::nullopt, 0600, 0600},
+                                           FileMode{"NewFileLessTheUmask", std::nullopt, 0666, 0644},
+                                           FileMode{"ExistingFileKeepsItsMode", 0640, 0600, 0640}),
+                         testing::RowName());
+
+// Whether this folder's filesystem has files without a name, which the kernel removes with their last handle.
+bool HasUnnamedFiles(const fs::path &folder)
+{
+    const int file = open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    close(file);
+    return true;
+}
+
+// A writer killed before it commits a new file leaves nothing at all behind, not even a temporary file for a later
+// writer to clean.
+TEST(ReplacementFileKilled, LeavesNothingOfANewFile)
+{
+    testing::TempDir folder;
+    if (!HasUnnamedFiles(folder.path()))
+        GTEST_SKIP() << "this filesystem names every file; the next writer removes what a killed one left";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacementFile file(folder / "out.bmp");
+        const bool written = !file.Error() && file.Write(std::string_view("half of it"));
+        _exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{});
+}
+
+#endif
+
+}  // namespace
+}  // namespace hoarvale::platform
