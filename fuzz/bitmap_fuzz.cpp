@@ -9,11 +9,14 @@
 
 #include <QImage>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
+#include "platform/core/bitmap_decode.h"
 #include "platform/core/exceptions.h"
 #include "platform/gui/image.h"
 
@@ -92,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     using namespace hoarvale::platform;
     const std::vector<std::uint8_t> bytes(data, data + size);
+    // The first bytes of a file and its size must come to the whole file's verdict wherever they settle it.
+    const std::span<const std::uint8_t> front(bytes.data(), std::min(bytes.size(), kBitmapFrontBytes));
+    if (const FrontCheck check = CheckBitmapFront(front, bytes.size());
+        check.settled && check.fault != CheckBitmap(bytes))
+        std::abort();
     QImage image;
     try {
         image = DecodeBitmap(bytes);

@@ -1,6 +1,7 @@
 // Selecting a texture must survive any bytes under a listed name: the selection ends in an error whose message is
 // one of the platform's, or gives the results that the command line's file conversion writes for the same file and
-// numbers, each of which loads as a bitmap. The first three bytes of an input choose the two numbers and whether the
+// numbers, each of which loads as a bitmap. A selection that holds only the front of the file must come to the same
+// verdict and write the same results. The first three bytes of an input choose the two numbers and whether the
 // file is named in another letter case than the selection asks for; the rest is the file.
 // Anything else (a crash, another message, a result that differs or does not load) is a finding.
 
@@ -81,14 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     hoarvale::season::SnowGenerator snow;
+    hoarvale::season::SnowGenerator frontSnow;
     hoarvale::batch::TextureSelection selection(snow);
-    const hoarvale::batch::SelectOutcome outcome = selection.Select((Folder() / "010101s1.bmp").string(), numbers);
+    hoarvale::batch::TextureSelection front(frontSnow, hoarvale::batch::Holding::Front);
+    const std::string listed = (Folder() / "010101s1.bmp").string();
+    const hoarvale::batch::SelectOutcome outcome = selection.Select(listed, numbers);
+    const hoarvale::batch::SelectOutcome frontOutcome = front.Select(listed, numbers);
+    Check(outcome.error.has_value() == frontOutcome.error.has_value());
     if (outcome.error) {
         const std::string message = outcome.error->Message();
         Check(message == "Bitmap image is not valid" || message == "Stream read error" ||
               message == "Cannot open file " + file.string());
+        Check(frontOutcome.error->Message() == message);
     } else {
         Check(outcome.converted && selection.Path() == file.string());
+        Check(frontOutcome.converted && front.Path() == file.string());
         // The command line's conversion of the file, with a snow sequence at the same start.
         hoarvale::season::SnowGenerator again;
         for (const hoarvale::season::Season season :
@@ -102,8 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const auto result = selection.Result(season);
             Check(std::vector<std::uint8_t>(result.begin(), result.end()) == expected);
             Check(!hoarvale::platform::CheckBitmap(result));
+            // What the command line's batch writes, from the front it holds and the rest of the file.
+            const fs::path written = Folder() / "written.bmp";
+            Check(!front.WriteResult(season, written.string()));
+            Check(ReadAll(written) == expected);
         }
-        Check(snow.State() == again.State());
+        Check(snow.State() == again.State() && frontSnow.State() == again.State());
     }
     fs::remove(file);
     return 0;

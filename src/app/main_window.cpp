@@ -203,7 +203,7 @@ void TForm1::WriteWorkFile(season::Season season)
 {
     // A save copies the work file, so it must hold what the preview shows or be gone.
     const std::filesystem::path workFile = settings::WorkFilePath(season);
-    if (settings::PrepareWorkFolder() && !batch::WriteResult(selection_.Result(season), workFile.string()))
+    if (settings::PrepareWorkFolder() && !selection_.WriteResult(season, workFile.string()))
         return;
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "platform/core/folders.h"
-#include "platform/core/replacement_file.h"
 #include "texture_list.h"
 
 namespace hoarvale::batch {
@@ -24,14 +23,6 @@ bool ReachesElsewhere(const std::string &name)
 }
 
 }  // namespace
-
-std::error_code WriteResult(std::span<const std::uint8_t> bytes, const std::string &destination)
-{
-    platform::ReplacementFile out(destination);
-    if (out.Write(bytes) && out.Commit())
-        return {};
-    return out.Error();
-}
 
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host)
@@ -88,7 +79,7 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
             ++report.refused;
             continue;
         }
-        host.Wrote(destination, WriteResult(selection.Result(season), destination));
+        host.Wrote(destination, selection.WriteResult(season, destination));
         ++report.copies;
     }
     return report;

@@ -61,7 +61,4 @@ struct BatchReport {
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host);
 
-// Writes a result in the destination's place once complete; empty when it worked.
-std::error_code WriteResult(std::span<const std::uint8_t> bytes, const std::string &destination);
-
 }  // namespace hoarvale::batch

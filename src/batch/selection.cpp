@@ -7,6 +7,7 @@
 #include "platform/core/bitmap_decode.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/folders.h"
+#include "platform/core/replacement_file.h"
 #include "platform/core/source_file.h"
 #include "platform/core/sysutils.h"
 #include "season/texture_layout.h"
@@ -17,6 +18,11 @@ namespace hoarvale::batch {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a selection that holds the front reads of a texture: the headers and colour table, which the check and the
+// rewrite look at, in one read of a page.
+constexpr std::size_t kFrontBytes = 4096;
+static_assert(kFrontBytes >= platform::kBitmapFrontBytes && kFrontBytes >= season::kPixelOffset);
 
 SelectOutcome Failed(SelectionFault fault, const std::string &path, std::error_code reason = {})
 {
@@ -121,6 +127,15 @@ std::span<const std::uint8_t> TextureSelection::Result(season::Season season) co
     return season == season::Season::Winter ? winter_ : fall_;
 }
 
+std::error_code TextureSelection::WriteResult(season::Season season, const std::string &destination) const
+{
+    platform::ReplacementFile out(destination);
+    if (out.Write(Result(season)) && (restBytes_ == 0 || out.WriteFrom(file_.file.get(), source_.size(), restBytes_)) &&
+        out.Commit())
+        return {};
+    return out.Error();
+}
+
 void TextureSelection::Clear()
 {
     // The storage stays for the next texture; only what it holds goes.
@@ -129,6 +144,8 @@ void TextureSelection::Clear()
     source_.clear();
     winter_.clear();
     fall_.clear();
+    file_ = {};
+    restBytes_ = 0;
 }
 
 SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumbers numbers)
@@ -150,7 +167,22 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
     if (in.problem == platform::SourceProblem::Unreadable)
         return Failed(SelectionFault::Unreadable, found, in.reason);
     Clear();
-    if (const auto problem = platform::ReadRest(in, season::kMostTextureBytes, source_)) {
+    std::optional<platform::SourceProblem> problem;
+    platform::FrontCheck check;
+    if (holding_ == Holding::Front) {
+        problem = platform::ReadFront(in, kFrontBytes, source_);
+        // A file shorter than it was when opened is held whole, as far as it goes now.
+        if (!problem && source_.size() == kFrontBytes && in.size > kFrontBytes)
+            restBytes_ = in.size - kFrontBytes;
+        check = platform::CheckBitmapFront(source_, source_.size() + restBytes_);
+    }
+    if (!problem && !check.settled) {
+        restBytes_ = 0;
+        problem = platform::ReadRest(in, season::kMostTextureBytes, source_);
+        check = platform::CheckBitmapFront(source_, source_.size());
+    }
+    if (problem) {
+        Clear();
         switch (*problem) {
         case platform::SourceProblem::TooLarge:
             return Failed(SelectionFault::TooLarge, found);
@@ -161,7 +193,7 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
         }
         return Failed(SelectionFault::Unreadable, found, in.reason);
     }
-    if (const auto fault = FaultOf(platform::CheckBitmap(source_))) {
+    if (const auto fault = FaultOf(check.fault)) {
         Clear();
         return Failed(*fault, found);
     }
@@ -172,11 +204,13 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
         season::RewriteTextureBytes(result, season, season == season::Season::Winter ? numbers.winter : numbers.fall,
                                     snow_);
         // A result must load as a bitmap too: the colour table of an empty texture makes one that does not.
-        if (const auto fault = FaultOf(platform::CheckBitmap(result))) {
+        if (const auto fault = FaultOf(platform::CheckBitmapFront(result, result.size() + restBytes_).fault)) {
             Clear();
             return Failed(*fault, found);
         }
     }
+    if (restBytes_ > 0)
+        file_ = std::move(in);
     key_ = KeyOf(found);
     path_ = std::move(found);
     return {std::nullopt, true};

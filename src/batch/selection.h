@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/source_file.h"
 #include "season/season.h"
 #include "season/season_number.h"
 #include "season/snow.h"
@@ -41,14 +42,25 @@ struct SelectOutcome {
     bool converted = false;
 };
 
-// The selected texture and its two seasons, held as bytes for the window's previews and work files and for the
-// results a batch writes. Selecting finds the file (its own spelling first, else the first in name order that differs
-// only in letter case, as the file list finds names), reads it once, checks it by the rules the previews load bitmaps
-// by, and converts it to winter and then to fall with the program's one snow generator, each result checked the same
-// way. Only one texture and its two results are held at a time.
+// How much of a texture a selection holds in memory.
+enum class Holding {
+    WholeTexture,  // All of it and both results, as the window's previews show them.
+    Front,         // Its headers and colour table, and theirs; the rest is copied from the file as results are written.
+};
+
+// The selected texture and its two seasons, for the window's previews and work files and for the results a batch
+// writes. Selecting finds the file (its own spelling first, else the first in name order that differs only in letter
+// case, as the file list finds names), reads it once, checks it by the rules the previews load bitmaps by, and
+// converts it to winter and then to fall with the program's one snow generator, each result checked the same way.
+// Only one texture and its two results are held at a time. A result differs from its texture only in its colour
+// table, so a selection that holds the front keeps the file open and copies the rest of it into each result it
+// writes; a texture whose pixels must be read to be checked (run-length data) is held whole all the same.
 class TextureSelection {
 public:
-    explicit TextureSelection(season::SnowGenerator &snow) : snow_(snow) {}
+    explicit TextureSelection(season::SnowGenerator &snow, Holding holding = Holding::WholeTexture)
+        : snow_(snow), holding_(holding)
+    {
+    }
 
     // Selects the texture unless it is the selected one already (the same file in any letter case, through any
     // spelling of its folder), which keeps its results. A file that is missing or does not open leaves the selection
@@ -60,8 +72,11 @@ public:
     bool Empty() const { return path_.empty(); }
     // The selected file as found; empty when nothing is selected.
     const std::string &Path() const { return path_; }
+    // The bytes held of the texture and of a result: all of them when holding whole textures.
     std::span<const std::uint8_t> Source() const { return source_; }
     std::span<const std::uint8_t> Result(season::Season season) const;
+    // Writes the whole result in the destination's place (see platform::ReplacementFile); empty when it worked.
+    std::error_code WriteResult(season::Season season, const std::string &destination) const;
 
     // Forgets the selection; the next one converts whatever it names.
     void Clear();
@@ -74,11 +89,15 @@ private:
     std::string KeyOf(const std::string &found);
 
     season::SnowGenerator &snow_;
+    Holding holding_;
     std::string path_;
     std::string key_;
     std::vector<std::uint8_t> source_;
     std::vector<std::uint8_t> winter_;
     std::vector<std::uint8_t> fall_;
+    // The texture's file while part of it is not held, and how many bytes follow what is.
+    platform::Source file_;
+    std::uintmax_t restBytes_ = 0;
     // The folder of the last texture as given and as the system reports it, resolved once while it stays the same.
     std::string keyFolder_;
     std::string keyFolderResolved_;

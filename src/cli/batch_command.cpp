@@ -113,7 +113,8 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     });
 
     CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, err);
-    batch::TextureSelection selection(snow);
+    // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
+    batch::TextureSelection selection(snow, batch::Holding::Front);
     const batch::BatchReport report = batch::RunBatch(listFile, *options.season, selection, host);
     if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.

@@ -1,15 +1,19 @@
 #include "batch/selection.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "bitmap8.h"
+#include "bitmap_parts.h"
 #include "named_rows.h"
+#include "platform/core/replacement_file.h"
 #include "season/texture_rewrite.h"
 #include "test_support.h"
 
@@ -35,6 +39,36 @@ Bytes Texture(std::uint8_t shade)
     }
     bitmap.pixels.assign(8, shade);
     return tools::EncodeBitmap8(bitmap);
+}
+
+// A texture of 200 pixels a row, larger than the front a batch reads, whose pixels all differ from their
+// neighbours', so a copy from the wrong place shows. As run-length data it is written in absolute runs.
+Bytes WideTexture(int rows, bool runLength)
+{
+    testing::BitmapParts parts;
+    parts.width = 200;
+    parts.height = rows;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        parts.colours.push_back((i << 16) | (i << 8) | (255 - i));
+    std::vector<Bytes> pixelRows;
+    for (int row = 0; row < rows; ++row) {
+        Bytes pixels(200);
+        for (std::size_t x = 0; x < pixels.size(); ++x)
+            pixels[x] = static_cast<std::uint8_t>((x + static_cast<std::size_t>(row) * 7) % 251);
+        pixelRows.push_back(pixels);
+    }
+    if (!runLength) {
+        parts.pixels = testing::BottomUpRows(pixelRows);
+        return testing::EncodeBitmap(parts);
+    }
+    parts.compression = 1;
+    for (auto row = pixelRows.rbegin(); row != pixelRows.rend(); ++row) {
+        parts.pixels.insert(parts.pixels.end(), {0, 200});
+        parts.pixels.insert(parts.pixels.end(), row->begin(), row->end());
+        parts.pixels.insert(parts.pixels.end(), {0, 0});
+    }
+    parts.pixels.back() = 1;  // The last end of line is the end of the bitmap.
+    return testing::EncodeBitmap(parts);
 }
 
 // What the selection must hold for a texture: its winter and then its fall conversion, drawn on the given snow.
@@ -123,6 +157,16 @@ struct Refusal {
     bool keepsTheSelection;
 };
 
+// Makes the file of the bytes, cut after `length` of them.
+std::function<bool(const fs::path &file)> Writes(Bytes bytes, std::size_t length = SIZE_MAX)
+{
+    bytes.resize(std::min(bytes.size(), length));
+    return [bytes](const fs::path &file) {
+        testing::WriteBytes(file, bytes);
+        return true;
+    };
+}
+
 const Refusal kRefusals[] = {
     {"Missing", [](const fs::path &) { return true; }, batch::SelectionFault::Missing, "Cannot open file @", true},
     {"AFolder", [](const fs::path &file) { return fs::create_directory(file); }, batch::SelectionFault::Missing,
@@ -136,55 +180,103 @@ const Refusal kRefusals[] = {
          return true;
      },
      batch::SelectionFault::TooLarge, "Cannot open file @: larger than 64 MiB, the most a texture may hold", false},
-    {"EndsInItsHeader",
-     [](const fs::path &file) {
-         testing::WriteBytes(file, Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0});
-         return true;
-     },
-     batch::SelectionFault::StreamRead, "Stream read error", false},
-    {"CutShortInItsColourTable",
-     [](const fs::path &file) {
-         Bytes texture = Texture(1);
-         texture.resize(1000);
-         testing::WriteBytes(file, texture);
-         return true;
-     },
-     batch::SelectionFault::NotValid, "Bitmap image is not valid", false},
+    {"EndsInItsHeader", Writes(Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}), batch::SelectionFault::StreamRead,
+     "Stream read error", false},
+    {"CutShortInItsColourTable", Writes(Texture(1), 1000), batch::SelectionFault::NotValid, "Bitmap image is not valid",
+     false},
+    // Beyond the front a batch reads: the front alone must tell these from whole textures.
+    {"CutShortInItsPixels", Writes(WideTexture(40, false), 6000), batch::SelectionFault::NotValid,
+     "Bitmap image is not valid", false},
+    {"RunLengthDataCutShort", Writes(WideTexture(40, true), 6000), batch::SelectionFault::NotValid,
+     "Bitmap image is not valid", false},
     // An empty file is an empty picture, but its results are no bitmaps.
-    {"Empty",
-     [](const fs::path &file) {
-         testing::WriteBytes(file, {});
-         return true;
-     },
-     batch::SelectionFault::NotValid, "Bitmap image is not valid", false},
+    {"Empty", Writes({}), batch::SelectionFault::NotValid, "Bitmap image is not valid", false},
 };
 
-class SelectingRefuses : public Selecting, public ::testing::WithParamInterface<Refusal> {};
+// Both holdings judge every file alike, whether they read all of it or only its front.
+class SelectingRefuses : public Selecting, public ::testing::WithParamInterface<std::tuple<Refusal, batch::Holding>> {};
 
 TEST_P(SelectingRefuses, WithThePlatformsMessage)
 {
-    const Refusal &c = GetParam();
+    const auto &[c, holding] = GetParam();
+    batch::TextureSelection selection(snow_, holding);
     testing::WriteBytes(At("010101s1.bmp"), Texture(10));
-    ASSERT_TRUE(selection_.Select(At("010101s1.bmp"), kNumbers).converted);
+    ASSERT_TRUE(selection.Select(At("010101s1.bmp"), kNumbers).converted);
     if (!c.make(At("010102s1.bmp")))
         GTEST_SKIP() << "this system cannot make it";
 
-    const batch::SelectOutcome outcome = selection_.Select(At("010102s1.bmp"), kNumbers);
+    const batch::SelectOutcome outcome = selection.Select(At("010102s1.bmp"), kNumbers);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->fault, c.fault);
     std::string message = c.message;
     if (const std::size_t at = message.find('@'); at != std::string::npos)
         message.replace(at, 1, At("010102s1.bmp"));
     EXPECT_EQ(outcome.error->Message(), message);
-    EXPECT_EQ(selection_.Empty(), !c.keepsTheSelection);
+    EXPECT_EQ(selection.Empty(), !c.keepsTheSelection);
     if (c.keepsTheSelection) {
-        EXPECT_EQ(selection_.Path(), At("010101s1.bmp"));
+        EXPECT_EQ(selection.Path(), At("010101s1.bmp"));
     } else {
-        EXPECT_TRUE(selection_.Result(season::Season::Winter).empty());
+        EXPECT_TRUE(selection.Result(season::Season::Winter).empty());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SelectingRefuses, ::testing::ValuesIn(kRefusals), testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Files, SelectingRefuses,
+                         ::testing::Combine(::testing::ValuesIn(kRefusals),
+                                            ::testing::Values(batch::Holding::WholeTexture, batch::Holding::Front)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == batch::Holding::Front ? "FrontHeld" : "WholeHeld");
+                         });
+
+// Results written by a selection that holds the front of each texture, against one that holds it whole.
+struct HeldTexture {
+    const char *name;
+    Bytes texture;
+    std::size_t heldBytes;  // Of the texture, by the selection that holds the front.
+};
+
+class HoldingTheFront : public Selecting, public ::testing::WithParamInterface<HeldTexture> {};
+
+TEST_P(HoldingTheFront, WritesWhatHoldingTheWholeTextureWrites)
+{
+    const HeldTexture &row = GetParam();
+    testing::WriteBytes(At("010101s1.bmp"), row.texture);
+    season::SnowGenerator frontSnow;
+    batch::TextureSelection front(frontSnow, batch::Holding::Front);
+    ASSERT_TRUE(front.Select(At("010101s1.bmp"), kNumbers).converted);
+    ASSERT_TRUE(selection_.Select(At("010101s1.bmp"), kNumbers).converted);
+    EXPECT_EQ(front.Source().size(), row.heldBytes);
+    season::SnowGenerator expectedSnow;
+    const auto expected = Seasons(row.texture, expectedSnow);
+    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+        const Bytes &result = season == season::Season::Winter ? expected.first : expected.second;
+        EXPECT_EQ(Held(selection_.Result(season)), result);
+        ASSERT_FALSE(front.WriteResult(season, At("front.bmp")));
+        ASSERT_FALSE(selection_.WriteResult(season, At("whole.bmp")));
+        EXPECT_EQ(testing::ReadBytes(At("front.bmp")), result) << season::SeasonName(season);
+        EXPECT_EQ(testing::ReadBytes(At("whole.bmp")), result) << season::SeasonName(season);
+    }
+    EXPECT_EQ(frontSnow.State(), snow_.State());
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, HoldingTheFront,
+                         ::testing::Values(HeldTexture{"ASmallTexture", Texture(10), Texture(10).size()},
+                                           HeldTexture{"ALargeTexture", WideTexture(40, false), 4096},
+                                           // Run-length data is read to be checked, so it is held whole.
+                                           HeldTexture{"ALargeRunLengthTexture", WideTexture(40, true),
+                                                       WideTexture(40, true).size()}),
+                         testing::RowName());
+
+// A texture cut short after it was selected gives no result at all, rather than one cut short too.
+TEST_F(Selecting, WritesNoResultOfATextureCutShortSinceItWasSelected)
+{
+    testing::WriteBytes(At("010101s1.bmp"), WideTexture(40, false));
+    batch::TextureSelection front(snow_, batch::Holding::Front);
+    ASSERT_TRUE(front.Select(At("010101s1.bmp"), kNumbers).converted);
+    fs::resize_file(At("010101s1.bmp"), 6000);
+    EXPECT_EQ(front.WriteResult(season::Season::Winter, At("010101w1.bmp")), platform::SourceEndedError());
+    EXPECT_FALSE(fs::exists(At("010101w1.bmp")));
+}
 
 }  // namespace
 }  // namespace hoarvale

@@ -1,7 +1,9 @@
 #include "bitmap_decode.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -83,11 +85,11 @@ bool KnownFormat(int bits, std::uint32_t compression)
 }
 
 // The masks of a direct-colour bitmap: the file's own after the header, or the fixed ones of its bit count.
-bool ReadChannels(std::span<const std::uint8_t> bytes, std::size_t &at, Layout &layout)
+bool ReadChannels(std::span<const std::uint8_t> bytes, std::size_t size, std::size_t &at, Layout &layout)
 {
     std::array<std::uint32_t, 3> masks{0xFF0000, 0x00FF00, 0x0000FF};
     if (layout.compression == kBitFields) {
-        if (bytes.size() - at < 12)
+        if (size - at < 12)
             return false;
         for (std::size_t i = 0; i < 3; ++i)
             masks[i] = Little(bytes, at + 4 * i, 4);
@@ -107,11 +109,13 @@ bool ReadChannels(std::span<const std::uint8_t> bytes, std::size_t &at, Layout &
     return true;
 }
 
-std::optional<Layout> ReadLayout(std::span<const std::uint8_t> bytes)
+// The layout of a file of `size` bytes from its first bytes, which reach at least as far as the headers, the masks
+// and the colour table, or to the end of the file.
+std::optional<Layout> ReadLayout(std::span<const std::uint8_t> bytes, std::size_t size)
 {
     const std::size_t infoBytes = Little(bytes, kFileHeaderBytes, 4);
     std::size_t at = kFileHeaderBytes + infoBytes;
-    if (bytes.size() < at)
+    if (size < at)
         return std::nullopt;
     Layout layout;
     std::int64_t height = 0;
@@ -143,17 +147,17 @@ std::optional<Layout> ReadLayout(std::span<const std::uint8_t> bytes)
     if (layout.topDown && runLength)
         return std::nullopt;
 
-    if (layout.bits > 8 && !ReadChannels(bytes, at, layout))
+    if (layout.bits > 8 && !ReadChannels(bytes, size, at, layout))
         return std::nullopt;
     if (layout.bits <= 8) {
         layout.tableAt = at;
         layout.tableEntries = coloursUsed != 0 ? coloursUsed : std::size_t{1} << layout.bits;
-        if (layout.tableEntries > kTableColours || (bytes.size() - at) / layout.entryBytes < layout.tableEntries)
+        if (layout.tableEntries > kTableColours || (size - at) / layout.entryBytes < layout.tableEntries)
             return std::nullopt;
         at += layout.tableEntries * layout.entryBytes;
     }
     layout.pixelsAt = Little(bytes, 10, 4);
-    if (layout.pixelsAt < at || layout.pixelsAt > bytes.size())
+    if (layout.pixelsAt < at || layout.pixelsAt > size)
         return std::nullopt;
     return layout;
 }
@@ -306,18 +310,26 @@ namespace {
 
 // The layout of bytes whose whole structure holds (none for an empty file), or why it does not. The pixel data is
 // checked before anything is allocated, so that bytes that fail cost no picture.
-std::variant<std::optional<Layout>, BitmapFault> CheckStructure(std::span<const std::uint8_t> bytes)
+// Marks a check that the first bytes of a file cannot settle: run-length data must be read to be judged.
+struct NeedsWholeFile {};
+
+// The structure of a file of `size` bytes, of which `bytes` are the first (at least kBitmapFrontBytes of them, or
+// all): a layout (none for an empty file), a fault, or the need for the rest.
+std::variant<std::optional<Layout>, BitmapFault, NeedsWholeFile> CheckStructure(std::span<const std::uint8_t> bytes,
+                                                                                std::size_t size)
 {
     if (const std::optional<BitmapFault> fault = CheckBitmapHeaders(bytes))
         return *fault;
     if (bytes.empty())
         return std::optional<Layout>();
-    const std::optional<Layout> layout = ReadLayout(bytes);
+    const std::optional<Layout> layout = ReadLayout(bytes, size);
     if (!layout)
         return BitmapFault::NotValid;
     const bool runLength = layout->compression == kRle8 || layout->compression == kRle4;
+    if (runLength && bytes.size() < size)
+        return NeedsWholeFile{};
     if (runLength ? !RunLengthReader(bytes, *layout, nullptr, 0).Read()
-                  : (bytes.size() - layout->pixelsAt) / RowBytes(*layout) < static_cast<std::size_t>(layout->rows))
+                  : (size - layout->pixelsAt) / RowBytes(*layout) < static_cast<std::size_t>(layout->rows))
         return BitmapFault::NotValid;
     return layout;
 }
@@ -326,15 +338,24 @@ std::variant<std::optional<Layout>, BitmapFault> CheckStructure(std::span<const 
 
 std::optional<BitmapFault> CheckBitmap(std::span<const std::uint8_t> bytes)
 {
-    const auto checked = CheckStructure(bytes);
+    return CheckBitmapFront(bytes, bytes.size()).fault;
+}
+
+FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size)
+{
+    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapFrontBytes))
+        return {false, std::nullopt};
+    const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
+    if (std::holds_alternative<NeedsWholeFile>(checked))
+        return {false, std::nullopt};
     if (const BitmapFault *fault = std::get_if<BitmapFault>(&checked))
-        return *fault;
-    return std::nullopt;
+        return {true, *fault};
+    return {true, std::nullopt};
 }
 
 std::variant<BitmapPicture, BitmapFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes)
 {
-    const auto checked = CheckStructure(bytes);
+    const auto checked = CheckStructure(bytes, bytes.size());
     if (const BitmapFault *fault = std::get_if<BitmapFault>(&checked))
         return *fault;
     BitmapPicture picture;

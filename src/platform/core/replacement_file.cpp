@@ -1,10 +1,12 @@
 #include "replacement_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,11 +58,27 @@ std::optional<std::string_view> DestinationOfTemporary(std::string_view name)
     return name.substr(1, name.size() - marks);
 }
 
-class BlockDeviceCategory final : public std::error_category {
+enum class ReplacementFault { BlockDevice = 1, SourceEnded };
+
+class ReplacementCategory final : public std::error_category {
 public:
     const char *name() const noexcept override { return "replacement file"; }
-    std::string message(int) const override { return "a block device is never written"; }
+    std::string message(int fault) const override
+    {
+        return static_cast<ReplacementFault>(fault) == ReplacementFault::BlockDevice
+                   ? "a block device is never written"
+                   : "the source file was cut short while it was copied";
+    }
 };
+
+std::error_code ReplacementError(ReplacementFault fault)
+{
+    static const ReplacementCategory category;
+    return {static_cast<int>(fault), category};
+}
+
+// The block of the copy through this process, where the kernel cannot copy.
+constexpr std::size_t kCopyBlockBytes = 256 * 1024;
 
 // The letters only keep writers apart, and a taken name is tried again, so one seed from the system per thread will
 // do: opening the system's source of randomness for every file cost more than writing the file.
@@ -121,6 +139,20 @@ bool HoldTemporary(int, int &)
     return true;
 }
 
+long ReadAt(int file, std::uint8_t *data, std::size_t size, std::uintmax_t offset)
+{
+    if (_lseeki64(file, static_cast<__int64>(offset), SEEK_SET) < 0)
+        return -1;
+    return _read(file, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+
+// Windows copies through the buffer.
+long KernelCopy(int, std::uintmax_t &, int, std::uintmax_t)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
 // Windows has no files without a name: every file is written under a temporary one, and none is ever linked.
 void HoldUnnamed(int, int &) {}
 
@@ -157,6 +189,24 @@ bool SyncFile(int file)
 bool CloseFile(int file)
 {
     return close(file) == 0;
+}
+
+// Reads from the offset on; -1 with errno, or 0 where the file ends.
+ssize_t ReadAt(int file, std::uint8_t *data, std::size_t size, std::uintmax_t offset)
+{
+    return pread(file, data, size, static_cast<off_t>(offset));
+}
+
+// Copies within the kernel, from the offset on, which moves on with what was copied. -1 with errno where the kernel
+// cannot copy between these two files; 0 where the source ends.
+ssize_t KernelCopy(int from, std::uintmax_t &offset, int to, std::uintmax_t count)
+{
+    auto at = static_cast<off_t>(offset);
+    const ssize_t copied =
+        copy_file_range(from, &at, to, nullptr, static_cast<std::size_t>(std::min<std::uintmax_t>(count, 1u << 30)), 0);
+    if (copied > 0)
+        offset += static_cast<std::uintmax_t>(copied);
+    return copied;
 }
 
 // A file that replaces another keeps its permissions, as writing into the old one would have.
@@ -217,9 +267,19 @@ void HoldUnnamed(int file, int &lock)
         flock(lock, LOCK_EX | LOCK_NB);
 }
 
-// Gives the unnamed file a name; fails with EEXIST when the name is taken.
+// Gives the unnamed file a name; fails with EEXIST when the name is taken. Linking the handle itself takes a
+// privilege that most processes lack, and fails without it as a missing file does; linking it through /proc takes
+// none, but a lookup more. Which of them works is found once.
 bool LinkUnnamed(int file, const fs::path &name)
 {
+    static std::atomic<bool> byHandle = true;
+    if (byHandle) {
+        if (linkat(file, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        byHandle = false;
+    }
     const std::string handle = "/proc/self/fd/" + std::to_string(file);
     return linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
@@ -318,6 +378,41 @@ bool ReplacementFile::Write(std::string_view text)
     return Write(std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
+bool ReplacementFile::WriteFrom(std::FILE *source, std::uintmax_t offset, std::uintmax_t count)
+{
+    const int from = fileno(source);
+    // The kernel copies until it says it cannot; what it copied stays, and the buffer goes on from there.
+    bool kernel = true;
+    std::vector<std::uint8_t> block;
+    while (!error_ && count > 0) {
+        if (kernel) {
+            const auto copied = KernelCopy(from, offset, file_, count);
+            if (copied > 0) {
+                count -= static_cast<std::uintmax_t>(copied);
+                continue;
+            }
+            if (copied == 0)
+                return Fail(SourceEndedError());
+            if (errno == EINTR)
+                continue;
+            kernel = false;
+        }
+        block.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(count, kCopyBlockBytes)));
+        const auto read = ReadAt(from, block.data(), block.size(), offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return Fail(errno);
+        if (read == 0)
+            return Fail(SourceEndedError());
+        if (!Write(std::span(block.data(), static_cast<std::size_t>(read))))
+            return false;
+        offset += static_cast<std::uintmax_t>(read);
+        count -= static_cast<std::uintmax_t>(read);
+    }
+    return !error_;
+}
+
 bool ReplacementFile::Commit(Durability durability)
 {
     const bool synced = durability == Durability::Synced;
@@ -402,8 +497,12 @@ void ReplacementFile::Discard()
 
 std::error_code BlockDeviceError()
 {
-    static const BlockDeviceCategory category;
-    return {1, category};
+    return ReplacementError(ReplacementFault::BlockDevice);
+}
+
+std::error_code SourceEndedError()
+{
+    return ReplacementError(ReplacementFault::SourceEnded);
 }
 
 std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,

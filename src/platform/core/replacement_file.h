@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -36,6 +37,10 @@ public:
     // Appends the bytes; false once anything failed.
     bool Write(std::span<const std::uint8_t> bytes);
     bool Write(std::string_view text);
+    // Appends `count` bytes of an open file from `offset` on; the file's position afterwards is not defined. Where
+    // the system can, the kernel copies them without their passing through this process, and shares the blocks
+    // where the filesystem allows. A file that ends before them fails with SourceEndedError.
+    bool WriteFrom(std::FILE *source, std::uintmax_t offset, std::uintmax_t count);
     // Puts the file in the destination's place; false, with the destination unchanged, when it cannot.
     bool Commit(Durability durability = Durability::Buffered);
 
@@ -58,6 +63,9 @@ private:
 
 // The failure of a destination that is a block device.
 std::error_code BlockDeviceError();
+
+// The failure of a copy whose source file ended before the bytes it was to give: it was cut short since it was read.
+std::error_code SourceEndedError();
 
 // Writes the whole text in the destination's place as one ReplacementFile; empty when it worked.
 std::error_code ReplaceFileContents(const std::filesystem::path &destination, std::string_view text,

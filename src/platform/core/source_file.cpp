@@ -78,6 +78,22 @@ Source OpenSource(const std::filesystem::path &path, std::uintmax_t mostBytes)
     return {std::move(file), std::nullopt, {}, static_cast<std::uintmax_t>(opened.st_size)};
 }
 
+std::optional<SourceProblem> ReadFront(Source &source, std::size_t count, std::vector<std::uint8_t> &bytes)
+{
+    bytes.clear();
+    if (source.problem)
+        return source.problem;
+    bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(count, source.size)));
+    errno = 0;
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), source.file.get()));
+    if (std::ferror(source.file.get())) {
+        bytes.clear();
+        source.problem = SourceProblem::Unreadable;
+        source.reason = LastError();
+    }
+    return source.problem;
+}
+
 std::optional<SourceProblem> ReadRest(Source &source, std::uintmax_t mostBytes, std::vector<std::uint8_t> &bytes)
 {
     const auto fail = [&](SourceProblem problem, std::error_code reason = {}) {
@@ -91,8 +107,10 @@ std::optional<SourceProblem> ReadRest(Source &source, std::uintmax_t mostBytes, 
     // Room for one byte more than the file had when opened, so that one read shows the end of a file that stayed
     // the same; a file that grew since is read on in larger steps.
     const std::uintmax_t cap = mostBytes < UINTMAX_MAX ? mostBytes + 1 : mostBytes;
-    bytes.resize(static_cast<std::size_t>(std::min(source.size + 1, cap)));
-    std::size_t count = 0;
+    std::size_t count = bytes.size();
+    if (count > mostBytes)
+        return fail(SourceProblem::TooLarge);
+    bytes.resize(static_cast<std::size_t>(std::min(std::max<std::uintmax_t>(source.size + 1, count + 1), cap)));
     for (;;) {
         errno = 0;
         count += std::fread(bytes.data() + count, 1, bytes.size() - count, source.file.get());

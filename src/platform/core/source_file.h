@@ -36,8 +36,13 @@ struct Source {
 // between.
 Source OpenSource(const std::filesystem::path &path, std::uintmax_t mostBytes);
 
-// Reads the rest of an opened source into bytes, whose storage is reused. A source that grows past mostBytes while
-// it is read is TooLarge; a failing read is Unreadable with its reason. On a problem the bytes are left empty.
+// Reads the first `count` bytes of an opened source (fewer when it is shorter) into bytes, whose storage is reused;
+// the rest stays unread. A failing read is Unreadable with its reason, and leaves the bytes empty.
+std::optional<SourceProblem> ReadFront(Source &source, std::size_t count, std::vector<std::uint8_t> &bytes);
+
+// Reads the rest of an opened source onto the end of bytes, which hold what was read of it before (if anything);
+// their storage is reused. A source that grows past mostBytes in all while it is read is TooLarge; a failing read is
+// Unreadable with its reason. On a problem the bytes are left empty.
 std::optional<SourceProblem> ReadRest(Source &source, std::uintmax_t mostBytes, std::vector<std::uint8_t> &bytes);
 
 // The whole file, or why not.

@@ -1,6 +1,7 @@
 #include "platform/core/replacement_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -98,7 +99,91 @@ INSTANTIATE_TEST_SUITE_P(
                     "theirs"}),
     testing::RowName());
 
+// Bytes in which every offset shows, so a copy from the wrong place or of the wrong length cannot pass.
+testing::Bytes Numbered(std::size_t length)
+{
+    testing::Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// A copy from an open file: where it starts, how much it takes, and from a file of what length.
+struct CopyFrom {
+    const char *name;
+    std::size_t offset;
+    std::size_t count;
+    std::size_t sourceLength;
+    bool copies;  // False when the file ends before the bytes asked for.
+};
+
+class ReplacementCopy : public ::testing::TestWithParam<CopyFrom> {};
+
+// The destination holds what was written and then exactly the bytes asked for, or stays as it was when the source
+// ends too soon.
+TEST_P(ReplacementCopy, AppendsTheBytesOfTheOpenFile)
+{
+    const CopyFrom &row = GetParam();
+    testing::TempDir folder;
+    const testing::Bytes source = Numbered(row.sourceLength);
+    testing::WriteBytes(folder / "source.bmp", source);
+    testing::WriteText(folder / "out.bmp", "old");
+    std::FILE *file = std::fopen((folder / "source.bmp").string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+
+    ReplacementFile out(folder / "out.bmp");
+    ASSERT_TRUE(out.Write(std::string_view("front")));
+    const bool copied = out.WriteFrom(file, row.offset, row.count);
+    std::fclose(file);
+    EXPECT_EQ(copied, row.copies);
+    if (!row.copies) {
+        EXPECT_EQ(out.Error(), SourceEndedError());
+        EXPECT_FALSE(out.Commit());
+        EXPECT_EQ(testing::ReadText(folder / "out.bmp"), "old");
+        return;
+    }
+    ASSERT_TRUE(out.Commit()) << out.Error().message();
+    testing::Bytes expected{'f', 'r', 'o', 'n', 't'};
+    expected.insert(expected.end(), source.begin() + static_cast<std::ptrdiff_t>(row.offset),
+                    source.begin() + static_cast<std::ptrdiff_t>(row.offset + row.count));
+    EXPECT_EQ(testing::ReadBytes(folder / "out.bmp"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, ReplacementCopy,
+                         ::testing::Values(CopyFrom{"TheRestOfATexture", 4096, 62518, 66614, true},
+                                           CopyFrom{"AMiddlePart", 1078, 3000, 66614, true},
+                                           // More than the kernel copies in one go, and not a multiple of a page.
+                                           CopyFrom{"ALargeFile", 1, 3'000'001, 3'000'002, true},
+                                           CopyFrom{"NothingAtTheEnd", 100, 0, 100, true},
+                                           CopyFrom{"PastTheEnd", 4096, 62519, 66614, false},
+                                           CopyFrom{"FromBeyondTheEnd", 70000, 10, 66614, false}),
+                         testing::RowName());
+
 #ifndef _WIN32
+
+// Between two filesystems the kernel may refuse to copy; the bytes then go through this process.
+TEST(ReplacementCopyAcross, FilesystemsCopiesAllTheSame)
+{
+    testing::TempDir folder;
+    const fs::path memory = "/dev/shm";
+    struct stat here {};
+    struct stat there {};
+    if (stat(folder.path().c_str(), &here) != 0 || stat(memory.c_str(), &there) != 0 || here.st_dev == there.st_dev ||
+        access(memory.c_str(), W_OK) != 0)
+        GTEST_SKIP() << "no second filesystem to write to";
+    const testing::Bytes source = Numbered(300'000);
+    testing::WriteBytes(folder / "source.bmp", source);
+    std::FILE *file = std::fopen((folder / "source.bmp").string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const fs::path destination = memory / ("hoarvale-copy-" + std::to_string(getpid()) + ".bmp");
+    {
+        ReplacementFile out(destination);
+        EXPECT_TRUE(out.WriteFrom(file, 0, source.size()) && out.Commit()) << out.Error().message();
+    }
+    std::fclose(file);
+    EXPECT_EQ(testing::ReadBytes(destination), source);
+    fs::remove(destination);
+}
 
 struct FileMode {
     const char *name;
