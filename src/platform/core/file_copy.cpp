@@ -1,10 +1,7 @@
 #include "file_copy.h"
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <span>
 #include <system_error>
 
 #include "replacement_file.h"
@@ -12,13 +9,7 @@
 
 namespace hoarvale::platform {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-constexpr std::size_t kBlockBytes = 64 * 1024;
-
-}  // namespace
 
 bool CopyFile(const std::string &existingFile, const std::string &newFile, bool failIfExists)
 {
@@ -33,16 +24,9 @@ bool CopyFile(const std::string &existingFile, const std::string &newFile, bool 
     if (in.problem)
         return false;
 
+    // The bytes the file held when it was opened: one cut short meanwhile fails rather than give part of it.
     ReplacementFile out(target);
-    std::array<std::uint8_t, kBlockBytes> block{};
-    while (!out.Error()) {
-        const std::size_t got = std::fread(block.data(), 1, block.size(), in.file.get());
-        if (std::ferror(in.file.get()))
-            return false;
-        if (got == 0)
-            break;
-        out.Write(std::span(block.data(), got));
-    }
+    out.WriteFrom(in.file.get(), 0, in.size);
     return out.Commit();
 }
 
