@@ -314,7 +314,9 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
 #else
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
     // device or pipe is written into.
-    if (struct stat existing{}; stat(destination_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    struct stat existing {};
+    const bool exists = stat(destination_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode)) {
             Fail(EISDIR);
             return;
@@ -328,7 +330,8 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
         if (file_ < 0 || fcntl(file_, F_SETFL, 0) != 0)
             Fail(errno);
         return;
-    } else if (errno == ENOENT) {
+    }
+    if (!exists && errno == ENOENT) {
         file_ = CreateUnnamed(destination_.parent_path(), newFileMode);
         unnamed_ = file_ >= 0;
         if (unnamed_)
