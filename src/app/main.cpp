@@ -12,6 +12,12 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef _WIN32
+    // Qt's GDI font engine draws no text in the numeric fields under Wine, where many players run their Windows
+    // programs; the DirectWrite engine draws every control there as on Windows. A platform the user names still wins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite");
+#endif
     QApplication qt(argc, argv);
     using hoarvale::platform::Application;
     // Taken before the window exists: making it moves the working directory a relative name depends on.

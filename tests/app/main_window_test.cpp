@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,9 +37,9 @@ using testing::PrintTo;
 struct StartCase {
     const char *name;
     bool host = false;
-    const char *stored = "";  // Values of the settings section, with "@" for the temporary root.
+    const char *stored = "";  // Values of the settings section, with "@/" for the temporary root.
     bool startInProgramFolder = false;
-    // What the window holds once constructed and once first shown; "@" stands for the temporary root, "<start>"
+    // What the window holds once constructed and once first shown; "@/" stands for the temporary root, "<start>"
     // for the working directory at start, "<program>" for the program's folder as the lists show it.
     int beeps = 0;
     const char *sourceListAfterConstruction = "";
@@ -53,11 +54,15 @@ class StartSituations : public MainWindow, public ::testing::WithParamInterface<
 protected:
     std::string Expand(std::string text) const
     {
-        for (const auto &[marker, value] : {std::pair<std::string, std::string>{"<start>", Start()},
-                                            {"<program>", ProgramFolderShown()},
-                                            {"@", Root()}}) {
+        for (const auto &[marker, value] :
+             {std::pair<std::string, std::string>{"<start>", Start()}, {"<program>", ProgramFolderShown()}}) {
             for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
                 text.replace(at, marker.size(), value);
+        }
+        // "@/" and what follows it, up to a quote or the end, is a path below the root in this system's form.
+        for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/")) {
+            const std::size_t end = std::min(text.find('"', at), text.size());
+            text.replace(at, end - at, testing::PathIn(Root(), text.substr(at + 2, end - at - 2)));
         }
         return text;
     }
@@ -75,8 +80,8 @@ TEST_P(StartSituations, ConstructAndFirstShowAsTheLocationsSay)
 
     TForm1 &window = Open();
     EXPECT_EQ(beeps_, start.beeps);
-    EXPECT_EQ(window.ProgramFolder, ProgramFolderShown() + "/");
-    EXPECT_EQ(window.ListFilePath, ProgramFolderShown() + "/Kestrune.txt");
+    EXPECT_EQ(window.ProgramFolder, testing::PathIn(ProgramFolderShown(), ""));
+    EXPECT_EQ(window.ListFilePath, testing::PathIn(ProgramFolderShown(), "Kestrune.txt"));
     EXPECT_EQ(window.DirectoryListBox1->Directory(), Expand(start.sourceListAfterConstruction));
     // Without a destination both lists kept the working directory of the start.
     EXPECT_EQ(window.DirectoryListBox2->Directory(),
@@ -168,9 +173,19 @@ protected:
 TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
 {
     EXPECT_TRUE(window_->close());
+#ifdef _WIN32
+    // Windows lists a key's values in the order they were first set. Wine keeps them sorted by name, so there only
+    // the values show; the order is seen where the hive files keep it.
+    std::vector<std::pair<std::string, std::string>> stored{
+        {"Texture", HostTextures()}, {"Winter", "300"}, {"Fall", "7"}};
+    if (testing::UnderWine())
+        std::ranges::sort(stored);
+    EXPECT_EQ(testing::UserStringValues("Software\\Brannick\\Rimefold"), stored);
+#else
     EXPECT_EQ(testing::ReadText(testing::UserHivePath(folders_)),
               "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + "\"Texture\"=\"" +
                   HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n");
+#endif
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);
     EXPECT_TRUE(errors_.messages().empty());
@@ -201,7 +216,7 @@ TEST_P(ClosingWithoutAStore, SaysTheSettingsWereNotStoredAndCloses)
         fs::create_directories(store);
         break;
     case Unstorable::StoreIsADanglingLink:
-        fs::create_symlink(Root() + "/gone/user.reg", store);
+        fs::create_symlink(testing::PathIn(Root(), "gone/user.reg"), store);
         break;
     case Unstorable::StoreTooLarge:
         testing::WriteText(store, "REGEDIT4\n");

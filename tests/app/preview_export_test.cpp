@@ -41,12 +41,12 @@ protected:
     Preview()
     {
         fs::create_directories(Textures());
-        fs::create_directories(Root() + "/plain");
-        testing::WriteText(Root() + "/plain/readme.txt", "no textures here");
+        fs::create_directories(testing::PathIn(Root(), "plain"));
+        testing::WriteText(testing::PathIn(Root(), "plain/readme.txt"), "no textures here");
         first_ = tools::EncodeBitmap8(Texture(3));
         second_ = tools::EncodeBitmap8(Texture(100));
-        testing::WriteBytes(Textures() + "/010101s1.bmp", first_);
-        testing::WriteBytes(Textures() + "/010102s1.bmp", second_);
+        testing::WriteBytes(testing::PathIn(Textures(), "010101s1.bmp"), first_);
+        testing::WriteBytes(testing::PathIn(Textures(), "010102s1.bmp"), second_);
         StoreSettings("\"Texture\"=\"" + Textures() + "\"\n");
         Open();
         Show();
@@ -60,7 +60,7 @@ protected:
         };
     }
 
-    std::string Textures() const { return Root() + "/textures"; }
+    std::string Textures() const { return testing::PathIn(Root(), "textures"); }
     // Clicks the list's entry of that name as a user would.
     void Click(const std::string &name)
     {
@@ -102,7 +102,7 @@ TEST_F(Preview, SelectingATextureShowsItAndItsTwoSeasonsInTheirPalettes)
     Click("010101s1.bmp");
 
     EXPECT_EQ(window_->TextureFolder, Textures());
-    EXPECT_EQ(window_->SourceFile, Textures() + "/010101s1.bmp");
+    EXPECT_EQ(window_->SourceFile, testing::PathIn(Textures(), "010101s1.bmp"));
     season::SnowGenerator snow;
     const Bytes winter = Converted(first_, season::Season::Winter, 70, snow);
     const Bytes fall = Converted(first_, season::Season::Fall, 12, snow);
@@ -119,7 +119,7 @@ TEST_F(Preview, RefreshConvertsTheSelectedTextureAgainWithTheNewNumbers)
 {
     Click("010101s1.bmp");
     // The file changes under the selection, so each of the three previews shows whether it was reloaded.
-    testing::WriteBytes(Textures() + "/010101s1.bmp", second_);
+    testing::WriteBytes(testing::PathIn(Textures(), "010101s1.bmp"), second_);
     window_->NumEdit1->setNumber(20);
     window_->NumEdit2->setNumber(25);
     QTest::mouseClick(window_->View, Qt::LeftButton);
@@ -160,9 +160,9 @@ TEST_F(Preview, NavigatingToAFolderWithoutTexturesEmptiesTheSelectionAndKeepsThe
     const QImage winterShown = Shown(window_->Image2);
     const std::optional<Bytes> winter = WorkFile(season::Season::Winter);
 
-    window_->DirectoryListBox1->SetDirectory(Root() + "/plain");
+    window_->DirectoryListBox1->SetDirectory(testing::PathIn(Root(), "plain"));
     EXPECT_EQ(window_->FileListBox1->count(), 0);
-    EXPECT_EQ(window_->TextureFolder, Root() + "/plain");
+    EXPECT_EQ(window_->TextureFolder, testing::PathIn(Root(), "plain"));
     EXPECT_EQ(window_->SourceFile, "");
     EXPECT_EQ(Shown(window_->Image2), winterShown);
     EXPECT_FALSE(Shown(window_->Image1).isNull());
@@ -173,9 +173,9 @@ TEST_F(Preview, NavigatingToAFolderWithoutTexturesEmptiesTheSelectionAndKeepsThe
 
 TEST_F(Preview, TheDestinationListMovesTheDestinationFolder)
 {
-    fs::create_directories(Root() + "/out");
-    window_->DirectoryListBox2->SetDirectory(Root() + "/out");
-    EXPECT_EQ(window_->DestinationFolder, Root() + "/out");
+    fs::create_directories(testing::PathIn(Root(), "out"));
+    window_->DirectoryListBox2->SetDirectory(testing::PathIn(Root(), "out"));
+    EXPECT_EQ(window_->DestinationFolder, testing::PathIn(Root(), "out"));
 }
 
 // A selected file that does not load as a bitmap: the box with the loading's message, the selection taken, and
@@ -189,14 +189,14 @@ TEST_P(BadSources, ReportTheLoadAndConvertNothing)
     const std::optional<Bytes> fall = WorkFile(season::Season::Fall);
     const QImage winterShown = Shown(window_->Image2);
     const QImage fallShown = Shown(window_->Image3);
-    testing::WriteBytes(Textures() + "/010103s1.bmp", GetParam().bytes);
+    testing::WriteBytes(testing::PathIn(Textures(), "010103s1.bmp"), GetParam().bytes);
     window_->DirectoryListBox1->SetDirectory(Root());  // Navigating away and back reads the new file.
     window_->DirectoryListBox1->SetDirectory(Textures());
 
     ASSERT_TRUE(winter && fall && !winterShown.isNull() && !fallShown.isNull());
     Click("010103s1.bmp");
     EXPECT_EQ(errors_.messages(), (std::vector<std::string>{GetParam().message}));
-    EXPECT_EQ(window_->SourceFile, Textures() + "/010103s1.bmp");
+    EXPECT_EQ(window_->SourceFile, testing::PathIn(Textures(), "010103s1.bmp"));
     // Nothing of the texture selected before may stand for this one, in a preview or in a save.
     EXPECT_FALSE(WorkFile(season::Season::Winter));
     EXPECT_FALSE(WorkFile(season::Season::Fall));
@@ -224,7 +224,7 @@ TEST_F(Preview, ATextureOverTheLimitIsRefusedUnreadWithNothingOfTheLastOneShown)
 {
     Click("010101s1.bmp");
     ASSERT_TRUE(WorkFile(season::Season::Winter));
-    const std::string huge = Textures() + "/010103s1.bmp";
+    const std::string huge = testing::PathIn(Textures(), "010103s1.bmp");
     testing::WriteBytes(huge, second_);
     fs::resize_file(huge, std::uintmax_t{6} << 30);  // Sparse: it takes no room on the disk.
     window_->DirectoryListBox1->SetDirectory(Root());
@@ -237,9 +237,9 @@ TEST_F(Preview, ATextureOverTheLimitIsRefusedUnreadWithNothingOfTheLastOneShown)
     EXPECT_FALSE(WorkFile(season::Season::Fall));
     for (platform::TImage *preview : {window_->Image1, window_->Image2, window_->Image3})
         EXPECT_TRUE(Shown(preview).isNull());
-    answer_ = Root() + "/saved.bmp";
+    answer_ = testing::PathIn(Root(), "saved.bmp");
     DoubleClick(window_->Image2);
-    EXPECT_FALSE(fs::exists(Root() + "/saved.bmp")) << "a save has nothing to copy";
+    EXPECT_FALSE(fs::exists(testing::PathIn(Root(), "saved.bmp"))) << "a save has nothing to copy";
 }
 
 TEST_F(Preview, AnEmptySourceReportsItsWinterResultAndShowsNothingOfTheLastTexture)
@@ -248,13 +248,13 @@ TEST_F(Preview, AnEmptySourceReportsItsWinterResultAndShowsNothingOfTheLastTextu
     const std::optional<Bytes> winter = WorkFile(season::Season::Winter);
     const std::optional<Bytes> fall = WorkFile(season::Season::Fall);
     const QImage winterShown = Shown(window_->Image2);
-    fs::create_directories(Root() + "/empty");
-    testing::WriteBytes(Root() + "/empty/010103s1.bmp", {});
-    window_->DirectoryListBox1->SetDirectory(Root() + "/empty");
+    fs::create_directories(testing::PathIn(Root(), "empty"));
+    testing::WriteBytes(testing::PathIn(Root(), "empty/010103s1.bmp"), {});
+    window_->DirectoryListBox1->SetDirectory(testing::PathIn(Root(), "empty"));
 
     Click("010103s1.bmp");
     EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
-    EXPECT_EQ(window_->SourceFile, Root() + "/empty/010103s1.bmp");
+    EXPECT_EQ(window_->SourceFile, testing::PathIn(Root(), "empty/010103s1.bmp"));
     ASSERT_TRUE(winter && fall && !winterShown.isNull());
     EXPECT_TRUE(Shown(window_->Image1).isNull()) << "an empty file is an empty picture";
     // Its winter result is no bitmap; the last texture's results must not stand in for it.
@@ -277,26 +277,26 @@ TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)
 TEST_F(Preview, SavingAddsTheExtensionAndTheNextDialogOpensWhereTheLastSaveWent)
 {
     Click("010101s1.bmp");
-    fs::create_directories(Root() + "/saved");
-    answer_ = Root() + "/saved/snowy";
+    fs::create_directories(testing::PathIn(Root(), "saved"));
+    answer_ = testing::PathIn(Root(), "saved/snowy");
     DoubleClick(window_->Image2);
-    EXPECT_EQ(testing::ReadBytes(Root() + "/saved/snowy.bmp"), WorkFile(season::Season::Winter));
+    EXPECT_EQ(testing::ReadBytes(testing::PathIn(Root(), "saved/snowy.bmp")), WorkFile(season::Season::Winter));
 
-    answer_ = Root() + "/saved/warm.bmp";
+    answer_ = testing::PathIn(Root(), "saved/warm.bmp");
     DoubleClick(window_->Image3);
-    EXPECT_EQ(testing::ReadBytes(Root() + "/saved/warm.bmp"), WorkFile(season::Season::Fall));
+    EXPECT_EQ(testing::ReadBytes(testing::PathIn(Root(), "saved/warm.bmp")), WorkFile(season::Season::Fall));
     ASSERT_EQ(asked_.size(), 2U);
     EXPECT_EQ(asked_[0].initialDir, "");
-    EXPECT_EQ(asked_[1].initialDir, Root() + "/saved");
-    EXPECT_EQ(asked_[1].fileName, Root() + "/saved/snowy.bmp");
-    EXPECT_EQ(window_->save->FileName(), Root() + "/saved/warm.bmp");
+    EXPECT_EQ(asked_[1].initialDir, testing::PathIn(Root(), "saved"));
+    EXPECT_EQ(asked_[1].fileName, testing::PathIn(Root(), "saved/snowy.bmp"));
+    EXPECT_EQ(window_->save->FileName(), testing::PathIn(Root(), "saved/warm.bmp"));
     EXPECT_EQ(overwritePrompts_, 0);
 }
 
 TEST_F(Preview, SavingOverAnExistingFileAsksFirstAndThenReplacesIt)
 {
     Click("010101s1.bmp");
-    const std::string target = Root() + "/existing.bmp";
+    const std::string target = testing::PathIn(Root(), "existing.bmp");
     testing::WriteText(target, "older and longer than nothing");
     answer_ = target;
     DoubleClick(window_->Image2);
@@ -306,10 +306,10 @@ TEST_F(Preview, SavingOverAnExistingFileAsksFirstAndThenReplacesIt)
 
 TEST_F(Preview, SavingBeforeAnyConversionWritesNothingAndSaysNothing)
 {
-    answer_ = Root() + "/early.bmp";
+    answer_ = testing::PathIn(Root(), "early.bmp");
     DoubleClick(window_->Image3);
-    EXPECT_FALSE(fs::exists(Root() + "/early.bmp"));
-    EXPECT_FALSE(fs::exists(Root() + "/early.bmp.tmp"));
+    EXPECT_FALSE(fs::exists(testing::PathIn(Root(), "early.bmp")));
+    EXPECT_FALSE(fs::exists(testing::PathIn(Root(), "early.bmp.tmp")));
     EXPECT_TRUE(errors_.messages().empty());
     EXPECT_EQ(window_->save->InitialDir(), Root());
 }
@@ -319,30 +319,30 @@ TEST_F(Preview, CancellingOrDoubleClickingTheSourceSavesNothing)
     Click("010101s1.bmp");
     DoubleClick(window_->Image2);  // No answer: the user cancels.
     EXPECT_EQ(window_->save->InitialDir(), "");
-    answer_ = Root() + "/source.bmp";
+    answer_ = testing::PathIn(Root(), "source.bmp");
     DoubleClick(window_->Image1);
     EXPECT_EQ(asked_.size(), 1U) << "the source preview has no double-click";
-    EXPECT_FALSE(fs::exists(Root() + "/source.bmp"));
+    EXPECT_FALSE(fs::exists(testing::PathIn(Root(), "source.bmp")));
 }
 
 TEST_F(Preview, SelectingTheSelectedFileByPathInOtherCaseChangesNothing)
 {
     Click("010101s1.bmp");
     fs::remove(settings::WorkFilePath(season::Season::Winter));
-    window_->FileListBox1->SetFileName(Textures() + "/010101S1.BMP");
+    window_->FileListBox1->SetFileName(testing::PathIn(Textures(), "010101S1.BMP"));
     EXPECT_FALSE(WorkFile(season::Season::Winter));
-    EXPECT_EQ(window_->SourceFile, Textures() + "/010101s1.bmp");
+    EXPECT_EQ(window_->SourceFile, testing::PathIn(Textures(), "010101s1.bmp"));
     EXPECT_TRUE(errors_.messages().empty());
 }
 
 TEST_F(Preview, SelectingByPathAFileTheMaskHidesSelectsItAndNarrowsTheMaskForGood)
 {
-    fs::create_directories(Root() + "/other");
-    testing::WriteBytes(Root() + "/other/Custom.bmp", second_);
-    window_->FileListBox1->SetFileName(Root() + "/other/Custom.bmp");
+    fs::create_directories(testing::PathIn(Root(), "other"));
+    testing::WriteBytes(testing::PathIn(Root(), "other/Custom.bmp"), second_);
+    window_->FileListBox1->SetFileName(testing::PathIn(Root(), "other/Custom.bmp"));
 
-    EXPECT_EQ(window_->SourceFile, Root() + "/other/Custom.bmp");
-    EXPECT_EQ(window_->TextureFolder, Root() + "/other");
+    EXPECT_EQ(window_->SourceFile, testing::PathIn(Root(), "other/Custom.bmp"));
+    EXPECT_EQ(window_->TextureFolder, testing::PathIn(Root(), "other"));
     EXPECT_EQ(window_->FileListBox1->Mask(), "Custom.bmp");
     EXPECT_EQ(WorkFile(season::Season::Fall), [&] {
         season::SnowGenerator snow;

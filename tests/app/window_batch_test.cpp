@@ -39,21 +39,21 @@ protected:
         fs::create_directories(Destination());
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
             textures_.push_back(tools::EncodeBitmap8(Texture(static_cast<std::uint8_t>(10 + 40 * i))));
-            testing::WriteBytes(Textures() + "/" + kNames[i], textures_.back());
+            testing::WriteBytes(testing::PathIn(Textures(), kNames[i]), textures_.back());
         }
         StoreSettings("\"Texture\"=\"" + Textures() + "\"\n\"Winter\"=\"70\"\n\"Fall\"=\"12\"\n");
         Open();
         Show();
-        window_->ListFilePath = Root() + "/list.txt";
+        window_->ListFilePath = testing::PathIn(Root(), "list.txt");
         window_->DirectoryListBox2->SetDirectory(Destination());
     }
 
-    std::string Textures() const { return Root() + "/textures"; }
-    std::string Destination() const { return Root() + "/out"; }
-    void WriteList(const std::string &text) const { testing::WriteText(Root() + "/list.txt", text); }
+    std::string Textures() const { return testing::PathIn(Root(), "textures"); }
+    std::string Destination() const { return testing::PathIn(Root(), "out"); }
+    void WriteList(const std::string &text) const { testing::WriteText(testing::PathIn(Root(), "list.txt"), text); }
     std::optional<Bytes> Output(const std::string &name) const
     {
-        const fs::path path = Destination() + "/" + name;
+        const fs::path path = testing::PathIn(Destination(), name);
         if (!fs::exists(path))
             return std::nullopt;
         return testing::ReadBytes(path);
@@ -65,9 +65,9 @@ protected:
         fs::create_directories(out);
         std::vector<testing::ProcessResult> runs;
         for (const char *season : {"winter", "fall"})
-            runs.push_back(
-                testing::RunProcess(HOARVALE_CLI, {"batch", season, "--out", out, "--textures", Textures(), "--list",
-                                                   Root() + "/list.txt", "--winter", "70", "--fall", "12"}));
+            runs.push_back(testing::RunProcess(
+                HOARVALE_CLI, {"batch", season, "--out", out, "--textures", Textures(), "--list",
+                               testing::PathIn(Root(), "list.txt"), "--winter", "70", "--fall", "12"}));
         return runs;
     }
 
@@ -95,7 +95,7 @@ TEST_F(WindowBatch, WinterRunWritesEveryListedTextureAndLeavesTheLastSelected)
     EXPECT_FALSE(Output("090909w9.bmp"));
     EXPECT_EQ(std::distance(fs::directory_iterator(Destination()), fs::directory_iterator()), 3);
 
-    EXPECT_EQ(window_->SourceFile, Textures() + "/010103t1.bmp");
+    EXPECT_EQ(window_->SourceFile, testing::PathIn(Textures(), "010103t1.bmp"));
     EXPECT_EQ(window_->FileListBox1->FileName(), window_->SourceFile);
     EXPECT_EQ(testing::ReadBytes(settings::WorkFilePath(season::Season::Fall)),
               Converted(textures_[2], season::Season::Fall, 12, snow))
@@ -107,14 +107,14 @@ TEST_F(WindowBatch, WinterRunWritesEveryListedTextureAndLeavesTheLastSelected)
 TEST_F(WindowBatch, FallRunIntoTheTextureFolderReplacesOldResultsAndKeepsThemOutOfTheList)
 {
     WriteList("010101s1.bmp\n010102s1.bmp\n");
-    testing::WriteText(Textures() + "/010101f1.bmp", "an older result");
+    testing::WriteText(testing::PathIn(Textures(), "010101f1.bmp"), "an older result");
     window_->DirectoryListBox2->SetDirectory(Textures());
     QTest::mouseClick(window_->Button5, Qt::LeftButton);
 
     season::SnowGenerator snow;
-    EXPECT_EQ(testing::ReadBytes(Textures() + "/010101f1.bmp"),
+    EXPECT_EQ(testing::ReadBytes(testing::PathIn(Textures(), "010101f1.bmp")),
               Converted(textures_[0], season::Season::Fall, 12, snow));
-    EXPECT_EQ(testing::ReadBytes(Textures() + "/010102f1.bmp"),
+    EXPECT_EQ(testing::ReadBytes(testing::PathIn(Textures(), "010102f1.bmp")),
               Converted(textures_[1], season::Season::Fall, 12, snow));
     EXPECT_EQ(window_->FileListBox1->count(), 2) << "the summer mask hides the results";
     EXPECT_TRUE(errors_.messages().empty());
@@ -122,7 +122,7 @@ TEST_F(WindowBatch, FallRunIntoTheTextureFolderReplacesOldResultsAndKeepsThemOut
 
 TEST_F(WindowBatch, TheSelectedTextureIsNotConvertedAgainAndItsEarlierResultIsCopied)
 {
-    window_->FileListBox1->SetFileName(Textures() + "/010101s1.bmp");
+    window_->FileListBox1->SetFileName(testing::PathIn(Textures(), "010101s1.bmp"));
     const Bytes selectedWith70 = testing::ReadBytes(settings::WorkFilePath(season::Season::Winter));
     window_->NumEdit1->setNumber(5);
     WriteList("010101s1.bmp\n");
@@ -167,7 +167,7 @@ TEST_F(WindowBatch, TheCommandLineWritesTheSameBytesAsTheWindowsRun)
     QTest::mouseClick(window_->Button5, Qt::LeftButton);
     ASSERT_TRUE(errors_.messages().empty()) << errors_.messages().front();
 
-    const std::string commandLine = Root() + "/cli";
+    const std::string commandLine = testing::PathIn(Root(), "cli");
     for (const testing::ProcessResult &run : RunCommandLine(commandLine))
         ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char *name :
@@ -187,12 +187,12 @@ TEST_F(WindowBatch, AFallRunDrawsTheSnowOfItsWinterConversionsAsTheWindowDoes)
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
     ASSERT_TRUE(errors_.messages().empty()) << errors_.messages().front();
 
-    const std::string commandLine = Root() + "/cli";
+    const std::string commandLine = testing::PathIn(Root(), "cli");
     fs::create_directories(commandLine);
     season::SnowGenerator snow;
     for (const char *season : {"fall", "winter"}) {
         const std::vector<std::string> words{"batch",      season,     "--out",  commandLine,
-                                             "--textures", Textures(), "--list", Root() + "/list.txt",
+                                             "--textures", Textures(), "--list", testing::PathIn(Root(), "list.txt"),
                                              "--winter",   "70",       "--fall", "12"};
         const std::vector<std::string_view> arguments(words.begin(), words.end());
         std::ostringstream out;
@@ -272,9 +272,10 @@ TEST_P(WindowBatchDivergence, BothProgramsWriteTheSameBytesAndStopWithTheSameErr
     if (!c.prepare(Textures()))
         GTEST_SKIP() << "this system cannot make the input";
     WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
+    // "@/" stands for the texture folder with the system's delimiter after it.
     const auto expand = [this](std::string text) {
-        if (const std::size_t at = text.find('@'); at != std::string::npos)
-            text.replace(at, 1, Textures());
+        if (const std::size_t at = text.find("@/"); at != std::string::npos)
+            text.replace(at, 2, testing::PathIn(Textures(), ""));
         return text;
     };
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
@@ -284,7 +285,7 @@ TEST_P(WindowBatchDivergence, BothProgramsWriteTheSameBytesAndStopWithTheSameErr
         expected = {expand(c.message), expand(c.message)};
     EXPECT_EQ(errors_.messages(), expected);
 
-    const std::string commandLine = Root() + "/cli";
+    const std::string commandLine = testing::PathIn(Root(), "cli");
     for (const testing::ProcessResult &run : RunCommandLine(commandLine)) {
         EXPECT_EQ(run.exitCode, c.message.empty() ? 0 : 1) << run.err;
         if (!c.message.empty()) {
@@ -299,8 +300,8 @@ TEST_P(WindowBatchDivergence, BothProgramsWriteTheSameBytesAndStopWithTheSameErr
     };
     EXPECT_EQ(filesIn(commandLine), filesIn(Destination()));
     season::SnowGenerator snow;
-    EXPECT_EQ(Output("010101w1.bmp"),
-              Converted(testing::ReadBytes(Textures() + "/" + c.firstWinterFrom), season::Season::Winter, 70, snow));
+    EXPECT_EQ(Output("010101w1.bmp"), Converted(testing::ReadBytes(testing::PathIn(Textures(), c.firstWinterFrom)),
+                                                season::Season::Winter, 70, snow));
     if (!c.message.empty()) {
         EXPECT_FALSE(Output("010102w1.bmp")) << "no result under the name of the texture that ended the run";
     }
@@ -312,7 +313,7 @@ class WindowBatchStops : public WindowBatch, public ::testing::WithParamInterfac
 
 TEST_P(WindowBatchStops, AtATextureThatIsNoBitmapKeepingEarlierResults)
 {
-    testing::WriteBytes(Textures() + "/010102s1.bmp", GetParam().bytes);
+    testing::WriteBytes(testing::PathIn(Textures(), "010102s1.bmp"), GetParam().bytes);
     WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
 

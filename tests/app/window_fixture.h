@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ using testing::kStoreKeyLine;
 // The program's folder as the folder lists show it.
 inline std::string ProgramFolderShown()
 {
-    return fs::canonical(TEST_PROGRAM_FOLDER).string();
+    return fs::canonical(testing::BuildPath(TEST_PROGRAM_FOLDER)).string();
 }
 
 // The season's work file as it stands, or none when there is none.
@@ -54,24 +55,26 @@ protected:
         fs::create_directories(Start());
         platform::SetCurrentDir(Start());
         previousBeep_ = platform::SetBeepHandler([this] { ++beeps_; });
+        RemoveWorkFiles();
     }
     ~MainWindow() override
     {
         window_.reset();
         platform::SetBeepHandler(previousBeep_);
         platform::SetCurrentDir(startedIn_);
+        RemoveWorkFiles();
     }
 
     std::string Root() const { return fs::canonical(folders_.root()).string(); }
-    std::string Start() const { return Root() + "/start"; }
-    std::string HostTextures() const { return Root() + "/cfs/Texture"; }
+    std::string Start() const { return testing::PathIn(Root(), "start"); }
+    std::string HostTextures() const { return testing::PathIn(Root(), "cfs/Texture"); }
     void InstallHost()
     {
         fs::create_directories(HostTextures());
         for (const char *name : {"010101s1.bmp", "010102s1.bmp", "010101w1.bmp"})
-            testing::WriteText(HostTextures() + "/" + name, "x");
+            testing::WriteText(testing::PathIn(HostTextures(), name), "x");
         testing::WriteHive(testing::MachineHivePath(folders_),
-                           std::string(kHostKeyLine) + "\"path\"=\"" + Root() + "/cfs\"\n");
+                           std::string(kHostKeyLine) + "\"path\"=\"" + testing::PathIn(Root(), "cfs") + "\"\n");
     }
     void StoreSettings(const std::string &values)
     {
@@ -86,6 +89,18 @@ protected:
     {
         window_->show();
         testing::ActivateWindow(window_.get());
+    }
+
+    // On Windows the work files live in the user's own application data folder, which no variable moves into the
+    // test's folders; so no test meets the work files of the one before. Elsewhere they are in the test's folders.
+    static void RemoveWorkFiles()
+    {
+#ifdef _WIN32
+        for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+            std::error_code ignored;
+            fs::remove(settings::WorkFilePath(season), ignored);
+        }
+#endif
     }
 
     const std::string startedIn_ = GetCurrentDir();

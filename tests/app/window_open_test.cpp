@@ -33,13 +33,13 @@ protected:
     {
         fs::create_directories(Stored());
         fs::create_directories(Elsewhere());
-        testing::WriteBytes(Stored() + "/010101s1.bmp", tools::EncodeBitmap8(Texture(100)));
+        testing::WriteBytes(testing::PathIn(Stored(), "010101s1.bmp"), tools::EncodeBitmap8(Texture(100)));
         texture_ = tools::EncodeBitmap8(Texture(3));
         StoreSettings("\"Texture\"=\"" + Stored() + "\"\n");
     }
 
-    std::string Stored() const { return Root() + "/stored"; }
-    std::string Elsewhere() const { return Root() + "/elsewhere"; }
+    std::string Stored() const { return testing::PathIn(Root(), "stored"); }
+    std::string Elsewhere() const { return testing::PathIn(Root(), "elsewhere"); }
     void OpenAndShow()
     {
         Open();
@@ -95,13 +95,13 @@ class DroppingABitmap : public Opening, public ::testing::WithParamInterface<con
 
 TEST_P(DroppingABitmap, SelectsItInItsFolderAndConvertsIt)
 {
-    const std::string path = Elsewhere() + "/" + GetParam();
+    const std::string path = testing::PathIn(Elsewhere(), GetParam());
     testing::WriteBytes(path, texture_);
-    testing::WriteText(Elsewhere() + "/notes.txt", "not a bitmap");
+    testing::WriteText(testing::PathIn(Elsewhere(), "notes.txt"), "not a bitmap");
     OpenAndShow();
 
     // A file that is no bitmap ahead of it in the drop is passed over.
-    EXPECT_TRUE(Drop({Local(Elsewhere() + "/notes.txt"), Local(path)}));
+    EXPECT_TRUE(Drop({Local(testing::PathIn(Elsewhere(), "notes.txt")), Local(path)}));
     ExpectOpened(path);
 }
 
@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Names, DroppingABitmap, ::testing::Values("010101s1.bmp
 
 TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
 {
-    testing::WriteText(Elsewhere() + "/010102s1.bmp", std::string(2000, 'x'));
-    testing::WriteBytes(Elsewhere() + "/010103s1.bmp", {});
+    testing::WriteText(testing::PathIn(Elsewhere(), "010102s1.bmp"), std::string(2000, 'x'));
+    testing::WriteBytes(testing::PathIn(Elsewhere(), "010103s1.bmp"), {});
     OpenAndShow();
 
     struct Case {
@@ -120,12 +120,12 @@ TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
         QString text;
     };
     const Case cases[] = {
-        {"TextNamedLikeATexture", {Local(Elsewhere() + "/010102s1.bmp")}, {}},
-        {"EmptyFile", {Local(Elsewhere() + "/010103s1.bmp")}, {}},
+        {"TextNamedLikeATexture", {Local(testing::PathIn(Elsewhere(), "010102s1.bmp"))}, {}},
+        {"EmptyFile", {Local(testing::PathIn(Elsewhere(), "010103s1.bmp"))}, {}},
         {"Folder", {Local(Elsewhere())}, {}},
-        {"MissingFile", {Local(Elsewhere() + "/010104s1.bmp")}, {}},
+        {"MissingFile", {Local(testing::PathIn(Elsewhere(), "010104s1.bmp"))}, {}},
         {"RemoteAddress", {QUrl("https://example.org/010101s1.bmp")}, {}},
-        {"PlainText", {}, QString::fromStdString(Stored() + "/010101s1.bmp")},
+        {"PlainText", {}, QString::fromStdString(testing::PathIn(Stored(), "010101s1.bmp"))},
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(Drop(c.urls, c.text)) << c.name;
@@ -137,6 +137,7 @@ TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
 TEST(StartFile, IsTheFirstArgumentMadeAbsolute)
 {
     const std::string here = fs::current_path().string();
+    const std::string absolute = testing::NativePath("/textures/a.bmp");
     struct Case {
         std::vector<const char *> arguments;
         std::string file;
@@ -144,9 +145,9 @@ TEST(StartFile, IsTheFirstArgumentMadeAbsolute)
     const Case cases[] = {
         {{"kestrune"}, ""},
         {{"kestrune", ""}, ""},
-        {{"kestrune", "/textures/a.bmp", "ignored"}, "/textures/a.bmp"},
-        {{"kestrune", "a.bmp"}, here + "/a.bmp"},
-        {{"kestrune", "./textures/../b.bmp"}, here + "/b.bmp"},
+        {{"kestrune", absolute.c_str(), "ignored"}, absolute},
+        {{"kestrune", "a.bmp"}, testing::PathIn(here, "a.bmp")},
+        {{"kestrune", "./textures/../b.bmp"}, testing::PathIn(here, "b.bmp")},
     };
     for (const Case &c : cases) {
         std::vector<char *> argv;
@@ -172,25 +173,26 @@ protected:
 
 TEST_F(StartingWithAFile, ShowsItSelectedInItsFolderWithItsSeasons)
 {
-    fs::create_directories(Start() + "/here");
-    testing::WriteBytes(Start() + "/here/photo.bmp", texture_);
+    fs::create_directories(testing::PathIn(Start(), "here"));
+    testing::WriteBytes(testing::PathIn(Start(), "here/photo.bmp"), texture_);
     StartWith("here/photo.bmp");
-    ExpectOpened(Start() + "/here/photo.bmp");
+    ExpectOpened(testing::PathIn(Start(), "here/photo.bmp"));
 }
 
 TEST_F(StartingWithAFile, ThatIsMissingStartsAsWithoutOneAndSaysWhy)
 {
     StartWith("gone.bmp");
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Cannot open file " + Start() + "/gone.bmp"}));
+    EXPECT_EQ(errors_.messages(),
+              (std::vector<std::string>{"Cannot open file " + testing::PathIn(Start(), "gone.bmp")}));
     ExpectUntouched();
 }
 
 TEST_F(StartingWithAFile, ThatIsNoBitmapGivesTheBoxAClickGives)
 {
-    testing::WriteText(Start() + "/010102s1.bmp", std::string(2000, 'x'));
+    testing::WriteText(testing::PathIn(Start(), "010102s1.bmp"), std::string(2000, 'x'));
     StartWith("010102s1.bmp");
     EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
-    EXPECT_EQ(window_->SourceFile, Start() + "/010102s1.bmp") << "selected, as a click selects it";
+    EXPECT_EQ(window_->SourceFile, testing::PathIn(Start(), "010102s1.bmp")) << "selected, as a click selects it";
     EXPECT_FALSE(WorkFile(season::Season::Winter));
     EXPECT_FALSE(WorkFile(season::Season::Fall));
 }

@@ -127,6 +127,11 @@ std::string NativePath(std::string_view path)
 #endif
 }
 
+std::string PathIn(std::string_view folder, std::string_view relative)
+{
+    return NativePath(std::string(folder) + "/" + std::string(relative));
+}
+
 TempDir::TempDir()
 {
 #ifdef _WIN32

@@ -34,6 +34,9 @@ inline constexpr bool kControlCharactersInFileNames = true;
 
 // A path written with '/' as this system writes it: the same here, on drive C with '\' on Windows.
 std::string NativePath(std::string_view path);
+// A file or folder below a folder this system named, the relative part given with '/': written as this system
+// writes it.
+std::string PathIn(std::string_view folder, std::string_view relative);
 
 // A fresh folder removed with everything in it when the object goes.
 class TempDir {

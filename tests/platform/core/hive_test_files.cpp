@@ -113,20 +113,38 @@ void MakeVolatileUserKey([[maybe_unused]] const std::string &path)
 }
 
 #ifdef _WIN32
-std::vector<std::string> UserValueNames(const std::string &path)
+std::vector<std::pair<std::string, std::string>> UserStringValues(const std::string &path)
 {
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> values;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return names;
+        return values;
+    std::vector<char> data(1 << 16);
     for (DWORD index = 0;; ++index) {
         char name[16384];
         DWORD nameSize = sizeof name;
-        if (RegEnumValueA(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        DWORD type = 0;
+        auto dataSize = static_cast<DWORD>(data.size());
+        const LSTATUS status = RegEnumValueA(key, index, name, &nameSize, nullptr, &type,
+                                             reinterpret_cast<BYTE *>(data.data()), &dataSize);
+        if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA)
             break;
-        names.emplace_back(name, nameSize);
+        std::string text = "[" + std::to_string(type) + "]";
+        if (status == ERROR_MORE_DATA)
+            text = "[larger than 64 KiB]";
+        else if (type == REG_SZ)
+            text.assign(data.data(), dataSize > 0 && data[dataSize - 1] == '\0' ? dataSize - 1 : dataSize);
+        values.emplace_back(std::string(name, nameSize), text);
     }
     RegCloseKey(key);
+    return values;
+}
+
+std::vector<std::string> UserValueNames(const std::string &path)
+{
+    std::vector<std::string> names;
+    for (const auto &[name, text] : UserStringValues(path))
+        names.push_back(name);
     return names;
 }
 #endif

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -45,6 +46,10 @@ void MakeVolatileUserKey(const std::string &path);
 #ifdef _WIN32
 // The names of a key's values in the order the registry lists them.
 std::vector<std::string> UserValueNames(const std::string &path);
+// A key's string values, each name with its text (a terminating NUL, where the data holds one, left out), in the
+// order the registry lists them; a value of another type shows its type's number in brackets instead, and one of
+// more than 64 KiB says so.
+std::vector<std::pair<std::string, std::string>> UserStringValues(const std::string &path);
 #endif
 
 // Every file and folder below the root, with each file's content (or what it is, for links and special files), so

@@ -28,12 +28,12 @@ class FolderLists : public ::testing::Test {
 protected:
     FolderLists()
     {
-        fs::create_directories(Textures() + "/sub");
+        fs::create_directories(At("textures/sub"));
         for (const char *name :
              {"010101s1.bmp", "010102S1.BMP", "010101w1.bmp", ".010103s1.bmp", "010104t1.bmp", "notes.txt"})
-            testing::WriteText(Textures() + "/" + name, "x");
-        testing::WriteText(Textures() + "/sub/010201s1.bmp", "x");
-        fs::create_directories(Root() + "/empty");
+            testing::WriteText(At(std::string("textures/") + name), "x");
+        testing::WriteText(At("textures/sub/010201s1.bmp"), "x");
+        fs::create_directories(At("empty"));
         window_.resize(400, 450);
         drives_->setGeometry(0, 0, 200, 20);
         folders_->setGeometry(0, 30, 200, 400);
@@ -47,7 +47,8 @@ protected:
     ~FolderLists() override { SetCurrentDir(start_); }
 
     std::string Root() const { return fs::canonical(temp_.path()).string(); }
-    std::string Textures() const { return Root() + "/textures"; }
+    std::string At(const std::string &relative) const { return testing::PathIn(Root(), relative); }
+    std::string Textures() const { return At("textures"); }
     Names Entries() const
     {
         Names names;
@@ -83,7 +84,7 @@ TEST_F(FolderLists, StartAtTheWorkingDirectoryAndReadFilesOnlyOnceShown)
     EXPECT_EQ(folders_->Directory(), start_);
     EXPECT_EQ(files_->Directory(), start_);
 
-    folders_->SetDirectory(Textures() + "/");
+    folders_->SetDirectory(At("textures/"));
     EXPECT_EQ(folders_->Directory(), Textures()) << "the system's form, without the trailing delimiter";
     EXPECT_EQ(GetCurrentDir(), Textures());
     EXPECT_EQ(files_->Directory(), Textures());
@@ -108,8 +109,8 @@ TEST_F(FolderLists, SettingTheDirectoryToNothingOrTheSameFolderChangesNothing)
 TEST_F(FolderLists, AFolderThatCannotBeEnteredRaisesAndChangesNothing)
 {
     ShowAt(Textures());
-    EXPECT_THROW(folders_->SetDirectory(Root() + "/absent"), EInOutError);
-    EXPECT_THROW(folders_->SetDirectory(Textures() + "/notes.txt"), EInOutError);
+    EXPECT_THROW(folders_->SetDirectory(At("absent")), EInOutError);
+    EXPECT_THROW(folders_->SetDirectory(At("textures/notes.txt")), EInOutError);
     EXPECT_EQ(folders_->Directory(), Textures());
     EXPECT_EQ(GetCurrentDir(), Textures());
     EXPECT_EQ(folderChanges_, 0);
@@ -120,9 +121,9 @@ TEST_F(FolderLists, NavigationRereadsWithNothingSelectedAndNotifies)
 {
     ShowAt(Textures());
     Click(0);
-    folders_->SetDirectory(Root() + "/empty");
+    folders_->SetDirectory(At("empty"));
     EXPECT_TRUE(Entries().empty());
-    EXPECT_EQ(notified_, (Names{Textures() + "/010101s1.bmp", ""}));
+    EXPECT_EQ(notified_, (Names{At("textures/010101s1.bmp"), ""}));
 
     // A double click on an entry of the chain, or Enter on a subfolder, opens it.
     const QRect rootRow = folders_->visualItemRect(folders_->item(folders_->count() - 2));
@@ -145,45 +146,45 @@ TEST_F(FolderLists, UserSelectionNotifiesOnlyForANewEntry)
     files_->setFocus();
     QTest::keyClick(files_, Qt::Key_Down);
     EXPECT_EQ(notified_,
-              (Names{Textures() + "/010102S1.BMP", Textures() + "/010101s1.bmp", Textures() + "/010102S1.BMP"}));
+              (Names{At("textures/010102S1.BMP"), At("textures/010101s1.bmp"), At("textures/010102S1.BMP")}));
 }
 
 TEST_F(FolderLists, SelectionByPathSelectsAndNotifiesOnceForANewName)
 {
     ShowAt(Textures());
-    files_->SetFileName(Textures() + "/010102s1.bmp");
-    EXPECT_EQ(files_->FileName(), Textures() + "/010102S1.BMP") << "the entry's own spelling";
-    files_->SetFileName(Textures() + "/010102S1.bmp");
+    files_->SetFileName(At("textures/010102s1.bmp"));
+    EXPECT_EQ(files_->FileName(), At("textures/010102S1.BMP")) << "the entry's own spelling";
+    files_->SetFileName(At("textures/010102S1.bmp"));
     files_->SetFileName("");
-    EXPECT_EQ(notified_, (Names{Textures() + "/010102S1.BMP"}));
+    EXPECT_EQ(notified_, (Names{At("textures/010102S1.BMP")}));
 }
 
 TEST_F(FolderLists, SelectionByPathInAnotherFolderMovesTheFolderListFirst)
 {
     ShowAt(Textures());
-    files_->SetFileName(Textures() + "/sub/010201s1.bmp");
-    EXPECT_EQ(folders_->Directory(), Textures() + "/sub");
-    EXPECT_EQ(GetCurrentDir(), Textures() + "/sub");
-    EXPECT_EQ(notified_, (Names{"", Textures() + "/sub/010201s1.bmp"}));
+    files_->SetFileName(At("textures/sub/010201s1.bmp"));
+    EXPECT_EQ(folders_->Directory(), At("textures/sub"));
+    EXPECT_EQ(GetCurrentDir(), At("textures/sub"));
+    EXPECT_EQ(notified_, (Names{"", At("textures/sub/010201s1.bmp")}));
 }
 
 TEST_F(FolderLists, SelectionByPathOfAHiddenNameNarrowsTheMaskToIt)
 {
     ShowAt(Textures());
-    files_->SetFileName(Textures() + "/010104T1.bmp");
+    files_->SetFileName(At("textures/010104T1.bmp"));
     EXPECT_EQ(files_->Mask(), "010104T1.bmp");
     EXPECT_EQ(Entries(), (Names{"010104t1.bmp"}));
-    EXPECT_EQ(files_->FileName(), Textures() + "/010104t1.bmp");
-    EXPECT_EQ(notified_, (Names{"", "", Textures() + "/010104t1.bmp"}));
+    EXPECT_EQ(files_->FileName(), At("textures/010104t1.bmp"));
+    EXPECT_EQ(notified_, (Names{"", "", At("textures/010104t1.bmp")}));
 
-    folders_->SetDirectory(Textures() + "/sub");
+    folders_->SetDirectory(At("textures/sub"));
     EXPECT_TRUE(Entries().empty()) << "the narrowed mask stays";
 }
 
 TEST_F(FolderLists, SelectionByPathOfNothingRaisesBeforeAnythingChanges)
 {
     ShowAt(Textures());
-    EXPECT_THROW(files_->SetFileName(Root() + "/empty/absent.bmp"), EFOpenError);
+    EXPECT_THROW(files_->SetFileName(At("empty/absent.bmp")), EFOpenError);
     EXPECT_EQ(folders_->Directory(), Textures());
     EXPECT_EQ(files_->Mask(), "0?0?0?s?.bmp");
     EXPECT_TRUE(notified_.empty());
@@ -193,22 +194,22 @@ TEST_F(FolderLists, AnErrorInTheHandlerReachesWhoeverSelectedByPath)
 {
     ShowAt(Textures());
     files_->OnChange = [](QObject *) { throw EInvalidGraphic("Bitmap image is not valid"); };
-    EXPECT_THROW(files_->SetFileName(Textures() + "/010101s1.bmp"), EInvalidGraphic);
+    EXPECT_THROW(files_->SetFileName(At("textures/010101s1.bmp")), EInvalidGraphic);
 }
 
 TEST_F(FolderLists, DriveBoxGoesToEachDrivesLastFolderAndFollowsTheList)
 {
-    drives_->SetDrives({"/", Textures(), Root() + "/empty"});
-    ShowAt(Textures() + "/sub");
+    drives_->SetDrives({testing::NativePath("/"), Textures(), At("empty")});
+    ShowAt(At("textures/sub"));
     EXPECT_EQ(drives_->Drive(), Textures());
 
-    drives_->SetDrive(Root() + "/empty");
-    EXPECT_EQ(folders_->Directory(), Root() + "/empty");
+    drives_->SetDrive(At("empty"));
+    EXPECT_EQ(folders_->Directory(), At("empty"));
     drives_->SetDrive(Textures());
-    EXPECT_EQ(folders_->Directory(), Textures() + "/sub") << "the folder last shown on that drive";
+    EXPECT_EQ(folders_->Directory(), At("textures/sub")) << "the folder last shown on that drive";
 
-    fs::remove_all(Root() + "/empty");
-    EXPECT_THROW(drives_->SetDrive(Root() + "/empty"), EInOutError);
+    fs::remove_all(At("empty"));
+    EXPECT_THROW(drives_->SetDrive(At("empty")), EInOutError);
     EXPECT_EQ(drives_->Drive(), Textures()) << "the box shows the list's drive again";
 }
 

@@ -48,7 +48,7 @@ TEST_F(SaveDialogTest, ANameWithoutExtensionGetsTheDefaultOne)
     dialog_.SetInitialDir(Folder());
     answers_ = {std::string("winter")};
     ASSERT_TRUE(dialog_.Execute());
-    EXPECT_EQ(dialog_.FileName(), Folder() + "/winter.bmp");
+    EXPECT_EQ(dialog_.FileName(), testing::PathIn(Folder(), "winter.bmp"));
     EXPECT_EQ(shownFolders_, (std::vector<std::string>{Folder()}));
 
     answers_ = {Folder() + "/copy.dat"};
