@@ -54,9 +54,15 @@ pillow_both() {
   /usr/bin/python3 "$pillow" "$work/summer" "$work/out" "$list"
 }
 
+# Empties the output folder and lets the file system settle first: the previous round's deleted files are otherwise
+# freed (and, on a disk mounted with online discard, trimmed) while the next contender runs, whichever that is.
+fresh_out() {
+  rm -rf "$work/out" && mkdir -p "$work/out" && sync
+}
+
 # Runs the named function into a fresh output folder and prints how long it took in microseconds.
 time_of() {
-  rm -rf "$work/out" && mkdir -p "$work/out"
+  fresh_out
   local start end
   start=$(date +%s%N)
   "$1"
@@ -73,7 +79,7 @@ fi
 
 # The window's own timing of its two runs, in microseconds.
 window_both() {
-  rm -rf "$work/out" && mkdir -p "$work/out"
+  fresh_out
   "$window_run" "$work/summer" "$list" "$work/out" | awk '{ printf "%d", $1 * 1000000 }'
 }
 

@@ -75,11 +75,12 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         }
         const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
         // Never write over the texture just read, whatever the list and the folders say.
-        if (platform::SameFile(destination, selection.Path())) {
+        const std::error_code written = selection.WriteResult(season, destination);
+        if (written == SelectedTextureError()) {
             ++report.refused;
             continue;
         }
-        host.Wrote(destination, selection.WriteResult(season, destination));
+        host.Wrote(destination, written);
         ++report.copies;
     }
     return report;

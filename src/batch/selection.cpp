@@ -76,7 +76,19 @@ bool IsFolder(const platform::Source &source)
     return source.problem == platform::SourceProblem::NotAFile && source.reason == std::errc::is_a_directory;
 }
 
+class SelectionCategory final : public std::error_category {
+public:
+    const char *name() const noexcept override { return "texture selection"; }
+    std::string message(int) const override { return "the texture being converted is never written over"; }
+};
+
 }  // namespace
+
+std::error_code SelectedTextureError()
+{
+    static const SelectionCategory category;
+    return {1, category};
+}
 
 std::string SelectionError::Message() const
 {
@@ -130,8 +142,12 @@ std::span<const std::uint8_t> TextureSelection::Result(season::Season season) co
 std::error_code TextureSelection::WriteResult(season::Season season, const std::string &destination) const
 {
     platform::ReplacementFile out(destination);
-    if (out.Write(Result(season)) && (restBytes_ == 0 || out.WriteFrom(file_.file.get(), source_.size(), restBytes_)) &&
-        out.Commit())
+    if (!out.Error() && out.Replaces(path_))
+        return SelectedTextureError();
+    const bool written = restBytes_ == 0
+                             ? out.Write(Result(season))
+                             : out.WriteWithFront(Result(season), file_.file.get(), source_.size() + restBytes_);
+    if (written && out.Commit())
         return {};
     return out.Error();
 }

@@ -48,6 +48,9 @@ enum class Holding {
     Front,         // Its headers and colour table, and theirs; the rest is copied from the file as results are written.
 };
 
+// The failure of a result whose destination is the texture it was made from.
+std::error_code SelectedTextureError();
+
 // The selected texture and its two seasons, for the window's previews and work files and for the results a batch
 // writes. Selecting finds the file (its own spelling first, else the first in name order that differs only in letter
 // case, as the file list finds names), reads it once, checks it by the rules the previews load bitmaps by, and
@@ -76,6 +79,8 @@ public:
     std::span<const std::uint8_t> Source() const { return source_; }
     std::span<const std::uint8_t> Result(season::Season season) const;
     // Writes the whole result in the destination's place (see platform::ReplacementFile); empty when it worked.
+    // A destination that is the selected texture itself, through any link or spelling, is never written over and
+    // fails with SelectedTextureError.
     std::error_code WriteResult(season::Season season, const std::string &destination) const;
 
     // Forgets the selection; the next one converts whatever it names.

@@ -379,6 +379,9 @@ TEST_P(BatchRunKeepsTheTexture, NeverWritesOverTheTextureItReads)
     EXPECT_EQ(testing::ReadBytes(dir / c.texture), NamedTexture(c.texture));
     EXPECT_EQ(report.refused, 1);
     EXPECT_EQ(report.copies, 0);
+    // Nor is anything left beside it from the result that was not written.
+    EXPECT_EQ(FilesIn(dir.path()),
+              (std::map<std::string, std::string>{{c.texture, "s:" + c.texture}, {"list.txt", "?"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -141,9 +141,12 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrAndComputedDependencies)
     EXPECT_EQ(package.filename().string(),
               "hoarvale_" + std::string(PACKAGE_VERSION) + "_" + Field(fields.out, "Architecture") + ".deb");
     const std::string depends = Field(fields.out, "Depends");
-    std::vector<std::string> needed{"libc6 (", "libstdc++6 ("};
-    if (WITH_WINDOW)
+    // The command line carries its own C++ runtime; the window shares the system's, as its Qt does.
+    std::vector<std::string> needed{"libc6 ("};
+    if (WITH_WINDOW) {
+        needed.push_back("libstdc++6 (");
         needed.push_back("libqt6widgets6 (");
+    }
     for (const std::string &library : needed)
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
 

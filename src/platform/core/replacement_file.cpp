@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "folders.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <share.h>
@@ -146,6 +148,13 @@ long ReadAt(int file, std::uint8_t *data, std::size_t size, std::uintmax_t offse
     return _read(file, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 
+long WriteSomeAt(int file, const std::uint8_t *data, std::size_t size, std::uintmax_t offset)
+{
+    if (_lseeki64(file, static_cast<__int64>(offset), SEEK_SET) < 0)
+        return -1;
+    return WriteSome(file, data, size);
+}
+
 // Windows copies through the buffer.
 long KernelCopy(int, std::uintmax_t &, int, std::uintmax_t)
 {
@@ -195,6 +204,11 @@ bool CloseFile(int file)
 ssize_t ReadAt(int file, std::uint8_t *data, std::size_t size, std::uintmax_t offset)
 {
     return pread(file, data, size, static_cast<off_t>(offset));
+}
+
+ssize_t WriteSomeAt(int file, const std::uint8_t *data, std::size_t size, std::uintmax_t offset)
+{
+    return pwrite(file, data, size, static_cast<off_t>(offset));
 }
 
 // Copies within the kernel, from the offset on, which moves on with what was copied. -1 with errno where the kernel
@@ -316,6 +330,8 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
     // device or pipe is written into.
     struct stat existing {};
     const bool exists = stat(destination_.c_str(), &existing) == 0;
+    if (exists)
+        replaced_.emplace(existing.st_dev, existing.st_ino);
     if (exists && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode)) {
             Fail(EISDIR);
@@ -363,8 +379,20 @@ ReplacementFile::~ReplacementFile()
     Discard();
 }
 
+bool ReplacementFile::Replaces(const fs::path &path) const
+{
+#ifdef _WIN32
+    return SameFile(destination_, path);
+#else
+    struct stat other {};
+    return replaced_ && stat(path.c_str(), &other) == 0 &&
+           std::pair<std::uintmax_t, std::uintmax_t>(other.st_dev, other.st_ino) == *replaced_;
+#endif
+}
+
 bool ReplacementFile::Write(std::span<const std::uint8_t> bytes)
 {
+    begun_ = true;
     while (!error_ && !bytes.empty()) {
         const auto count = WriteSome(file_, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR)
@@ -383,6 +411,7 @@ bool ReplacementFile::Write(std::string_view text)
 
 bool ReplacementFile::WriteFrom(std::FILE *source, std::uintmax_t offset, std::uintmax_t count)
 {
+    begun_ = true;
     const int from = fileno(source);
     // The kernel copies until it says it cannot; what it copied stays, and the buffer goes on from there.
     bool kernel = true;
@@ -412,6 +441,33 @@ bool ReplacementFile::WriteFrom(std::FILE *source, std::uintmax_t offset, std::u
             return false;
         offset += static_cast<std::uintmax_t>(read);
         count -= static_cast<std::uintmax_t>(read);
+    }
+    return !error_;
+}
+
+bool ReplacementFile::WriteWithFront(std::span<const std::uint8_t> front, std::FILE *source, std::uintmax_t size)
+{
+    if (front.size() > size)
+        return Fail(EINVAL);
+    // The kernel copies a whole file in less time than it takes a page from this process and copies the rest after
+    // it, so a file being made takes the whole source and then the front over it. A device or pipe written straight
+    // into takes its bytes in order only.
+    const bool beingMade = unnamed_ || !temporary_.empty();
+    if (beingMade && !begun_)
+        return WriteFrom(source, 0, size) && WriteAt(0, front);
+    return Write(front) && WriteFrom(source, front.size(), size - front.size());
+}
+
+bool ReplacementFile::WriteAt(std::uintmax_t offset, std::span<const std::uint8_t> bytes)
+{
+    while (!error_ && !bytes.empty()) {
+        const auto count = WriteSomeAt(file_, bytes.data(), bytes.size(), offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return Fail(count < 0 ? errno : ENOSPC);
+        bytes = bytes.subspan(static_cast<std::size_t>(count));
+        offset += static_cast<std::uintmax_t>(count);
     }
     return !error_;
 }

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 // Writing a file without ever leaving half of it where a good one was.
 namespace hoarvale::platform {
@@ -33,6 +35,9 @@ public:
 
     // The first failure so far; empty while everything worked.
     std::error_code Error() const { return error_; }
+    // Whether what stood at the destination when this began is the file at `path`, through any link or spelling:
+    // the one look the constructor took settles it for a new destination.
+    bool Replaces(const std::filesystem::path &path) const;
 
     // Appends the bytes; false once anything failed.
     bool Write(std::span<const std::uint8_t> bytes);
@@ -41,12 +46,17 @@ public:
     // the system can, the kernel copies them without their passing through this process, and shares the blocks
     // where the filesystem allows. A file that ends before them fails with SourceEndedError.
     bool WriteFrom(std::FILE *source, std::uintmax_t offset, std::uintmax_t count);
+    // Appends the open file's first `size` bytes with `front` in place of its own first bytes: a file rewritten only
+    // where it begins. `front` is no longer than `size`. A file that ends before `size` fails with SourceEndedError.
+    bool WriteWithFront(std::span<const std::uint8_t> front, std::FILE *source, std::uintmax_t size);
     // Puts the file in the destination's place; false, with the destination unchanged, when it cannot.
     bool Commit(Durability durability = Durability::Buffered);
 
 private:
     // Holds the unnamed file and links it under a temporary name, as a file made with a name is held.
     bool NameUnnamed();
+    // Writes the bytes over what was written from the offset on, in a file being made.
+    bool WriteAt(std::uintmax_t offset, std::span<const std::uint8_t> bytes);
     bool Fail(int error);
     bool Fail(std::error_code error);
     void Discard();
@@ -55,6 +65,10 @@ private:
     // Empty when writing straight into the destination or into a file that has no name yet.
     std::filesystem::path temporary_;
     bool unnamed_ = false;
+    // What stood at the destination when this began (device and file number); none when nothing did.
+    std::optional<std::pair<std::uintmax_t, std::uintmax_t>> replaced_;
+    // Whether anything was written yet.
+    bool begun_ = false;
     int file_ = -1;
     // A second handle on the temporary file that keeps its lock until the file is renamed or removed.
     int lock_ = -1;

@@ -159,6 +159,77 @@ INSTANTIATE_TEST_SUITE_P(Copies, ReplacementCopy,
                                            CopyFrom{"FromBeyondTheEnd", 70000, 10, 66614, false}),
                          testing::RowName());
 
+// A file rewritten only where it begins: whether its destination exists, whether something was written first, how
+// long the new front is, and how much of a source of what length is asked for.
+struct FrontCopy {
+    const char *name;
+    bool destinationExists;
+    bool writtenBefore;
+    std::size_t frontLength;
+    std::size_t size;
+    std::size_t sourceLength;
+    std::error_code error;  // Empty when the copy works.
+};
+
+class ReplacementFrontCopy : public ::testing::TestWithParam<FrontCopy> {};
+
+// The result is the new front and then the source after it, however the bytes got there; a failure leaves the
+// destination as it was and nothing beside it.
+TEST_P(ReplacementFrontCopy, HoldsTheNewFrontAndThenTheSource)
+{
+    const FrontCopy &row = GetParam();
+    testing::TempDir folder;
+    const testing::Bytes source = Numbered(row.sourceLength);
+    testing::WriteBytes(folder / "source.bmp", source);
+    if (row.destinationExists)
+        testing::WriteText(folder / "out.bmp", "old");
+    testing::Bytes front(row.frontLength, 0xA5);
+    std::FILE *file = std::fopen((folder / "source.bmp").string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+
+    testing::Bytes expected;
+    {
+        ReplacementFile out(folder / "out.bmp");
+        if (row.writtenBefore) {
+            ASSERT_TRUE(out.Write(std::string_view("head")));
+            expected = {'h', 'e', 'a', 'd'};
+        }
+        const bool copied = out.WriteWithFront(front, file, row.size);
+        EXPECT_EQ(copied, !row.error);
+        EXPECT_EQ(out.Error(), row.error);
+        EXPECT_EQ(out.Commit(), !row.error);
+    }
+    std::fclose(file);
+    const std::vector<std::string> left = Entries(folder.path());
+    if (row.error) {
+        EXPECT_EQ(left, (row.destinationExists ? std::vector<std::string>{"out.bmp", "source.bmp"}
+                                               : std::vector<std::string>{"source.bmp"}));
+        if (row.destinationExists) {
+            EXPECT_EQ(testing::ReadText(folder / "out.bmp"), "old");
+        }
+        return;
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"out.bmp", "source.bmp"}));
+    expected.insert(expected.end(), front.begin(), front.end());
+    expected.insert(expected.end(), source.begin() + static_cast<std::ptrdiff_t>(row.frontLength),
+                    source.begin() + static_cast<std::ptrdiff_t>(row.size));
+    EXPECT_EQ(testing::ReadBytes(folder / "out.bmp"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontCopies, ReplacementFrontCopy,
+    ::testing::Values(FrontCopy{"ANewTexture", false, false, 4096, 66614, 66614, {}},
+                      FrontCopy{"ATextureReplaced", true, false, 4096, 66614, 66614, {}},
+                      // After other bytes the front can only follow them.
+                      FrontCopy{"AfterOtherBytes", false, true, 4096, 66614, 66614, {}},
+                      FrontCopy{"PartOfALongerSource", false, false, 1078, 5000, 66614, {}},
+                      FrontCopy{"AFrontThatIsAll", true, false, 1078, 1078, 1078, {}},
+                      FrontCopy{"ASourceCutShort", false, false, 4096, 66614, 60000, SourceEndedError()},
+                      FrontCopy{"ASourceCutShortReplacing", true, false, 4096, 66614, 60000, SourceEndedError()},
+                      FrontCopy{"AFrontLongerThanTheFile", false, false, 4096, 1000, 66614,
+                                std::make_error_code(std::errc::invalid_argument)}),
+    testing::RowName());
+
 #ifndef _WIN32
 
 // Between two filesystems the kernel may refuse to copy; the bytes then go through this process.
