@@ -234,15 +234,16 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
 
 std::string TextureSelection::KeyOf(const std::string &found)
 {
-    const fs::path path(found);
-    const std::string folder = path.parent_path().string();
+    // Split as text: the batch asks for a key for every texture, and making path objects for it was a tenth of the
+    // command line's own work.
+    const std::string folder = platform::ExtractFileDir(found);
     if (folder != keyFolder_ || keyFolderResolved_.empty()) {
         std::error_code error;
         const fs::path resolved = fs::weakly_canonical(folder.empty() ? fs::path(".") : fs::path(folder), error);
         keyFolder_ = folder;
         keyFolderResolved_ = error ? folder : resolved.string();
     }
-    return platform::JoinPath(keyFolderResolved_, path.filename().string());
+    return platform::JoinPath(keyFolderResolved_, platform::ExtractFileName(found));
 }
 
 }  // namespace hoarvale::batch

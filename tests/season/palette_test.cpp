@@ -1,5 +1,6 @@
 #include "season/palette.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -111,6 +112,33 @@ TEST(SnowGenerator, SnowEntriesTakeSuccessiveDrawsAcrossPalettes)
     EXPECT_EQ(second[200 * 4 + 2], 245);
     EXPECT_EQ(third[3 * 4 + 1], 239);
     EXPECT_EQ(third[0], 200) << "bluish entries stay";
+}
+
+// A whole fall colour table is every entry warmed as one entry is, whatever the adjustment, with the reserved bytes
+// and the bluish entries left alone.
+TEST(FallPalette, IsEveryEntryWarmedOnItsOwn)
+{
+    std::array<std::uint8_t, kPaletteBytes> palette{};
+    for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+        palette[i * 4] = static_cast<std::uint8_t>(i);
+        palette[i * 4 + 1] = static_cast<std::uint8_t>(255 - i);
+        palette[i * 4 + 2] = static_cast<std::uint8_t>(i * 37);
+        palette[i * 4 + 3] = static_cast<std::uint8_t>(i ^ 0x5A);
+    }
+    for (const std::int32_t adjustment : {0, 12, -12, 100, -300, 255, std::numeric_limits<std::int32_t>::max(),
+                                          std::numeric_limits<std::int32_t>::min()}) {
+        SCOPED_TRACE(adjustment);
+        auto whole = palette;
+        SnowGenerator snow;
+        TransformPalette(whole, Season::Fall, adjustment, snow);
+        for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+            PaletteEntry entry{palette[i * 4], palette[i * 4 + 1], palette[i * 4 + 2], palette[i * 4 + 3]};
+            FallTransform(entry, adjustment);
+            const PaletteEntry written{whole[i * 4], whole[i * 4 + 1], whole[i * 4 + 2], whole[i * 4 + 3]};
+            ASSERT_EQ(written, entry) << "entry " << i;
+        }
+        EXPECT_EQ(snow.State(), 1u) << "fall draws no snow";
+    }
 }
 
 TEST(SeasonInteger, TruncatesTowardZero)
