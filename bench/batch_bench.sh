@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times the batch run of both seasons over the summer samples beside the floor (a plain copy of the summer set, once
 # per season), a user's alternative (a Pillow script doing the same palette rewrite of both seasons) and the window's
-# two buttons offscreen, all in one run on the same files, and prints the ratios. The three take turns within each round, so a busy moment of a shared
-# machine falls on all of them alike; the best round of each counts.
+# two buttons offscreen, all in one run on the same files, and prints the ratios. They take turns within each round,
+# so a busy moment of a shared machine falls on all of them alike; the best and the median round of each are shown.
 #
 # Usage: bench/batch_bench.sh [BUILD_FOLDER] [PILLOW_SCRIPT] [ROUNDS]
 set -euo pipefail
@@ -83,35 +83,46 @@ window_both() {
   "$window_run" "$work/summer" "$list" "$work/out" | awk '{ printf "%d", $1 * 1000000 }'
 }
 
-best_hoarvale= best_floor= best_pillow= best_window=
-lower() { [[ -z $1 || $2 -lt $1 ]] && echo "$2" || echo "$1"; }
+# Every round's time of each, in microseconds.
+hoarvale_times=() floor_times=() pillow_times=() window_times=()
 for ((round = 0; round < rounds; round++)); do
-  best_hoarvale=$(lower "$best_hoarvale" "$(time_of hoarvale_both)")
-  best_floor=$(lower "$best_floor" "$(time_of copy_twice)")
-  if [[ -n $with_pillow ]]; then best_pillow=$(lower "$best_pillow" "$(time_of pillow_both)"); fi
-  if [[ -n $window_run ]]; then best_window=$(lower "$best_window" "$(window_both)"); fi
+  hoarvale_times+=("$(time_of hoarvale_both)")
+  floor_times+=("$(time_of copy_twice)")
+  if [[ -n $with_pillow ]]; then pillow_times+=("$(time_of pillow_both)"); fi
+  if [[ -n $window_run ]]; then window_times+=("$(window_both)"); fi
 done
 
+# The best and the median of the times given: the best is the run least disturbed, the median the one a user meets.
+best() { printf '%s\n' "$@" | sort -n | head -1; }
+median() { printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "$count summer textures, both seasons, best of $rounds rounds:"
-printf '  hoarvale batch winter + fall  %8.1f ms\n' "$(ratio "$best_hoarvale" 1000)"
-printf '  cp -r twice (the floor)       %8.1f ms\n' "$(ratio "$best_floor" 1000)"
+best_hoarvale=$(best "${hoarvale_times[@]}") median_hoarvale=$(median "${hoarvale_times[@]}")
+best_floor=$(best "${floor_times[@]}") median_floor=$(median "${floor_times[@]}")
+if [[ -n $with_pillow ]]; then best_pillow=$(best "${pillow_times[@]}") median_pillow=$(median "${pillow_times[@]}"); fi
+if [[ -n $window_run ]]; then best_window=$(best "${window_times[@]}") median_window=$(median "${window_times[@]}"); fi
+
+row() { printf '  %-30s %8.1f ms %8.1f ms%s\n' "$1" "$(ratio "$2" 1000)" "$(ratio "$3" 1000)" "${4:-}"; }
+both() { echo "best $(ratio "$1" "$2"), median $(ratio "$3" "$4")"; }
+
+echo "$count summer textures, both seasons, $rounds rounds:"
+printf '  %-30s %11s %11s\n' "" best median
+row "hoarvale batch winter + fall" "$best_hoarvale" "$median_hoarvale"
+row "cp -r twice (the floor)" "$best_floor" "$median_floor"
 if [[ -n $with_pillow ]]; then
-  printf '  Pillow script                 %8.1f ms\n' "$(ratio "$best_pillow" 1000)"
+  row "Pillow script" "$best_pillow" "$median_pillow"
 fi
 if [[ -n $window_run ]]; then
-  printf '  window, both buttons          %8.1f ms (the two runs alone, offscreen, no start-up)\n' \
-    "$(ratio "$best_window" 1000)"
+  row "window, both buttons" "$best_window" "$median_window" " (the two runs alone, offscreen, no start-up)"
 fi
-echo "  hoarvale / floor:  $(ratio "$best_hoarvale" "$best_floor") (goal: at most 1.25)"
+echo "  hoarvale / floor:  $(both "$best_hoarvale" "$best_floor" "$median_hoarvale" "$median_floor") (goal: at most 1.25)"
 if [[ -n $with_pillow ]]; then
-  echo "  Pillow / hoarvale: $(ratio "$best_pillow" "$best_hoarvale") (goal: at least 2)"
+  echo "  Pillow / hoarvale: $(both "$best_pillow" "$best_hoarvale" "$median_pillow" "$median_hoarvale") (goal: at least 2)"
 else
   echo "  Pillow script: skipped ($pillow or python3-pil missing)"
 fi
 if [[ -n $window_run ]]; then
-  echo "  window / hoarvale: $(ratio "$best_window" "$best_hoarvale") (goal: at most 3)"
+  echo "  window / hoarvale: $(both "$best_window" "$best_hoarvale" "$median_window" "$median_hoarvale") (goal: at most 3)"
 else
   echo "  window: skipped (no window_batch_run in $build, a build without the window)"
 fi
