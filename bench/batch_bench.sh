@@ -92,37 +92,42 @@ for ((round = 0; round < rounds; round++)); do
   if [[ -n $window_run ]]; then window_times+=("$(window_both)"); fi
 done
 
-# The best and the median of the times given: the best is the run least disturbed, the median the one a user meets.
-best() { printf '%s\n' "$@" | sort -n | head -1; }
-median() { printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-best_hoarvale=$(best "${hoarvale_times[@]}") median_hoarvale=$(median "${hoarvale_times[@]}")
-best_floor=$(best "${floor_times[@]}") median_floor=$(median "${floor_times[@]}")
-if [[ -n $with_pillow ]]; then best_pillow=$(best "${pillow_times[@]}") median_pillow=$(median "${pillow_times[@]}"); fi
-if [[ -n $window_run ]]; then best_window=$(best "${window_times[@]}") median_window=$(median "${window_times[@]}"); fi
+# The best and the median round of each: the best is the run least disturbed, the median the one a user meets.
+declare -A best median
+summarise() {
+  local -n times=$1_times
+  [[ ${#times[@]} -gt 0 ]] || return 0
+  best[$1]=$(printf '%s\n' "${times[@]}" | sort -n | head -1)
+  median[$1]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 }
+    END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
+}
+for name in hoarvale floor pillow window; do summarise "$name"; done
 
-row() { printf '  %-30s %8.1f ms %8.1f ms%s\n' "$1" "$(ratio "$2" 1000)" "$(ratio "$3" 1000)" "${4:-}"; }
-both() { echo "best $(ratio "$1" "$2"), median $(ratio "$3" "$4")"; }
+row() {
+  printf '  %-30s %8.1f ms %8.1f ms%s\n' "$1" "$(ratio "${best[$2]}" 1000)" "$(ratio "${median[$2]}" 1000)" "${3:-}"
+}
+compared() { echo "best $(ratio "${best[$1]}" "${best[$2]}"), median $(ratio "${median[$1]}" "${median[$2]}")"; }
 
 echo "$count summer textures, both seasons, $rounds rounds:"
 printf '  %-30s %11s %11s\n' "" best median
-row "hoarvale batch winter + fall" "$best_hoarvale" "$median_hoarvale"
-row "cp -r twice (the floor)" "$best_floor" "$median_floor"
+row "hoarvale batch winter + fall" hoarvale
+row "cp -r twice (the floor)" floor
 if [[ -n $with_pillow ]]; then
-  row "Pillow script" "$best_pillow" "$median_pillow"
+  row "Pillow script" pillow
 fi
 if [[ -n $window_run ]]; then
-  row "window, both buttons" "$best_window" "$median_window" " (the two runs alone, offscreen, no start-up)"
+  row "window, both buttons" window " (the two runs alone, offscreen, no start-up)"
 fi
-echo "  hoarvale / floor:  $(both "$best_hoarvale" "$best_floor" "$median_hoarvale" "$median_floor") (goal: at most 1.25)"
+echo "  hoarvale / floor:  $(compared hoarvale floor) (goal: at most 1.25)"
 if [[ -n $with_pillow ]]; then
-  echo "  Pillow / hoarvale: $(both "$best_pillow" "$best_hoarvale" "$median_pillow" "$median_hoarvale") (goal: at least 2)"
+  echo "  Pillow / hoarvale: $(compared pillow hoarvale) (goal: at least 2)"
 else
   echo "  Pillow script: skipped ($pillow or python3-pil missing)"
 fi
 if [[ -n $window_run ]]; then
-  echo "  window / hoarvale: $(both "$best_window" "$best_hoarvale" "$median_window" "$median_hoarvale") (goal: at most 3)"
+  echo "  window / hoarvale: $(compared window hoarvale) (goal: at most 3)"
 else
   echo "  window: skipped (no window_batch_run in $build, a build without the window)"
 fi
