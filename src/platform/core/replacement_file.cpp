@@ -393,15 +393,7 @@ bool ReplacementFile::Replaces(const fs::path &path) const
 bool ReplacementFile::Write(std::span<const std::uint8_t> bytes)
 {
     begun_ = true;
-    while (!error_ && !bytes.empty()) {
-        const auto count = WriteSome(file_, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return Fail(count < 0 ? errno : ENOSPC);
-        bytes = bytes.subspan(static_cast<std::size_t>(count));
-    }
-    return !error_;
+    return Put(bytes, std::nullopt);
 }
 
 bool ReplacementFile::Write(std::string_view text)
@@ -454,20 +446,22 @@ bool ReplacementFile::WriteWithFront(std::span<const std::uint8_t> front, std::F
     // into takes its bytes in order only.
     const bool beingMade = unnamed_ || !temporary_.empty();
     if (beingMade && !begun_)
-        return WriteFrom(source, 0, size) && WriteAt(0, front);
+        return WriteFrom(source, 0, size) && Put(front, 0);
     return Write(front) && WriteFrom(source, front.size(), size - front.size());
 }
 
-bool ReplacementFile::WriteAt(std::uintmax_t offset, std::span<const std::uint8_t> bytes)
+bool ReplacementFile::Put(std::span<const std::uint8_t> bytes, std::optional<std::uintmax_t> offset)
 {
     while (!error_ && !bytes.empty()) {
-        const auto count = WriteSomeAt(file_, bytes.data(), bytes.size(), offset);
+        const auto count = offset ? WriteSomeAt(file_, bytes.data(), bytes.size(), *offset)
+                                  : WriteSome(file_, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             return Fail(count < 0 ? errno : ENOSPC);
         bytes = bytes.subspan(static_cast<std::size_t>(count));
-        offset += static_cast<std::uintmax_t>(count);
+        if (offset)
+            *offset += static_cast<std::uintmax_t>(count);
     }
     return !error_;
 }

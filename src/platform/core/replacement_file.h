@@ -55,8 +55,8 @@ public:
 private:
     // Holds the unnamed file and links it under a temporary name, as a file made with a name is held.
     bool NameUnnamed();
-    // Writes the bytes over what was written from the offset on, in a file being made.
-    bool WriteAt(std::uintmax_t offset, std::span<const std::uint8_t> bytes);
+    // Writes all the bytes where the file stands or, given an offset, over what was written from there on.
+    bool Put(std::span<const std::uint8_t> bytes, std::optional<std::uintmax_t> offset);
     bool Fail(int error);
     bool Fail(std::error_code error);
     void Discard();
