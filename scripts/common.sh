@@ -49,6 +49,20 @@ check_build_folders() {
   done
 }
 
+# The compiler launcher every build of the scripts compiles through: ccache when it is installed, else nothing. Its
+# cache is ccache's own, in the user's cache folder and bounded in size (5 GB unless the user's ccache.conf says
+# otherwise). Paths under FOLDER are hashed relative to it and the build folder is left out of the hash, so that a
+# fresh clone anywhere finds what another clone compiled. The settings live in the launcher itself, so a later
+# `cmake --build` by hand hits the same cache. Sets the array `compiler_cache` to CMake options. Called as:
+# use_compiler_cache FOLDER
+use_compiler_cache() {
+  local launcher
+  compiler_cache=()
+  command -v ccache >/dev/null || return 0
+  launcher="$(command -v cmake);-E;env;CCACHE_BASEDIR=$1;CCACHE_NOHASHDIR=true;$(command -v ccache)"
+  compiler_cache=("-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher")
+}
+
 # The version of the host's Qt, such as 6.4.2: the Windows Qt is built from the same sources.
 host_qt_version() {
   dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//'

@@ -133,6 +133,27 @@ TEST(Run, OpensTheWindowOnTheSamplesWithSettingsOfItsOwn)
     EXPECT_EQ(checkout.Note("bootstrap"), std::to_string(getuid()) + " run\n");
 }
 
+// A fresh clone anywhere compiles through the one compiler cache, hashing paths relative to its own folder.
+TEST(Run, CompilesThroughTheCompilerCacheRelativeToTheCheckout)
+{
+    testing::IsolatedUserFolders user;
+    ScriptCheckout checkout;
+    WriteProgram(checkout.Stubs() / "ccache", "exit 0\n");
+
+    const ProcessResult run = checkout.Run("run", {"DISPLAY=:57"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    const std::string cmake = checkout.Note("cmake");
+    const std::string launcher = "-E;env;CCACHE_BASEDIR=" + checkout.root().string() + ";CCACHE_NOHASHDIR=true;" +
+                                 (checkout.Stubs() / "ccache").string();
+    for (const char *language : {"C", "CXX"}) {
+        const std::string option = std::string("-DCMAKE_") + language + "_COMPILER_LAUNCHER=";
+        EXPECT_NE(cmake.find(option + (checkout.Stubs() / "cmake").string() + ";" + launcher),
+                  std::string::npos)
+            << cmake;
+    }
+}
+
 TEST(Run, AsRootInAUsersCheckoutBuildsAsThatUser)
 {
     if (geteuid() != 0)
