@@ -144,7 +144,7 @@ TEST(Run, CompilesThroughTheCompilerCacheRelativeToTheCheckout)
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
     const std::string cmake = checkout.Note("cmake");
-    const std::string launcher = "-E;env;CCACHE_BASEDIR=" + checkout.root().string() + ";CCACHE_NOHASHDIR=true;" +
+    const std::string launcher = "-E;env;CCACHE_BASEDIR=" + checkout.root().string() + ";CCACHE_NOHASHDIR=true;CCACHE_SLOPPINESS=pch_defines,time_macros;" +
                                  (checkout.Stubs() / "ccache").string();
     for (const char *language : {"C", "CXX"}) {
         const std::string option = std::string("-DCMAKE_") + language + "_COMPILER_LAUNCHER=";
