@@ -50,7 +50,7 @@ public:
         fs::create_directories(Bin());
         fs::create_directories(Notes());
         fs::create_directories(Stubs());
-        for (const char *script : {"run", "screenshot", "common.sh"})
+        for (const char *script : {"run", "screenshot", "build-qt-windows", "common.sh"})
             fs::copy_file(fs::path(SOURCE_FOLDER) / "scripts" / script, root() / "scripts" / script);
         fs::copy_file(HOARVALE_PROGRAM, Bin() / "hoarvale");
         fs::copy_file(MAKE_SAMPLES, Bin() / "make_samples");
@@ -144,12 +144,12 @@ TEST(Run, CompilesThroughTheCompilerCacheRelativeToTheCheckout)
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
     const std::string cmake = checkout.Note("cmake");
-    const std::string launcher = "-E;env;CCACHE_BASEDIR=" + checkout.root().string() + ";CCACHE_NOHASHDIR=true;CCACHE_SLOPPINESS=pch_defines,time_macros;" +
+    const std::string launcher = "-E;env;CCACHE_BASEDIR=" + checkout.root().string() +
+                                 ";CCACHE_NOHASHDIR=true;CCACHE_SLOPPINESS=pch_defines,time_macros;" +
                                  (checkout.Stubs() / "ccache").string();
     for (const char *language : {"C", "CXX"}) {
         const std::string option = std::string("-DCMAKE_") + language + "_COMPILER_LAUNCHER=";
-        EXPECT_NE(cmake.find(option + (checkout.Stubs() / "cmake").string() + ";" + launcher),
-                  std::string::npos)
+        EXPECT_NE(cmake.find(option + (checkout.Stubs() / "cmake").string() + ";" + launcher), std::string::npos)
             << cmake;
     }
 }
@@ -239,6 +239,92 @@ INSTANTIATE_TEST_SUITE_P(
                       VirtualDisplay{"XvfbFails", "echo 'Fatal server error: no screens' >&2; exit 1\n", 1,
                                      "Xvfb did not start:\nFatal server error: no screens"},
                       VirtualDisplay{"XvfbStartsButNamesNoDisplay", "exec sleep 60\n", 1, "Xvfb did not start"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The machine's apt sources, and what scripts/build-qt-windows should add so that apt finds Qt's sources.
+struct AptSources {
+    const char *name;
+    const char *sourceFile;  // Its name in sources.list.d, or "sources.list".
+    const char *sources;
+    const char *archive;  // Where apt's policy says the installed qt6-base-dev came from; empty for nowhere.
+    const char *entry;    // What the script should add; empty when it should stop instead.
+};
+
+void PrintTo(const AptSources &sources, std::ostream *out)
+{
+    *out << sources.name;
+}
+
+class QtSources : public ::testing::TestWithParam<AptSources> {};
+
+TEST_P(QtSources, AddsASourceEntryForTheArchiveTheMachinesOwnSourcesName)
+{
+    const AptSources &apt = GetParam();
+    testing::IsolatedUserFolders user;
+    ScriptCheckout checkout;
+    // apt's configuration of its own folder, which apt-config reads, and stand-ins for what would reach a network.
+    const fs::path etc = checkout.root() / "etc" / "apt";
+    fs::create_directories(etc / "sources.list.d");
+    fs::create_directories(etc / "apt.conf.d");
+    WriteText(checkout.root() / "apt.conf", "Dir::Etc \"" + etc.string() + "/\";\n");
+    const fs::path sourceFile =
+        std::string(apt.sourceFile) == "sources.list" ? etc / "sources.list" : etc / "sources.list.d" / apt.sourceFile;
+    WriteText(sourceFile, apt.sources);
+    WriteText(checkout.Notes() / "policy",
+              std::string("qt6-base-dev:\n  Installed: 6.4.2+dfsg-10\n  Version table:\n"
+                          " *** 6.4.2+dfsg-10 500\n") +
+                  (*apt.archive ? "        500 " + std::string(apt.archive) + " amd64 Packages\n" : std::string()) +
+                  "        100 /var/lib/dpkg/status\n"
+                  "     6.4.2+dfsg-9 500\n        500 http://other.example/debian "
+                  "trixie/main amd64 Packages\n");
+    const std::string notes = checkout.Notes().string();
+    WriteProgram(checkout.Stubs() / "apt-cache", "[ \"$1\" = policy ] && cat " + notes + "/policy\nexit 0\n");
+    WriteProgram(checkout.Stubs() / "apt-get", "echo \"$*\" >>" + notes + "/apt-get\n");
+    WriteProgram(checkout.Stubs() / "sudo", "exec \"$@\"\n");
+    // A Windows Qt built before, so that the script stops once the entry is there.
+    const fs::path qt = checkout.root() / "qt";
+    fs::create_directories(qt / "lib" / "cmake" / "Qt6");
+    WriteText(qt / "lib" / "cmake" / "Qt6" / "Qt6Config.cmake", "");
+    WriteText(qt / ".hoarvale-complete", "");
+
+    const ProcessResult run = checkout.Run("build-qt-windows", {"APT_CONFIG=" + (checkout.root() / "apt.conf").string(),
+                                                                "HOARVALE_WINDOWS_QT_DIR=" + qt.string()});
+
+    const fs::path entry = etc / "sources.list.d" / "hoarvale-deb-src.sources";
+    if (*apt.entry) {
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        ASSERT_TRUE(fs::exists(entry)) << run.out;
+        EXPECT_EQ(ReadText(entry), apt.entry);
+        EXPECT_EQ(ReadText(checkout.Notes() / "apt-get"), "update -q\n");
+    } else {
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("apt names no archive for the installed qt6-base-dev"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(entry));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QtSources,
+    ::testing::Values(
+        AptSources{"Deb822WithAKey", "mirror.sources",
+                   "Types: deb\nURIs: http://other.example/debian\nSuites: trixie\nComponents: main\n"
+                   "Signed-By: /keys/other.gpg\n\n"
+                   "Types: deb\nURIs: http://mirror.example/debian/\nSuites: bookworm bookworm-updates\n"
+                   "Components: main contrib\nSigned-By: /keys/mirror.gpg\n",
+                   "http://mirror.example/debian bookworm/main",
+                   "Types: deb-src\nURIs: http://mirror.example/debian\nSuites: bookworm\nComponents: main\n"
+                   "Signed-By: /keys/mirror.gpg\n"},
+        AptSources{"OneLineWithASignedByOption", "sources.list",
+                   "deb http://other.example/debian trixie main\n"
+                   "deb [arch=amd64 signed-by=/keys/snapshot.gpg] http://snapshot.example/archive/20250520 "
+                   "bookworm main\n",
+                   "http://snapshot.example/archive/20250520 bookworm/main",
+                   "Types: deb-src\nURIs: http://snapshot.example/archive/20250520\nSuites: bookworm\n"
+                   "Components: main\nSigned-By: /keys/snapshot.gpg\n"},
+        AptSources{"NoKeyNamed", "plain.list", "deb http://mirror.example/debian bookworm main\n",
+                   "http://mirror.example/debian bookworm/main",
+                   "Types: deb-src\nURIs: http://mirror.example/debian\nSuites: bookworm\nComponents: main\n"},
+        AptSources{"InstalledFromNoArchive", "plain.list", "deb http://mirror.example/debian bookworm main\n", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,9 +44,9 @@ TEST(WineRun, EndsWithTheProgramThoughSomethingItStartedHoldsItsOutput)
     testing::TempDir folder;
     const fs::path helper = folder / "helper";
     // Left alone, the pipe would stay open for ten minutes; the outer limit turns that into a failure.
-    const ProcessResult run = RunThroughWrapper(
-        "set -o pipefail; timeout 60 bash -c \"" + Wrapper() +
-        " /bin/sh -c 'sleep 600 & echo \\$! >" + helper.string() + "; echo done' 2>&1 | cat\"");
+    const ProcessResult run =
+        RunThroughWrapper("set -o pipefail; timeout 60 bash -c \"" + Wrapper() +
+                          " /bin/sh -c 'sleep 600 & echo \\$! >" + helper.string() + "; echo done' 2>&1 | cat\"");
     const testing::Bytes written = fs::exists(helper) ? ReadBytes(helper) : testing::Bytes{};
     const std::string helperId(written.begin(), written.end());
     if (!helperId.empty())
