@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/hive_format.h"
+#include "platform/registry/hive_format.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "app/main_window.h"
 #include "bitmap8.h"
 #include "cli/command_line.h"
-#include "platform/core/beep.h"
+#include "platform/base/beep.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

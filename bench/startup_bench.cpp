@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "app/main_window.h"
-#include "platform/core/beep.h"
+#include "platform/base/beep.h"
 #include "platform/gui/application.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

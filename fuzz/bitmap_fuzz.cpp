@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/core/bitmap_decode.h"
-#include "platform/core/exceptions.h"
+#include "platform/base/exceptions.h"
+#include "platform/bitmap/bitmap_decode.h"
 #include "platform/gui/image.h"
 
 namespace {

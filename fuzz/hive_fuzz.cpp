@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/hive_format.h"
+#include "platform/registry/hive_format.h"
 
 namespace {
 

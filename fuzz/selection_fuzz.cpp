@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "batch/selection.h"
-#include "platform/core/bitmap_decode.h"
+#include "platform/bitmap/bitmap_decode.h"
 #include "texture_file/texture_file.h"
 
 namespace {

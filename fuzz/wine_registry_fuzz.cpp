@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/core/wine_prefix.h"
-#include "platform/core/wine_registry.h"
+#include "wine/windows_path.h"
+#include "wine/wine_registry.h"
 
 namespace {
 

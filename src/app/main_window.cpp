@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QScopedValueRollback>
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include "app/window_batch_host.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
-#include "platform/core/exceptions.h"
-#include "platform/core/file_copy.h"
-#include "platform/core/folders.h"
+#include "platform/base/exceptions.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/drive_combo_box.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "batch/selection.h"
-#include "platform/core/registry.h"
 #include "platform/gui/form.h"
+#include "platform/registry/registry.h"
 #include "season/season.h"
 #include "season/season_number.h"
 #include "season/snow.h"

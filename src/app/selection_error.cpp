@@ -1,6 +1,6 @@
-#include "selection_error.h"
+#include "app/selection_error.h"
 
-#include "platform/core/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace hoarvale::app {
 

@@ -1,4 +1,4 @@
-#include "start_file.h"
+#include "app/start_file.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "window_batch_host.h"
+#include "app/window_batch_host.h"
 
 #include "app/main_window.h"
 #include "platform/gui/directory_list_box.h"

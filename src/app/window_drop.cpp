@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "main_window.h"
-#include "platform/core/bitmap_file.h"
+#include "app/main_window.h"
+#include "platform/bitmap/bitmap_file.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/file_list_box.h"
 

@@ -1,10 +1,10 @@
-#include "batch_run.h"
+#include "batch/batch_run.h"
 
 #include <optional>
 #include <system_error>
 
-#include "platform/core/folders.h"
-#include "texture_list.h"
+#include "batch/texture_list.h"
+#include "platform/files/folders.h"
 
 namespace hoarvale::batch {
 

@@ -1,15 +1,15 @@
-#include "selection.h"
+#include "batch/selection.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <utility>
 
-#include "platform/core/bitmap_decode.h"
-#include "platform/core/exceptions.h"
-#include "platform/core/folders.h"
-#include "platform/core/replacement_file.h"
-#include "platform/core/source_file.h"
-#include "platform/core/sysutils.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/sysutils.h"
+#include "platform/bitmap/bitmap_decode.h"
+#include "platform/files/folders.h"
+#include "platform/files/replacement_file.h"
+#include "platform/files/source_file.h"
 #include "season/texture_layout.h"
 #include "season/texture_rewrite.h"
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/core/source_file.h"
+#include "platform/files/source_file.h"
 #include "season/season.h"
 #include "season/season_number.h"
 #include "season/snow.h"

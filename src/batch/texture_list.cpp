@@ -1,4 +1,4 @@
-#include "texture_list.h"
+#include "batch/texture_list.h"
 
 #include <algorithm>
 #include <cstdint>

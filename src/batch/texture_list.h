@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/source_file.h"
+#include "platform/files/source_file.h"
 
 namespace hoarvale::batch {
 

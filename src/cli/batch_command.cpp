@@ -7,12 +7,12 @@
 
 #include "batch/batch_run.h"
 #include "batch/texture_list.h"
-#include "batch_host.h"
-#include "commands.h"
-#include "platform/core/replacement_file.h"
-#include "printable.h"
+#include "cli/batch_host.h"
+#include "cli/commands.h"
+#include "cli/printable.h"
+#include "cli/starting_settings.h"
+#include "platform/files/replacement_file.h"
 #include "settings/locations.h"
-#include "starting_settings.h"
 
 namespace hoarvale::cli {
 

@@ -1,10 +1,10 @@
-#include "batch_host.h"
+#include "cli/batch_host.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
-#include "command_line.h"
+#include "cli/command_line.h"
 
 namespace hoarvale::cli {
 

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <array>
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "commands.h"
-#include "printable.h"
+#include "cli/commands.h"
+#include "cli/printable.h"
 
 namespace hoarvale::cli {
 

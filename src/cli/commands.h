@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "command_line.h"
+#include "cli/command_line.h"
 
 namespace hoarvale::cli {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "platform/core/replacement_file.h"
+#include "cli/commands.h"
+#include "platform/files/replacement_file.h"
 #include "season/texture_header.h"
 #include "texture_file/texture_file.h"
 

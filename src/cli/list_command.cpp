@@ -3,8 +3,8 @@
 #include <system_error>
 #include <vector>
 
-#include "commands.h"
-#include "platform/core/folders.h"
+#include "cli/commands.h"
+#include "platform/files/folders.h"
 
 namespace hoarvale::cli {
 

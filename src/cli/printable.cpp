@@ -1,9 +1,9 @@
-#include "printable.h"
+#include "cli/printable.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/core/sysutils.h"
+#include "platform/base/sysutils.h"
 
 namespace hoarvale::cli {
 

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "commands.h"
-#include "printable.h"
+#include "cli/commands.h"
+#include "cli/printable.h"
+#include "cli/starting_settings.h"
 #include "settings/locations.h"
 #include "settings/work_files.h"
-#include "starting_settings.h"
 
 namespace hoarvale::cli {
 

@@ -1,8 +1,8 @@
-#include "starting_settings.h"
+#include "cli/starting_settings.h"
 
-#include "command_line.h"
-#include "platform/core/exceptions.h"
-#include "platform/core/registry.h"
+#include "cli/command_line.h"
+#include "platform/base/exceptions.h"
+#include "platform/registry/registry.h"
 
 namespace hoarvale::cli {
 

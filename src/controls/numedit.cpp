@@ -1,4 +1,4 @@
-#include "numedit.h"
+#include "controls/numedit.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "palette.h"
+#include "season/palette.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "season.h"
-#include "snow.h"
+#include "season/season.h"
+#include "season/snow.h"
 
 namespace hoarvale::season {
 

@@ -1,4 +1,4 @@
-#include "season.h"
+#include "season/season.h"
 
 namespace hoarvale::season {
 

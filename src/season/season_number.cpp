@@ -1,4 +1,4 @@
-#include "season_number.h"
+#include "season/season_number.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "snow.h"
+#include "season/snow.h"
 
 namespace hoarvale::season {
 

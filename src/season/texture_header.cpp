@@ -1,6 +1,6 @@
-#include "texture_header.h"
+#include "season/texture_header.h"
 
-#include "texture_layout.h"
+#include "season/texture_layout.h"
 
 namespace hoarvale::season {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "palette.h"
+#include "season/palette.h"
 
 namespace hoarvale::season {
 

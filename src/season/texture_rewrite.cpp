@@ -1,8 +1,8 @@
-#include "texture_rewrite.h"
+#include "season/texture_rewrite.h"
 
 #include <algorithm>
 
-#include "palette.h"
+#include "season/palette.h"
 
 namespace hoarvale::season {
 

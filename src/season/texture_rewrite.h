@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "season.h"
-#include "snow.h"
-#include "texture_layout.h"
+#include "season/season.h"
+#include "season/snow.h"
+#include "season/texture_layout.h"
 
 namespace hoarvale::season {
 

@@ -1,13 +1,13 @@
-#include "locations.h"
+#include "settings/locations.h"
 
 #include <exception>
 
-#include "platform/core/beep.h"
-#include "platform/core/folders.h"
-#include "platform/core/registry.h"
-#include "platform/core/sysutils.h"
+#include "platform/base/beep.h"
+#include "platform/base/sysutils.h"
+#include "platform/files/folders.h"
+#include "platform/registry/registry.h"
 #if !defined(_WIN32)
-#include "platform/core/wine_prefix.h"
+#include "wine/wine_prefix.h"
 #endif
 
 namespace hoarvale::settings {

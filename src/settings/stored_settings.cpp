@@ -1,4 +1,4 @@
-#include "stored_settings.h"
+#include "settings/stored_settings.h"
 
 namespace hoarvale::settings {
 

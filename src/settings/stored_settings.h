@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/registry.h"
+#include "platform/registry/registry.h"
 #include "season/season_number.h"
 
 // The three values remembered per user between runs, kept in the settings section of the maker's key.

@@ -1,8 +1,8 @@
-#include "work_files.h"
+#include "settings/work_files.h"
 
 #include <string>
 
-#include "platform/core/user_folders.h"
+#include "platform/files/user_folders.h"
 
 namespace hoarvale::settings {
 

@@ -1,4 +1,4 @@
-#include "texture_file.h"
+#include "texture_file/texture_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/core/folders.h"
-#include "platform/core/replacement_file.h"
-#include "platform/core/source_file.h"
+#include "platform/files/folders.h"
+#include "platform/files/replacement_file.h"
+#include "platform/files/source_file.h"
 #include "season/texture_rewrite.h"
 
 namespace hoarvale::texture_file {

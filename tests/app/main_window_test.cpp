@@ -13,17 +13,17 @@
 #include <gtest/gtest.h>
 
 #include "controls/numedit.h"
-#include "hive_test_files.h"
-#include "named_rows.h"
-#include "platform/core/beep.h"
-#include "platform/core/exceptions.h"
-#include "platform/core/folders.h"
+#include "platform/base/beep.h"
+#include "platform/base/exceptions.h"
+#include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/save_dialog.h"
 #include "settings/work_files.h"
-#include "test_support.h"
+#include "support/hive_test_files.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
 #include "window_fixture.h"
 
 namespace hoarvale::app {

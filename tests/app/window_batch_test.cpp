@@ -15,13 +15,13 @@
 #include "app/window_batch_host.h"
 #include "cli/command_line.h"
 #include "controls/numedit.h"
-#include "named_rows.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
 #include "season_textures.h"
 #include "settings/work_files.h"
-#include "test_support.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
 #include "window_fixture.h"
 
 namespace hoarvale::app {

@@ -13,15 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include "active_window.h"
 #include "app/main_window.h"
-#include "error_boxes.h"
-#include "hive_test_files.h"
-#include "platform/core/beep.h"
-#include "platform/core/folders.h"
+#include "platform/base/beep.h"
+#include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "settings/work_files.h"
-#include "test_support.h"
+#include "support/gui/active_window.h"
+#include "support/gui/error_boxes.h"
+#include "support/hive_test_files.h"
+#include "support/test_support.h"
 
 namespace hoarvale::app::testing_window {
 

@@ -17,7 +17,7 @@
 #include "platform/gui/image.h"
 #include "season_textures.h"
 #include "settings/work_files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 #include "window_fixture.h"
 
 namespace hoarvale::app {

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "bitmap8.h"
-#include "bitmap_parts.h"
-#include "named_rows.h"
-#include "platform/core/replacement_file.h"
+#include "platform/files/replacement_file.h"
 #include "season/texture_rewrite.h"
-#include "test_support.h"
+#include "support/bitmap_parts.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
 
 namespace hoarvale {
 namespace {

@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "hive_test_files.h"
-#include "named_rows.h"
-#include "platform/core/file_masks.h"
-#include "platform/core/replacement_file.h"
-#include "platform/core/sysutils.h"
+#include "platform/base/sysutils.h"
+#include "platform/files/file_masks.h"
+#include "platform/files/replacement_file.h"
 #include "season/texture_layout.h"
 #include "season/texture_rewrite.h"
 #include "settings/stored_settings.h"
+#include "support/hive_test_files.h"
+#include "support/named_rows.h"
 
 namespace hoarvale {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "bitmap8.h"
 #include "cli/command_line.h"
-#include "test_support.h"
+#include "support/test_support.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale::testing {

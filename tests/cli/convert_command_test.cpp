@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "hive_test_files.h"
-#include "named_rows.h"
-#include "platform/core/replacement_file.h"
+#include "platform/files/replacement_file.h"
+#include "support/hive_test_files.h"
+#include "support/named_rows.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {

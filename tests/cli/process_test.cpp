@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "named_rows.h"
-#include "platform/core/sysutils.h"
+#include "platform/base/sysutils.h"
+#include "support/named_rows.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {

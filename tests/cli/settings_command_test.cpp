@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "hive_test_files.h"
-#include "named_rows.h"
-#include "platform/core/sysutils.h"
-#include "wine_test_prefix.h"
+#include "platform/base/sysutils.h"
+#include "support/hive_test_files.h"
+#include "support/named_rows.h"
+#include "support/wine_test_prefix.h"
 
 namespace hoarvale {
 namespace {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "controls/numedit.h"
-#include "focus_window.h"
-#include "key_input.h"
-#include "named_rows.h"
 #include "platform/gui/updown.h"
+#include "support/gui/focus_window.h"
+#include "support/gui/key_input.h"
+#include "support/named_rows.h"
 
 namespace hoarvale::controls {
 namespace {

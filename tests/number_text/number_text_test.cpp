@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "named_rows.h"
-#include "test_support.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
 
 namespace hoarvale::number_text {
 namespace {

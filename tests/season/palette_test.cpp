@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "named_rows.h"
 #include "season/season_number.h"
+#include "support/named_rows.h"
 
 namespace hoarvale::season {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "named_rows.h"
+#include "support/named_rows.h"
 
 namespace hoarvale::season {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "bitmap8.h"
-#include "named_rows.h"
-#include "test_support.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
 
 namespace hoarvale::season {
 namespace {

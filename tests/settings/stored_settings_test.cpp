@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "hive_test_files.h"
-#include "named_rows.h"
-#include "platform/core/exceptions.h"
+#include "platform/base/exceptions.h"
+#include "support/hive_test_files.h"
+#include "support/named_rows.h"
 
 namespace hoarvale::settings {
 namespace {

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "named_rows.h"
 #include "settings/work_files.h"
-#include "test_support.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale::settings {

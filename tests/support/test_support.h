@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "named_rows.h"
+#include "support/named_rows.h"
 
 namespace hoarvale::testing {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "bitmap8.h"
-#include "named_rows.h"
 #include "season/texture_rewrite.h"
-#include "test_support.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
 
 namespace hoarvale::texture_file {
 namespace {

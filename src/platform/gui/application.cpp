@@ -1,12 +1,12 @@
-#include "application.h"
+#include "platform/gui/application.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
-#include "platform/core/beep.h"
-#include "platform/core/sysutils.h"
+#include "platform/base/beep.h"
+#include "platform/base/sysutils.h"
 
 namespace hoarvale::platform {
 

@@ -1,4 +1,4 @@
-#include "custom_edit.h"
+#include "platform/gui/custom_edit.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

@@ -1,4 +1,4 @@
-#include "directory_list_box.h"
+#include "platform/gui/directory_list_box.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "platform/core/exceptions.h"
-#include "platform/core/folders.h"
+#include "platform/base/exceptions.h"
+#include "platform/files/folders.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
 

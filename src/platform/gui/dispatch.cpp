@@ -1,6 +1,6 @@
-#include "dispatch.h"
+#include "platform/gui/dispatch.h"
 
-#include "application.h"
+#include "platform/gui/application.h"
 
 namespace hoarvale::platform {
 

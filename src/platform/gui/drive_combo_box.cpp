@@ -1,10 +1,10 @@
-#include "drive_combo_box.h"
+#include "platform/gui/drive_combo_box.h"
 
 #include <QFile>
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "platform/core/folders.h"
+#include "platform/files/folders.h"
 #include "platform/gui/directory_list_box.h"
 
 namespace hoarvale::platform {

@@ -1,14 +1,14 @@
-#include "file_list_box.h"
+#include "platform/gui/file_list_box.h"
 
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <filesystem>
 
-#include "platform/core/exceptions.h"
-#include "platform/core/file_masks.h"
-#include "platform/core/folders.h"
-#include "platform/core/sysutils.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/sysutils.h"
+#include "platform/files/file_masks.h"
+#include "platform/files/folders.h"
 #include "platform/gui/directory_list_box.h"
 
 namespace hoarvale::platform {

@@ -1,4 +1,4 @@
-#include "form.h"
+#include "platform/gui/form.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -7,7 +7,7 @@
 #include <QMetaMethod>
 #include <QScreen>
 
-#include "platform/core/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "platform/gui/application.h"
 
 namespace hoarvale::platform {

@@ -1,12 +1,12 @@
-#include "image.h"
+#include "platform/gui/image.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
 #include <variant>
 
-#include "platform/core/bitmap_decode.h"
-#include "platform/core/bitmap_file.h"
+#include "platform/bitmap/bitmap_decode.h"
+#include "platform/bitmap/bitmap_file.h"
 
 namespace hoarvale::platform {
 

@@ -1,4 +1,4 @@
-#include "save_dialog.h"
+#include "platform/gui/save_dialog.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <filesystem>
 
-#include "platform/core/folders.h"
+#include "platform/files/folders.h"
 #include "platform/gui/application.h"
 
 namespace hoarvale::platform {

@@ -1,4 +1,4 @@
-#include "updown.h"
+#include "platform/gui/updown.h"
 
 #include <QEvent>
 #include <QKeyEvent>

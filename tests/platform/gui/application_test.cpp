@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "error_boxes.h"
-#include "named_rows.h"
-#include "platform/core/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "platform/gui/dispatch.h"
+#include "support/gui/error_boxes.h"
+#include "support/named_rows.h"
 
 namespace hoarvale::platform {
 namespace {

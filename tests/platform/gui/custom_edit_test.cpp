@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "active_window.h"
-#include "error_boxes.h"
-#include "focus_window.h"
-#include "key_input.h"
-#include "named_rows.h"
-#include "platform/core/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "platform/gui/application.h"
+#include "support/gui/active_window.h"
+#include "support/gui/error_boxes.h"
+#include "support/gui/focus_window.h"
+#include "support/gui/key_input.h"
+#include "support/named_rows.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "bitmap8.h"
-#include "bitmap_parts.h"
 #include "platform/gui/image.h"
-#include "test_support.h"
+#include "support/bitmap_parts.h"
+#include "support/test_support.h"
 
 namespace hoarvale::platform {
 namespace {

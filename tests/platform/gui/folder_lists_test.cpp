@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/exceptions.h"
-#include "platform/core/folders.h"
+#include "platform/base/exceptions.h"
+#include "platform/files/folders.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "active_window.h"
-#include "error_boxes.h"
-#include "platform/core/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/image.h"
+#include "support/gui/active_window.h"
+#include "support/gui/error_boxes.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "bitmap8.h"
-#include "named_rows.h"
-#include "platform/core/exceptions.h"
-#include "test_support.h"
+#include "platform/base/exceptions.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
 
 namespace hoarvale::platform {
 namespace {

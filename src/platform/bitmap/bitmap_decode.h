@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+// The platform's one definition of a loadable bitmap. The previews load through it, and anything that must decide
+// "Bitmap image is not valid" exactly as they do asks it. Given a whole file's bytes:
+//
+// - An empty file is an empty picture.
+// - The header checks of CheckBitmapHeaders come first, with their faults in their order: fewer than 14 bytes or a
+//   file that ends before the information header's length is "Stream read error"; no "BM" or an information header
+//   that is not 12 bytes (the old core header: unsigned 16-bit width and height, so rows from the bottom up, and
+//   3-byte colour entries) or 40 bytes (4-byte colour entries) is "Bitmap image is not valid".
+// Every rule below is "Bitmap image is not valid" when it fails:
+// - The information header is complete; planes is 1; the bit count is 1, 4, 8, 16, 24 or 32.
+// - Compression is none, run-length for 8 bits (RLE8) or 4 bits (RLE4), or bit fields for 16 and 32 bits (40-byte
+//   header only: three 32-bit masks, red, green, blue, follow the header). Each mask is one run of 1 to 8 set bits
+//   inside the pixel, and no two masks share a bit. Without bit fields, 16 bits are 5-5-5 and 32 bits ignore their
+//   top byte. A channel narrower than 8 bits gives the top bits of its 8-bit value (5-bit 31 is 248).
+// - The width is above 0 and the height is not 0. A negative height means rows from the top down, which only
+//   uncompressed and bit-field bitmaps may have; otherwise rows run from the bottom up. Width times rows is at most
+//   2^28 pixels, so no file can make the decoded picture larger than 1 GiB, and only a file that is itself large can
+//   make it larger than 256 MiB.
+// - For 1, 4 and 8 bits the colour table follows the headers, with the used-colours field's number of entries (at
+//   most 256), or 2^bits when it is 0, and lies wholly within the file. Indices beyond the table show black. For 16,
+//   24 and 32 bits any colour table is not used.
+// - The pixel offset in the file header points at or beyond the end of the headers, masks and colour table, and not
+//   beyond the end of the file.
+// - Uncompressed pixel data holds every row in full, each row padded to a multiple of 4 bytes; what follows is not
+//   read. A file cut short anywhere in its pixels is not valid.
+// - Run-length data ends with its end-of-bitmap code or with the end-of-line code of the top row, before the file
+//   ends; no run and no copy goes beyond the end of its row, and no jump beyond the right edge or the top row.
+//   Pixels that the data skips are index 0.
+namespace hoarvale::platform {
+
+// Why a file cannot be loaded as a bitmap, judged on its first bytes before any decoding.
+enum class BitmapFault {
+    CannotOpen,  // "Cannot open file %s"
+    StreamRead,  // "Stream read error": the file ends inside the headers.
+    NotValid,    // "Bitmap image is not valid"
+};
+
+// The fault of bytes that were read completely, or nothing when the headers are acceptable.
+std::optional<BitmapFault> CheckBitmapHeaders(std::span<const std::uint8_t> bytes);
+
+// Bytes that start as zeros and that the system hands out a page at a time as they are written: a run-length bitmap
+// that names a large picture but skips most of it costs only the pages its data writes.
+class ZeroedBytes {
+public:
+    ZeroedBytes() = default;
+    // Raises std::bad_alloc when the memory cannot be had.
+    explicit ZeroedBytes(std::size_t size);
+
+    std::uint8_t *data() { return bytes_.get(); }
+    const std::uint8_t *data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint8_t &operator[](std::size_t at) { return bytes_[at]; }
+    std::uint8_t operator[](std::size_t at) const { return bytes_[at]; }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t *bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> bytes_;
+    std::size_t size_ = 0;
+};
+
+// A decoded bitmap, rows from the top down; empty when the width is 0.
+struct BitmapPicture {
+    int width = 0;
+    int height = 0;
+    // Bitmaps of 1, 4 and 8 bits: one colour-table index a pixel in rows of IndexStride() bytes (padding 0), and 256
+    // colours as 0xFFRRGGBB, black beyond the file's own table. Empty for other bitmaps.
+    ZeroedBytes indices;
+    std::vector<std::uint32_t> colours;
+    // Bitmaps of 16, 24 and 32 bits: one 0xFFRRGGBB a pixel, width of them a row. Empty for other bitmaps.
+    std::vector<std::uint32_t> rgb;
+
+    bool Empty() const { return width == 0; }
+    bool Indexed() const { return !indices.empty(); }
+    // Rows of indices are padded to 4 bytes, as one-byte-a-pixel images are laid out in memory.
+    std::size_t IndexStride() const { return (static_cast<std::size_t>(width) + 3) / 4 * 4; }
+};
+
+// Whether a whole file's bytes hold a picture, by the same rules as DecodeBitmapPicture and without decoding it: the
+// fault it would give, or nothing.
+std::optional<BitmapFault> CheckBitmap(std::span<const std::uint8_t> bytes);
+
+// How far into a file every rule but the run-length data's looks: the file header, the larger information header,
+// the bit-field masks and a colour table of 256 four-byte entries.
+inline constexpr std::size_t kBitmapFrontBytes = 14 + 40 + 12 + 256 * 4;
+
+// CheckBitmap's verdict on a file of `size` bytes from its first bytes alone, where they settle it.
+struct FrontCheck {
+    bool settled = false;  // False for run-length data, which must be read to be judged.
+    std::optional<BitmapFault> fault;
+};
+// The front must hold the first kBitmapFrontBytes bytes of the file, or all of it when it is shorter; with fewer,
+// nothing is settled.
+FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size);
+
+// The picture a whole file's bytes hold, or why they do not hold one: BitmapFault::StreamRead or NotValid.
+std::variant<BitmapPicture, BitmapFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes);
+
+}  // namespace hoarvale::platform

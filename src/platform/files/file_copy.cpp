@@ -1,0 +1,33 @@
+#include "platform/files/file_copy.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files/replacement_file.h"
+#include "platform/files/source_file.h"
+
+namespace hoarvale::platform {
+
+namespace fs = std::filesystem;
+
+bool CopyFile(const std::string &existingFile, const std::string &newFile, bool failIfExists)
+{
+    std::error_code error;
+    const fs::path source(existingFile);
+    const fs::path target(newFile);
+    if (existingFile.empty() || newFile.empty() || !fs::is_regular_file(source, error))
+        return false;
+    if (failIfExists && fs::exists(fs::symlink_status(target, error)))
+        return false;
+    Source in = OpenSource(source, UINTMAX_MAX);
+    if (in.problem)
+        return false;
+
+    // The bytes the file held when it was opened: one cut short meanwhile fails rather than give part of it.
+    ReplacementFile out(target);
+    out.WriteFrom(in.file.get(), 0, in.size);
+    return out.Commit();
+}
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,251 @@
+#include "platform/files/folders.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/base/sysutils.h"
+#include "platform/files/file_masks.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace hoarvale::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsDelimiter(char c)
+{
+    return c == PathDelim || c == '/';
+}
+
+bool IsHidden(const fs::directory_entry &entry)
+{
+    return entry.path().filename().string().starts_with('.');
+}
+
+template <typename Keep>
+std::vector<std::string> ListEntries(const std::string &folder, Keep keep, std::error_code &error)
+{
+    std::vector<std::string> names;
+    error.clear();
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        if (!IsHidden(*entries) && keep(*entries))
+            names.push_back(entries->path().filename().string());
+    }
+    std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return FileNameLess(a, b); });
+    return names;
+}
+
+// The length of the root at the front of a path: "/" here, "C:\" on Windows.
+std::size_t RootLength(std::string_view path)
+{
+    if (path.size() >= 2 && path[1] == ':')
+        return path.size() >= 3 && IsDelimiter(path[2]) ? 3 : 2;
+    return !path.empty() && IsDelimiter(path[0]) ? 1 : 0;
+}
+
+// Decodes the octal escapes (\040 for a blank) that the mount table uses inside its fields.
+std::string Unescaped(std::string_view field)
+{
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string_view digits = field.substr(i + 1, 3);
+            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                text += static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
+                i += 3;
+                continue;
+            }
+        }
+        text += field[i];
+    }
+    return text;
+}
+
+bool Contains(std::string_view drive, std::string_view folder)
+{
+#ifdef _WIN32
+    // Drive letters and names on Windows mean the same in either case.
+    if (folder.size() < drive.size() || !SameText(folder.substr(0, drive.size()), drive))
+        return false;
+#else
+    if (!folder.starts_with(drive))
+        return false;
+#endif
+    return folder.size() == drive.size() || IsDelimiter(drive.back()) || IsDelimiter(folder[drive.size()]);
+}
+
+}  // namespace
+
+std::string GetCurrentDir()
+{
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    return error ? std::string() : current.string();
+}
+
+bool SetCurrentDir(const std::string &folder)
+{
+    std::error_code error;
+    fs::current_path(folder, error);
+    return !error;
+}
+
+std::vector<std::string> ListSubfolders(const std::string &folder)
+{
+    std::error_code ignored;
+    return ListEntries(
+        folder,
+        [](const fs::directory_entry &entry) {
+            std::error_code error;
+            return entry.is_directory(error);
+        },
+        ignored);
+}
+
+std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask)
+{
+    std::error_code ignored;
+    return ListFiles(folder, mask, ignored);
+}
+
+std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code &error)
+{
+    return ListEntries(
+        folder,
+        [mask](const fs::directory_entry &entry) {
+            std::error_code ignored;
+            return entry.is_regular_file(ignored) && MatchesMask(entry.path().filename().string(), mask);
+        },
+        error);
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (!path.empty() && !IsDelimiter(path.back()))
+        path += PathDelim;
+    return path += name;
+}
+
+std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    path += PathDelim;
+    return path += name;
+}
+
+bool SameFile(const fs::path &a, const fs::path &b)
+{
+    std::error_code error;
+    // A path that leads nowhere is no file at all, which one look settles: the usual case of a new output.
+    if (!fs::exists(fs::status(a, error)))
+        return false;
+    return fs::equivalent(a, b, error);
+}
+
+std::string ExtractFileName(std::string_view path)
+{
+    const std::size_t last = path.find_last_of(PathDelim == '/' ? "/" : "/\\:");
+    return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+std::string ExtractFileDir(std::string_view path)
+{
+    std::string folder = ExtractFilePath(path);
+    if (folder.size() > RootLength(folder) && IsDelimiter(folder.back()))
+        folder.pop_back();
+    return folder;
+}
+
+std::vector<std::string> FolderChain(std::string_view folder)
+{
+    std::vector<std::string> chain;
+    const std::size_t root = RootLength(folder);
+    if (root == 0)
+        return chain;
+    chain.emplace_back(folder.substr(0, root));
+    for (std::size_t at = root; at < folder.size();) {
+        std::size_t next = at;
+        while (next < folder.size() && !IsDelimiter(folder[next]))
+            ++next;
+        if (next > at)
+            chain.emplace_back(folder.substr(0, next));
+        at = next + 1;
+    }
+    return chain;
+}
+
+std::vector<std::string> DrivesFromMountTable(std::string_view table)
+{
+    std::vector<std::string> drives{"/"};
+    std::istringstream lines{std::string(table)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string device;
+        std::string mountPoint;
+        if (!(fields >> device >> mountPoint) || !device.starts_with("/dev/"))
+            continue;
+        const std::string folder = Unescaped(mountPoint);
+        std::error_code error;
+        if (fs::is_directory(folder, error) && std::find(drives.begin(), drives.end(), folder) == drives.end())
+            drives.push_back(folder);
+    }
+    std::sort(drives.begin() + 1, drives.end());
+    return drives;
+}
+
+std::vector<std::string> ListDrives()
+{
+#ifdef _WIN32
+    std::vector<std::string> drives;
+    const DWORD mask = GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter) {
+        if ((mask >> letter) & 1U)
+            drives.push_back(std::string(1, static_cast<char>('A' + letter)) + ":\\");
+    }
+    return drives;
+#else
+    std::ifstream in("/proc/self/mounts");
+    std::ostringstream table;
+    table << in.rdbuf();
+    return DrivesFromMountTable(table.str());
+#endif
+}
+
+std::optional<std::string> DriveOf(std::string_view folder, const std::vector<std::string> &drives)
+{
+    std::optional<std::string> best;
+    for (const std::string &drive : drives) {
+        if (Contains(drive, folder) && (!best || drive.size() > best->size()))
+            best = drive;
+    }
+    return best;
+}
+
+std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name)
+{
+    std::error_code error;
+    if (std::filesystem::exists(folder / name, error))
+        return folder / name;
+    std::optional<std::string> found;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string candidate = entry->path().filename().string();
+        if (SameText(candidate, name) && (!found || candidate < *found))
+            found = candidate;
+    }
+    if (!found)
+        return std::nullopt;
+    return folder / *found;
+}
+
+}  // namespace hoarvale::platform

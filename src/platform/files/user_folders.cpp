@@ -1,0 +1,107 @@
+#include "platform/files/user_folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hoarvale::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path AbsoluteFolder(std::string_view folder)
+{
+    return folder.starts_with('/') ? fs::path(folder) : fs::path();
+}
+
+fs::path FromEnvironment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value == nullptr ? fs::path() : AbsoluteFolder(value);
+}
+
+constexpr mode_t kPrivateRights = 0700;
+
+// The rights of a real folder (not a link) that this user owns; nothing for anything else.
+std::optional<mode_t> OwnFolderRights(const fs::path &folder)
+{
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
+        return std::nullopt;
+    return status.st_mode & 0777;
+}
+
+}  // namespace
+
+fs::path HomeFolder()
+{
+    if (fs::path home = FromEnvironment("HOME"); !home.empty())
+        return home;
+    if (const passwd *entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] != 0)
+        return entry->pw_dir;
+    return "/";
+}
+
+fs::path UserConfigFolder()
+{
+    if (fs::path config = FromEnvironment("XDG_CONFIG_HOME"); !config.empty())
+        return config;
+    return HomeFolder() / ".config";
+}
+
+fs::path MachineConfigFolder()
+{
+    const char *list = std::getenv("XDG_CONFIG_DIRS");
+    const std::string_view folders = list == nullptr ? "" : list;
+    const fs::path first = AbsoluteFolder(folders.substr(0, folders.find(':')));
+    return first.empty() ? fs::path("/etc/xdg") : first;
+}
+
+fs::path UserCacheFolder()
+{
+    if (fs::path cache = FromEnvironment("XDG_CACHE_HOME"); !cache.empty())
+        return cache;
+    return HomeFolder() / ".cache";
+}
+
+fs::path UserRuntimeFolder()
+{
+    return FromEnvironment("XDG_RUNTIME_DIR");
+}
+
+bool IsPrivateFolder(const fs::path &folder)
+{
+    const std::optional<mode_t> rights = OwnFolderRights(folder);
+    return rights && *rights == kPrivateRights;
+}
+
+bool CreatePrivateFolders(const fs::path &folder)
+{
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error))
+        return !folder.empty();
+    if (folder.has_relative_path() && folder.parent_path() != folder)
+        CreatePrivateFolders(folder.parent_path());
+    return mkdir(folder.c_str(), kPrivateRights) == 0 || errno == EEXIST;
+}
+
+bool MakePrivateFolder(const fs::path &folder)
+{
+    CreatePrivateFolders(folder);
+    const std::optional<mode_t> rights = OwnFolderRights(folder);
+    return rights && (*rights == kPrivateRights || chmod(folder.c_str(), kPrivateRights) == 0);
+}
+
+bool RemoveUnlessRegularFile(const fs::path &path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || unlink(path.c_str()) == 0;
+}
+
+}  // namespace hoarvale::platform

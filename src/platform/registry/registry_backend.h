@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/registry/registry_types.h"
+
+// Where the registry's keys and values really live: the Windows registry there, text hive files elsewhere. Each
+// call stands alone; failures come back as values, and the registry classes turn them into the platform's
+// exceptions. Only TRegistry and the registry's own tests call it.
+namespace hoarvale::platform::backend {
+
+// True when the key exists and can be opened with that access. Creates nothing.
+bool KeyExists(RegistryRoot root, const KeyPath &key, RegistryAccess access);
+
+// The value, or none when the key or the value does not exist or cannot be read.
+std::optional<RegistryValue> ReadValue(RegistryRoot root, const KeyPath &key, std::string_view name);
+
+// Makes sure the key exists, creating it and any missing parent; false when it can be neither found nor made.
+bool CreateKey(RegistryRoot root, const KeyPath &key);
+
+// Sets the value of an existing key; false when the key is missing or the value cannot be stored.
+bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, const RegistryValue &value);
+
+// Where the root's keys and values are kept, for messages: the hive file's path, or the root's name.
+std::string StoreLocation(RegistryRoot root);
+
+// Why the root's store currently reads as empty although it exists (it cannot be read, or cannot be parsed),
+// naming its file; none when it reads as it is or does not exist.
+std::optional<std::string> ReadProblem(RegistryRoot root);
+
+#ifndef _WIN32
+// How many times this process has read a hive file from the disk. A hive file is read again only when it changed,
+// and the tests see through this count that the parsed copy was taken instead.
+std::uint64_t HiveFileReads();
+#endif
+
+}  // namespace hoarvale::platform::backend

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/registry/registry_types.h"
+
+// Small scanners shared by the readers of registry text files: the hive format and Wine's registry file.
+namespace hoarvale::platform {
+
+// Without the spaces and tabs at both ends, or at the start only.
+std::string_view Trim(std::string_view text);
+std::string_view TrimLeft(std::string_view text);
+
+// The value of a hexadecimal digit in either case; none for any other character.
+std::optional<unsigned> HexDigit(char c);
+
+// Up to maxDigits hexadecimal digits from the front of text, which is then past them; none when there is not even one.
+std::optional<std::uint32_t> TakeHex(std::string_view &text, std::size_t maxDigits);
+
+// What follows "hex" (or another form's word) in a value's data: ":" for the form's plain type, or "(N):" for type N
+// in one to eight hexadecimal digits. Data is then past the colon.
+std::optional<RegistryValueType> TakeValueType(std::string_view &data, RegistryValueType plain);
+
+// The data after "dword:": one to eight hexadecimal digits, blanks after them allowed.
+std::optional<RegistryValue> DwordValue(std::string_view digits);
+
+// Bytes of one or two hexadecimal digits separated by commas, blanks around each; a comma after the last byte is
+// allowed, and blank text is no bytes.
+std::optional<RegistryBytes> HexByteList(std::string_view text);
+
+// One character appended as UTF-8.
+void AppendUtf8(std::string &out, char32_t c);
+
+// UTF-16LE bytes as UTF-8; an odd last byte is dropped and an unpaired surrogate becomes U+FFFD.
+std::string Utf16LeToUtf8(std::span<const std::uint8_t> bytes);
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,93 @@
+#include "wine/wine_prefix.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/base/sysutils.h"
+#include "platform/files/folders.h"
+#include "platform/files/source_file.h"
+#include "platform/files/user_folders.h"
+#include "wine/windows_path.h"
+#include "wine/wine_registry.h"
+
+namespace hoarvale::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kWow64Node = "Wow6432Node";
+
+// The file's text when it is a regular file of at most maxBytes.
+std::optional<std::string> ReadRegularFile(const fs::path &path, std::uintmax_t maxBytes)
+{
+    SourceBytes read = ReadSource(path, maxBytes);
+    if (read.problem)
+        return std::nullopt;
+    return std::string(read.bytes.begin(), read.bytes.end());
+}
+
+}  // namespace
+
+fs::path WinePrefixFolder()
+{
+    if (const char *prefix = std::getenv("WINEPREFIX"); prefix != nullptr && prefix[0] != '\0')
+        return prefix[0] == '/' ? fs::path(prefix) : fs::path();
+    return HomeFolder() / ".wine";
+}
+
+std::optional<std::string> ReadWineMachineText(const fs::path &prefix, const KeyPath &key, std::string_view name)
+{
+    std::vector<KeyPath> views;
+    if (!key.empty() && SameName(key.front(), "Software")) {
+        KeyPath redirected = key;
+        redirected.insert(redirected.begin() + 1, std::string(kWow64Node));
+        views.push_back(std::move(redirected));
+    }
+    views.push_back(key);
+
+    if (prefix.empty())
+        return std::nullopt;
+    const std::optional<std::string> text = ReadRegularFile(prefix / "system.reg", kMaxWineRegistryBytes);
+    if (!text)
+        return std::nullopt;
+    const auto isView = [&](const KeyPath &path) {
+        return std::ranges::any_of(
+            views, [&](const KeyPath &view) { return view.size() == path.size() && StartsWithPath(path, view); });
+    };
+    const std::optional<WineRegistry> registry = ParseWineRegistry(*text, isView);
+    if (!registry)
+        return std::nullopt;
+    for (const KeyPath &view : views) {
+        const HiveKey *found = registry->FindKey(view);
+        const RegistryValue *value = found == nullptr ? nullptr : FindValue(*found, name);
+        if (std::optional<std::string> result = value == nullptr ? std::nullopt : TextOfValue(*value);
+            result && !result->empty())
+            return result;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> TranslateWindowsPath(const fs::path &prefix, std::string_view windowsPath)
+{
+    const std::optional<WindowsPath> split = SplitWindowsPath(windowsPath);
+    if (prefix.empty() || !split)
+        return std::nullopt;
+    const std::optional<fs::path> link = FindEntry(prefix / "dosdevices", std::string{split->drive, ':'});
+    std::error_code error;
+    // The drive link's target, so the folder shows as the place it really is ("drive_c", or "/" for drive Z).
+    fs::path folder = link ? fs::canonical(*link, error) : fs::path();
+    if (folder.empty() || error)
+        return std::nullopt;
+    for (const std::string &name : split->names) {
+        const std::optional<fs::path> entry = FindEntry(folder, name);
+        if (!entry)
+            return std::nullopt;
+        folder = *entry;
+    }
+    if (!fs::is_directory(folder, error))
+        return std::nullopt;
+    return folder;
+}
+
+}  // namespace hoarvale::platform

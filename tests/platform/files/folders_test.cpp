@@ -1,0 +1,157 @@
+#include "platform/files/folders.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/sysutils.h"
+#include "platform/files/file_masks.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
+
+namespace hoarvale::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using testing::PrintTo;
+
+struct MaskCase {
+    const char *name;
+    const char *file;
+    const char *mask;
+    bool matches;
+};
+
+class Masks : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(Masks, MatchLikeTheFileLists)
+{
+    EXPECT_EQ(MatchesMask(GetParam().file, GetParam().mask), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Masks,
+                         ::testing::Values(MaskCase{"SummerTexture", "010203s1.bmp", "0?0?0?s?.bmp", true},
+                                           MaskCase{"UpperCaseFromWindowsMedia", "010203S1.BMP", "0?0?0?s?.bmp", true},
+                                           MaskCase{"WinterTextureLeftOut", "010203w1.bmp", "0?0?0?s?.bmp", false},
+                                           MaskCase{"QuestionMarkNeedsACharacter", "01020s1.bmp", "0?0?0?s?.bmp",
+                                                    false},
+                                           MaskCase{"LongerNameLeftOut", "010203s1.bmp.bak", "0?0?0?s?.bmp", false},
+                                           MaskCase{"StarMatchesNothing", "a.bmp", "a*.bmp", true},
+                                           MaskCase{"StarBacktracks", "a.bmp.bmp", "*.bmp", true},
+                                           MaskCase{"StarAlone", "anything", "*", true},
+                                           MaskCase{"NarrowedToOneName", "010203T1.bmp", "010203t1.bmp", true},
+                                           MaskCase{"SecondOfSeveralMasks", "x.txt", "*.bmp;*.txt", true},
+                                           MaskCase{"NoneOfSeveralMasks", "x.png", "*.bmp;*.txt", false},
+                                           MaskCase{"ManyStarsStayQuick", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+                                                    "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c", false}),
+                         testing::RowName());
+
+TEST(FileNames, CompareAndSortWithoutRegardToCase)
+{
+    EXPECT_TRUE(SameText("010203S1.BMP", "010203s1.bmp"));
+    EXPECT_FALSE(SameText("010203s1.bmp", "010203s1.bm"));
+    Names names{"b.bmp", "A.bmp", "a.bmp", "C.bmp"};
+    std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return FileNameLess(a, b); });
+    EXPECT_EQ(names, (Names{"A.bmp", "a.bmp", "b.bmp", "C.bmp"}));
+}
+
+TEST(Folders, ListVisibleEntriesSortedAndFilesByMask)
+{
+    testing::TempDir folder;
+    for (const char *name : {"010102s1.bmp", "010101S1.BMP", "010101w1.bmp", ".010103s1.bmp", "notes.txt"})
+        testing::WriteText(folder / name, "x");
+    for (const char *name : {"zeta", "Alpha", ".hidden", "010104s1.bmp"})
+        fs::create_directory(folder / name);
+
+    EXPECT_EQ(ListFiles(folder.path().string(), "0?0?0?s?.bmp"), (Names{"010101S1.BMP", "010102s1.bmp"}));
+    EXPECT_EQ(ListSubfolders(folder.path().string()), (Names{"010104s1.bmp", "Alpha", "zeta"}));
+    EXPECT_TRUE(ListFiles((folder / "absent").string(), "*").empty());
+}
+
+TEST(Folders, PathPartsInTheListsForm)
+{
+    using testing::NativePath;
+    EXPECT_EQ(JoinPath(NativePath("/a/b"), "c.bmp"), NativePath("/a/b/c.bmp"));
+    EXPECT_EQ(JoinPath(NativePath("/"), "c.bmp"), NativePath("/c.bmp"));
+    EXPECT_EQ(JoinPath("", "c.bmp"), "c.bmp");
+    EXPECT_EQ(ExtractFileName(NativePath("/a/b/c.bmp")), "c.bmp");
+    EXPECT_EQ(ExtractFileName("c.bmp"), "c.bmp");
+    EXPECT_EQ(ExtractFileDir(NativePath("/a/b/c.bmp")), NativePath("/a/b"));
+    EXPECT_EQ(ExtractFileDir(NativePath("/c.bmp")), NativePath("/"));
+    EXPECT_EQ(ExtractFileDir("c.bmp"), "");
+    EXPECT_EQ(FolderChain(NativePath("/a/b")), (Names{NativePath("/"), NativePath("/a"), NativePath("/a/b")}));
+    EXPECT_EQ(FolderChain(NativePath("/")), (Names{NativePath("/")}));
+    EXPECT_TRUE(FolderChain("relative").empty());
+}
+
+TEST(Folders, DriveLettersStartTheirPaths)
+{
+    if (PathDelim != '\\')
+        GTEST_SKIP() << "drive letters are Windows'";
+    EXPECT_EQ(ExtractFileDir("D:c.bmp"), "D:") << "relative to the drive's current folder";
+    EXPECT_EQ(ExtractFileName("D:c.bmp"), "c.bmp");
+    EXPECT_EQ(FolderChain("d:\\Games"), (Names{"d:\\", "d:\\Games"}));
+    EXPECT_EQ(DriveOf("c:\\games\\cfs", {"C:\\", "D:\\"}), "C:\\") << "drive letters in either case";
+    EXPECT_EQ(DriveOf("E:\\games", {"C:\\", "D:\\"}), std::nullopt);
+}
+
+TEST(Folders, WorkingDirectoryMovesAndReadsBackWithoutTrailingDelimiter)
+{
+    const std::string start = GetCurrentDir();
+    testing::TempDir folder;
+    fs::create_directory(folder / "sub");
+    EXPECT_TRUE(SetCurrentDir((folder / "sub").string() + "/"));
+    EXPECT_EQ(GetCurrentDir(), fs::canonical(folder / "sub").string());
+    EXPECT_FALSE(SetCurrentDir((folder / "absent").string()));
+    EXPECT_EQ(GetCurrentDir(), fs::canonical(folder / "sub").string());
+    ASSERT_TRUE(SetCurrentDir(start));
+}
+
+TEST(Drives, RootAndDeviceBackedFolderMountsOnly)
+{
+    testing::TempDir folder;
+    fs::create_directories(folder / "media" / "usb stick");
+    fs::create_directories(folder / "data");
+    testing::WriteText(folder / "hostname", "x");
+    const std::string root = folder.path().string();
+    if (PathDelim != '/')
+        GTEST_SKIP() << "a mount table names folders from the root '/'; Windows has drive letters instead";
+    const std::string table = "overlay / overlay rw 0 0\n"
+                              "proc /proc proc rw 0 0\n"
+                              "tmpfs " +
+                              root +
+                              "/data tmpfs rw 0 0\n"
+                              "/dev/sdb1 " +
+                              root +
+                              "/media/usb\\040stick vfat rw 0 0\n"
+                              "/dev/sda1 " +
+                              root +
+                              "/hostname ext4 rw 0 0\n"
+                              "/dev/sda2 " +
+                              root +
+                              "/data ext4 rw 0 0\n"
+                              "/dev/sda3 " +
+                              root + "/absent ext4 rw 0 0\n";
+    const Names drives = DrivesFromMountTable(table);
+    EXPECT_EQ(drives, (Names{"/", root + "/data", root + "/media/usb stick"}));
+
+    EXPECT_EQ(DriveOf(root + "/data/x", drives), root + "/data");
+    EXPECT_EQ(DriveOf(root + "/database", drives), "/") << "a prefix of the name is not a containing drive";
+    EXPECT_EQ(DriveOf("/", drives), "/");
+    EXPECT_EQ(ListDrives().front(), "/");
+}
+
+TEST(Drives, TheWorkingFolderLiesOnAListedDrive)
+{
+    const Names drives = ListDrives();
+    const std::optional<std::string> drive = DriveOf(GetCurrentDir(), drives);
+    EXPECT_TRUE(drive) << GetCurrentDir();
+    for (const std::string &listed : drives)
+        EXPECT_TRUE(fs::is_directory(listed)) << listed;
+}
+
+}  // namespace
+}  // namespace hoarvale::platform

@@ -1,0 +1,326 @@
+#include "platform/files/replacement_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/hive_test_files.h"
+#include "support/named_rows.h"
+#include "support/test_support.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace hoarvale::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PrintTo;
+
+using Durability = ReplacementFile::Durability;
+
+std::vector<std::string> Entries(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// How one replacement goes: what stands at the destination before it starts, what another writer puts there while
+// it writes, and whether it is committed.
+struct Replacement {
+    const char *name;
+    std::optional<std::string> before;
+    std::optional<std::string> meanwhile;
+    bool commits = true;
+    Durability durability = Durability::Buffered;
+    // What the destination holds at the end; none when it must not exist.
+    std::optional<std::string> after;
+};
+
+class ReplacementEnding : public ::testing::TestWithParam<Replacement> {};
+
+// Whatever stood there, the destination ends either as it was or as the new file, never in between, and no
+// temporary file is left beside it.
+TEST_P(ReplacementEnding, LeavesTheDestinationWholeAndNothingElse)
+{
+    const Replacement &row = GetParam();
+    testing::TempDir folder;
+    const fs::path destination = folder / "out.bmp";
+    if (row.before)
+        testing::WriteText(destination, *row.before);
+    {
+        ReplacementFile file(destination);
+        ASSERT_FALSE(file.Error()) << file.Error().message();
+        ASSERT_TRUE(file.Write(std::string_view("new bytes")));
+        if (row.meanwhile)
+            testing::WriteText(destination, *row.meanwhile);
+        const std::optional<std::string> shown = row.meanwhile ? row.meanwhile : row.before;
+        EXPECT_EQ(fs::exists(destination), shown.has_value()) << "nothing shows before the commit";
+        if (shown) {
+            EXPECT_EQ(testing::ReadText(destination), *shown);
+        }
+        if (row.commits) {
+            EXPECT_TRUE(file.Commit(row.durability)) << file.Error().message();
+        }
+    }
+    EXPECT_EQ(fs::exists(destination), row.after.has_value());
+    if (row.after) {
+        EXPECT_EQ(testing::ReadText(destination), *row.after);
+    }
+    const std::vector<std::string> expected =
+        row.after ? std::vector<std::string>{"out.bmp"} : std::vector<std::string>{};
+    EXPECT_EQ(Entries(folder.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ReplacementEnding,
+    ::testing::Values(
+        Replacement{"NewFileCommitted", std::nullopt, std::nullopt, true, Durability::Buffered, "new bytes"},
+        Replacement{"NewFileCommittedToDisk", std::nullopt, std::nullopt, true, Durability::Synced, "new bytes"},
+        Replacement{"NewFileAbandoned", std::nullopt, std::nullopt, false, Durability::Buffered, std::nullopt},
+        Replacement{"ExistingFileReplaced", "old bytes", std::nullopt, true, Durability::Buffered, "new bytes"},
+        Replacement{"ExistingFileAbandoned", "old bytes", std::nullopt, false, Durability::Buffered, "old bytes"},
+        // Another writer makes the file after this one began: the later commit still takes its place.
+        Replacement{"FileMadeMeanwhileIsReplaced", std::nullopt, "theirs", true, Durability::Buffered, "new bytes"},
+        Replacement{"FileMadeMeanwhileIsReplacedOnDisk", std::nullopt, "theirs", true, Durability::Synced, "new bytes"},
+        Replacement{"FileMadeMeanwhileStaysWhenAbandoned", std::nullopt, "theirs", false, Durability::Buffered,
+                    "theirs"}),
+    testing::RowName());
+
+// Bytes in which every offset shows, so a copy from the wrong place or of the wrong length cannot pass.
+testing::Bytes Numbered(std::size_t length)
+{
+    testing::Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// A copy from an open file: where it starts, how much it takes, and from a file of what length.
+struct CopyFrom {
+    const char *name;
+    std::size_t offset;
+    std::size_t count;
+    std::size_t sourceLength;
+    bool copies;  // False when the file ends before the bytes asked for.
+};
+
+class ReplacementCopy : public ::testing::TestWithParam<CopyFrom> {};
+
+// The destination holds what was written and then exactly the bytes asked for, or stays as it was when the source
+// ends too soon.
+TEST_P(ReplacementCopy, AppendsTheBytesOfTheOpenFile)
+{
+    const CopyFrom &row = GetParam();
+    testing::TempDir folder;
+    const testing::Bytes source = Numbered(row.sourceLength);
+    testing::WriteBytes(folder / "source.bmp", source);
+    testing::WriteText(folder / "out.bmp", "old");
+    std::FILE *file = std::fopen((folder / "source.bmp").string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+
+    ReplacementFile out(folder / "out.bmp");
+    ASSERT_TRUE(out.Write(std::string_view("front")));
+    const bool copied = out.WriteFrom(file, row.offset, row.count);
+    std::fclose(file);
+    EXPECT_EQ(copied, row.copies);
+    if (!row.copies) {
+        EXPECT_EQ(out.Error(), SourceEndedError());
+        EXPECT_FALSE(out.Commit());
+        EXPECT_EQ(testing::ReadText(folder / "out.bmp"), "old");
+        return;
+    }
+    ASSERT_TRUE(out.Commit()) << out.Error().message();
+    testing::Bytes expected{'f', 'r', 'o', 'n', 't'};
+    expected.insert(expected.end(), source.begin() + static_cast<std::ptrdiff_t>(row.offset),
+                    source.begin() + static_cast<std::ptrdiff_t>(row.offset + row.count));
+    EXPECT_EQ(testing::ReadBytes(folder / "out.bmp"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, ReplacementCopy,
+                         ::testing::Values(CopyFrom{"TheRestOfATexture", 4096, 62518, 66614, true},
+                                           CopyFrom{"AMiddlePart", 1078, 3000, 66614, true},
+                                           // More than the kernel copies in one go, and not a multiple of a page.
+                                           CopyFrom{"ALargeFile", 1, 3'000'001, 3'000'002, true},
+                                           CopyFrom{"NothingAtTheEnd", 100, 0, 100, true},
+                                           CopyFrom{"PastTheEnd", 4096, 62519, 66614, false},
+                                           CopyFrom{"FromBeyondTheEnd", 70000, 10, 66614, false}),
+                         testing::RowName());
+
+// A file rewritten only where it begins: whether its destination exists, whether something was written first, how
+// long the new front is, and how much of a source of what length is asked for.
+struct FrontCopy {
+    const char *name;
+    bool destinationExists;
+    bool writtenBefore;
+    std::size_t frontLength;
+    std::size_t size;
+    std::size_t sourceLength;
+    std::error_code error;  // Empty when the copy works.
+};
+
+class ReplacementFrontCopy : public ::testing::TestWithParam<FrontCopy> {};
+
+// The result is the new front and then the source after it, however the bytes got there; a failure leaves the
+// destination as it was and nothing beside it.
+TEST_P(ReplacementFrontCopy, HoldsTheNewFrontAndThenTheSource)
+{
+    const FrontCopy &row = GetParam();
+    testing::TempDir folder;
+    const testing::Bytes source = Numbered(row.sourceLength);
+    testing::WriteBytes(folder / "source.bmp", source);
+    if (row.destinationExists)
+        testing::WriteText(folder / "out.bmp", "old");
+    testing::Bytes front(row.frontLength, 0xA5);
+    std::FILE *file = std::fopen((folder / "source.bmp").string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+
+    testing::Bytes expected;
+    {
+        ReplacementFile out(folder / "out.bmp");
+        if (row.writtenBefore) {
+            ASSERT_TRUE(out.Write(std::string_view("head")));
+            expected = {'h', 'e', 'a', 'd'};
+        }
+        const bool copied = out.WriteWithFront(front, file, row.size);
+        EXPECT_EQ(copied, !row.error);
+        EXPECT_EQ(out.Error(), row.error);
+        EXPECT_EQ(out.Commit(), !row.error);
+    }
+    std::fclose(file);
+    const std::vector<std::string> left = Entries(folder.path());
+    if (row.error) {
+        EXPECT_EQ(left, (row.destinationExists ? std::vector<std::string>{"out.bmp", "source.bmp"}
+                                               : std::vector<std::string>{"source.bmp"}));
+        if (row.destinationExists) {
+            EXPECT_EQ(testing::ReadText(folder / "out.bmp"), "old");
+        }
+        return;
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"out.bmp", "source.bmp"}));
+    expected.insert(expected.end(), front.begin(), front.end());
+    expected.insert(expected.end(), source.begin() + static_cast<std::ptrdiff_t>(row.frontLength),
+                    source.begin() + static_cast<std::ptrdiff_t>(row.size));
+    EXPECT_EQ(testing::ReadBytes(folder / "out.bmp"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontCopies, ReplacementFrontCopy,
+    ::testing::Values(FrontCopy{"ANewTexture", false, false, 4096, 66614, 66614, {}},
+                      FrontCopy{"ATextureReplaced", true, false, 4096, 66614, 66614, {}},
+                      // After other bytes the front can only follow them.
+                      FrontCopy{"AfterOtherBytes", false, true, 4096, 66614, 66614, {}},
+                      FrontCopy{"PartOfALongerSource", false, false, 1078, 5000, 66614, {}},
+                      FrontCopy{"AFrontThatIsAll", true, false, 1078, 1078, 1078, {}},
+                      FrontCopy{"ASourceCutShort", false, false, 4096, 66614, 60000, SourceEndedError()},
+                      FrontCopy{"ASourceCutShortReplacing", true, false, 4096, 66614, 60000, SourceEndedError()},
+                      FrontCopy{"AFrontLongerThanTheFile", false, false, 4096, 1000, 66614,
+                                std::make_error_code(std::errc::invalid_argument)}),
+    testing::RowName());
+
+#ifndef _WIN32
+
+// Between two filesystems the kernel may refuse to copy; the bytes then go through this process.
+TEST(ReplacementCopyAcross, FilesystemsCopiesAllTheSame)
+{
+    testing::TempDir folder;
+    const fs::path memory = "/dev/shm";
+    struct stat here {};
+    struct stat there {};
+    if (stat(folder.path().c_str(), &here) != 0 || stat(memory.c_str(), &there) != 0 || here.st_dev == there.st_dev ||
+        access(memory.c_str(), W_OK) != 0)
+        GTEST_SKIP() << "no second filesystem to write to";
+    const testing::Bytes source = Numbered(300'000);
+    testing::WriteBytes(folder / "source.bmp", source);
+    std::FILE *file = std::fopen((folder / "source.bmp").string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const fs::path destination = memory / ("hoarvale-copy-" + std::to_string(getpid()) + ".bmp");
+    {
+        ReplacementFile out(destination);
+        EXPECT_TRUE(out.WriteFrom(file, 0, source.size()) && out.Commit()) << out.Error().message();
+    }
+    std::fclose(file);
+    EXPECT_EQ(testing::ReadBytes(destination), source);
+    fs::remove(destination);
+}
+
+struct FileMode {
+    const char *name;
+    std::optional<mode_t> existing;
+    unsigned newFileMode;
+    mode_t expected;
+};
+
+class ReplacementMode : public ::testing::TestWithParam<FileMode> {};
+
+// A new file gets the mode asked for less the umask; a replaced one keeps its own, whichever way it was written.
+TEST_P(ReplacementMode, IsTheAskedOrTheKeptOne)
+{
+    const FileMode &row = GetParam();
+    testing::TempDir folder;
+    const fs::path destination = folder / "settings.reg";
+    if (row.existing) {
+        testing::WriteText(destination, "old");
+        ASSERT_EQ(chmod(destination.c_str(), *row.existing), 0);
+    }
+    const mode_t previous = umask(022);
+    const std::error_code error = ReplaceFileContents(destination, "new", Durability::Buffered, row.newFileMode);
+    umask(previous);
+    ASSERT_FALSE(error) << error.message();
+    struct stat status {};
+    ASSERT_EQ(stat(destination.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplacementMode,
+                         ::testing::Values(FileMode{"NewPrivateFile", std::nullopt, 0600, 0600},
+                                           FileMode{"NewFileLessTheUmask", std::nullopt, 0666, 0644},
+                                           FileMode{"ExistingFileKeepsItsMode", 0640, 0600, 0640}),
+                         testing::RowName());
+
+// Whether this folder's filesystem has files without a name, which the kernel removes with their last handle.
+bool HasUnnamedFiles(const fs::path &folder)
+{
+    const int file = open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    close(file);
+    return true;
+}
+
+// A writer killed before it commits a new file leaves nothing at all behind, not even a temporary file for a later
+// writer to clean.
+TEST(ReplacementFileKilled, LeavesNothingOfANewFile)
+{
+    testing::TempDir folder;
+    if (!HasUnnamedFiles(folder.path()))
+        GTEST_SKIP() << "this filesystem names every file; the next writer removes what a killed one left";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacementFile file(folder / "out.bmp");
+        const bool written = !file.Error() && file.Write(std::string_view("half of it"));
+        _exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{});
+}
+
+#endif
+
+}  // namespace
+}  // namespace hoarvale::platform
