@@ -13,7 +13,7 @@
 
 namespace hoarvale::platform {
 
-// Decodes a whole bitmap file's bytes by the platform's own rules (platform/core/bitmap_decode.h): bitmaps of 1, 4 and
+// Decodes a whole bitmap file's bytes by the platform's own rules (platform/bitmap/bitmap_decode.h): bitmaps of 1, 4 and
 // 8 bits become indexed images with 256 colours, others RGB32; an empty file is an empty image. Raises EReadError or
 // EInvalidGraphic with the platform's fixed messages.
 QImage DecodeBitmap(std::span<const std::uint8_t> bytes);

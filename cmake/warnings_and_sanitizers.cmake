@@ -1,0 +1,21 @@
+# The warnings every library under src/ is held to. Tests, tools and benchmarks get the plain set below.
+add_library(hoarvale_warnings INTERFACE)
+if(MSVC)
+  target_compile_options(hoarvale_warnings INTERFACE /W4 $<$<BOOL:${HOARVALE_WERROR}>:/WX>)
+  add_compile_options(/W4 /utf-8 $<$<BOOL:${HOARVALE_WERROR}>:/WX>)
+else()
+  target_compile_options(hoarvale_warnings INTERFACE
+    -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wpedantic -Wold-style-cast
+    $<$<BOOL:${HOARVALE_WERROR}>:-Werror>)
+  add_compile_options(-Wall -Wextra $<$<BOOL:${HOARVALE_WERROR}>:-Werror>)
+endif()
+
+if(HOARVALE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(HOARVALE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
