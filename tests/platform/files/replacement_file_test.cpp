@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,77 @@ INSTANTIATE_TEST_SUITE_P(
         Replacement{"FileMadeMeanwhileStaysWhenAbandoned", std::nullopt, "theirs", false, Durability::Buffered,
                     "theirs"}),
     testing::RowName());
+
+bool MakeFile(const fs::path &path)
+{
+    testing::WriteText(path, "old bytes");
+    return true;
+}
+
+bool MakeFolder(const fs::path &path)
+{
+    return fs::create_directory(path);
+}
+
+// A link to the null device, a character device that is written straight into; false where there is none.
+bool LinkToNullDevice(const fs::path &path)
+{
+    std::error_code error;
+    if (!fs::exists("/dev/null", error))
+        return false;
+    fs::create_symlink("/dev/null", path, error);
+    return !error;
+}
+
+// What stands at the destination before a replacement starts.
+struct Standing {
+    const char *name;
+    // Makes it at the path; none for nothing at all. False where the system cannot, and the row is skipped.
+    bool (*make)(const fs::path &path);
+    // The failure the replacement starts with; none when it writes and commits.
+    std::optional<std::errc> refused;
+    // What reading the destination gives once committed: a device written into keeps its place.
+    std::optional<std::string> after;
+};
+
+class ReplacementStanding : public ::testing::TestWithParam<Standing> {};
+
+// A folder is refused, a device is written straight into and a pipe that nobody reads fails at once; whatever
+// stood there is the file replaced, and no other file is.
+TEST_P(ReplacementStanding, DecidesHowTheDestinationIsWritten)
+{
+    const Standing &row = GetParam();
+    testing::TempDir folder;
+    const fs::path destination = folder / "out.bmp";
+    const fs::path other = folder / "other.bmp";
+    testing::WriteText(other, "other");
+    if (row.make && !row.make(destination))
+        GTEST_SKIP() << "this system cannot make it";
+    ReplacementFile file(destination);
+    EXPECT_EQ(file.Replaces(destination), row.make != nullptr);
+    EXPECT_FALSE(file.Replaces(other));
+    if (row.refused) {
+        EXPECT_EQ(file.Error(), std::make_error_code(*row.refused));
+        EXPECT_FALSE(file.Write(std::string_view("new bytes")));
+    } else {
+        ASSERT_FALSE(file.Error()) << file.Error().message();
+        EXPECT_TRUE(file.Write(std::string_view("new bytes")));
+        EXPECT_TRUE(file.Commit()) << file.Error().message();
+    }
+    if (row.after) {
+        EXPECT_EQ(testing::ReadText(destination), *row.after);
+    }
+    EXPECT_EQ(testing::ReadText(other), "other");
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, ReplacementStanding,
+                         ::testing::Values(Standing{"Nothing", nullptr, std::nullopt, "new bytes"},
+                                           Standing{"AFile", MakeFile, std::nullopt, "new bytes"},
+                                           Standing{"AFolder", MakeFolder, std::errc::is_a_directory, std::nullopt},
+                                           Standing{"ALinkToTheNullDevice", LinkToNullDevice, std::nullopt, ""},
+                                           Standing{"APipeNobodyReads", testing::MakeFifo,
+                                                    std::errc::no_such_device_or_address, std::nullopt}),
+                         testing::RowName());
 
 // Bytes in which every offset shows, so a copy from the wrong place or of the wrong length cannot pass.
 testing::Bytes Numbered(std::size_t length)

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+// The system calls a replacement file is made with: the POSIX ones here, those of Windows there, one file each and
+// one signature for both. Failures come back as -1 or false with errno set, as the calls themselves report them.
+// Only ReplacementFile and the clean-up of its temporary files call them.
+namespace hoarvale::platform::replacement {
+
+// A file's device and number, which name it through any link or spelling.
+using FileIdentity = std::pair<std::uintmax_t, std::uintmax_t>;
+
+// What stood at a destination when its replacement began.
+struct StandingFile {
+    enum class Kind {
+        // Nothing: the replacement may be a file without a name.
+        Nothing,
+        // A file to be replaced, or nothing that could be looked at.
+        Replaceable,
+        Folder,
+        BlockDevice,
+        // A character device or a pipe, which is written straight into.
+        WrittenInto,
+    };
+
+    Kind kind = Kind::Replaceable;
+    // None where nothing stood or the system does not tell.
+    std::optional<FileIdentity> identity;
+};
+
+// One look at what stands at the destination now.
+StandingFile LookAtDestination(const std::filesystem::path &destination);
+
+// Whether the file at `path` is what LookAtDestination saw at the destination, through any link or spelling.
+bool WasStanding(const std::filesystem::path &destination, const std::optional<FileIdentity> &identity,
+                 const std::filesystem::path &path);
+
+// Opens a device or pipe to write straight into; -1 where it cannot be opened.
+int OpenStraight(const std::filesystem::path &path);
+
+// Creates a new file under the path, failing with EEXIST where the name is taken; -1 where it cannot.
+int CreateExclusive(const std::filesystem::path &path, unsigned mode);
+
+// Creates a file without a name in the folder; -1 where the system has none such.
+int CreateUnnamed(const std::filesystem::path &folder, unsigned mode);
+
+// Writes some of the bytes where the file stands, or from the offset on; how many, or -1.
+std::int64_t WriteSome(int file, const std::uint8_t *data, std::size_t size);
+std::int64_t WriteSomeAt(int file, const std::uint8_t *data, std::size_t size, std::uintmax_t offset);
+
+// Reads from the offset on; -1, or 0 where the file ends.
+std::int64_t ReadAt(int file, std::uint8_t *data, std::size_t size, std::uintmax_t offset);
+
+// Copies within the kernel, from the offset on, which moves on with what was copied. -1 where the kernel cannot copy
+// between these two files; 0 where the source ends.
+std::int64_t KernelCopy(int from, std::uintmax_t &offset, int to, std::uintmax_t count);
+
+bool SyncFile(int file);
+bool CloseFile(int file);
+
+// Gives the new file the permissions of the one it replaces.
+bool KeepPermissions(int file, const std::filesystem::path &destination);
+
+// Renames the file over the destination, through to the disk when it was synced.
+bool MoveInPlace(const std::filesystem::path &from, const std::filesystem::path &to, bool synced);
+
+// Flushes the folder, so that a rename in it lasts.
+void SyncFolder(const std::filesystem::path &folder);
+
+// Holds a new temporary file through `lock` against cleaners; false when a cleaner took it first.
+bool HoldTemporary(int file, int &lock);
+
+// Holds a file without a name through `lock`, before it is given a temporary one.
+void HoldUnnamed(int file, int &lock);
+
+// Gives the file without a name a name; fails with EEXIST when the name is taken.
+bool LinkUnnamed(int file, const std::filesystem::path &name);
+
+// Removes a temporary file that no writer holds.
+void RemoveIfStale(const std::filesystem::path &path);
+
+}  // namespace hoarvale::platform::replacement

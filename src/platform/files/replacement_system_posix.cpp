@@ -1,0 +1,182 @@
+// The system calls of a replacement file on Linux and other POSIX systems. Built everywhere but Windows.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/replacement_system.h"
+
+namespace hoarvale::platform::replacement {
+
+namespace fs = std::filesystem;
+
+// A folder cannot be replaced, a block device is never written, a character device or pipe is written into.
+StandingFile LookAtDestination(const fs::path &destination)
+{
+    struct stat existing {};
+    if (stat(destination.c_str(), &existing) != 0)
+        return {errno == ENOENT ? StandingFile::Kind::Nothing : StandingFile::Kind::Replaceable, std::nullopt};
+    const FileIdentity identity(existing.st_dev, existing.st_ino);
+    if (S_ISREG(existing.st_mode))
+        return {StandingFile::Kind::Replaceable, identity};
+    if (S_ISDIR(existing.st_mode))
+        return {StandingFile::Kind::Folder, identity};
+    if (S_ISBLK(existing.st_mode))
+        return {StandingFile::Kind::BlockDevice, identity};
+    return {StandingFile::Kind::WrittenInto, identity};
+}
+
+// The look taken at the start settles it for a new destination, which has no identity.
+bool WasStanding(const fs::path &, const std::optional<FileIdentity> &identity, const fs::path &path)
+{
+    struct stat other {};
+    return identity && stat(path.c_str(), &other) == 0 && FileIdentity(other.st_dev, other.st_ino) == *identity;
+}
+
+// Not waiting for a reader: a pipe nobody reads fails at once instead of hanging.
+int OpenStraight(const fs::path &path)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file < 0 || fcntl(file, F_SETFL, 0) == 0)
+        return file;
+    const int error = errno;
+    close(file);
+    errno = error;
+    return -1;
+}
+
+int CreateExclusive(const fs::path &path, unsigned mode)
+{
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+// A new destination's bytes go to a file without a name, which is linked under the destination's name once
+// complete: the kernel removes it however the writer ends, and no temporary name is made and renamed. None where the
+// filesystem has no such files, or without /proc, through which such a file is linked by a process without
+// privileges.
+int CreateUnnamed(const fs::path &folder, unsigned mode)
+{
+    static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    if (!linkable)
+        return -1;
+    return open(folder.empty() ? "." : folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+std::int64_t WriteSome(int file, const std::uint8_t *data, std::size_t size)
+{
+    return write(file, data, size);
+}
+
+std::int64_t WriteSomeAt(int file, const std::uint8_t *data, std::size_t size, std::uintmax_t offset)
+{
+    return pwrite(file, data, size, static_cast<off_t>(offset));
+}
+
+std::int64_t ReadAt(int file, std::uint8_t *data, std::size_t size, std::uintmax_t offset)
+{
+    return pread(file, data, size, static_cast<off_t>(offset));
+}
+
+std::int64_t KernelCopy(int from, std::uintmax_t &offset, int to, std::uintmax_t count)
+{
+    auto at = static_cast<off_t>(offset);
+    const ssize_t copied =
+        copy_file_range(from, &at, to, nullptr, static_cast<std::size_t>(std::min<std::uintmax_t>(count, 1u << 30)), 0);
+    if (copied > 0)
+        offset += static_cast<std::uintmax_t>(copied);
+    return copied;
+}
+
+bool SyncFile(int file)
+{
+    return fsync(file) == 0;
+}
+
+bool CloseFile(int file)
+{
+    return close(file) == 0;
+}
+
+// A file that replaces another keeps its permissions, as writing into the old one would have.
+bool KeepPermissions(int file, const fs::path &destination)
+{
+    struct stat existing {};
+    if (stat(destination.c_str(), &existing) != 0)
+        return true;
+    return fchmod(file, existing.st_mode & 0777) == 0;
+}
+
+bool MoveInPlace(const fs::path &from, const fs::path &to, bool)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The rename itself lasts only once the folder is flushed too.
+void SyncFolder(const fs::path &folder)
+{
+    const int handle = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle >= 0) {
+        fsync(handle);
+        close(handle);
+    }
+}
+
+// A running writer holds an exclusive lock on its temporary file through a second handle, kept until the file is
+// renamed or removed; a killed writer's lock goes with it, which is how a cleaner tells a stale file. False when a
+// cleaner took the file between its creation and the lock: that file is the cleaner's to remove.
+bool HoldTemporary(int file, int &lock)
+{
+    lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
+    if (lock < 0)
+        return true;
+    // Where the filesystem has no locks, cleaners cannot take one either and leave every file alone.
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    struct stat status {};
+    return fstat(file, &status) == 0 && status.st_nlink > 0;
+}
+
+void HoldUnnamed(int file, int &lock)
+{
+    lock = fcntl(file, F_DUPFD_CLOEXEC, 0);
+    if (lock >= 0)
+        flock(lock, LOCK_EX | LOCK_NB);
+}
+
+// Linking the handle itself takes a privilege that most processes lack, and fails without it as a missing file
+// does; linking it through /proc takes none, but a lookup more. Which of them works is found once.
+bool LinkUnnamed(int file, const fs::path &name)
+{
+    static std::atomic<bool> byHandle = true;
+    if (byHandle) {
+        if (linkat(file, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        byHandle = false;
+    }
+    const std::string handle = "/proc/self/fd/" + std::to_string(file);
+    return linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Removes the file when it is a regular file that no writer holds, checking under the lock that the name still
+// leads to the file locked.
+void RemoveIfStale(const fs::path &path)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    struct stat held {};
+    struct stat named {};
+    if (fstat(file, &held) == 0 && S_ISREG(held.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        unlink(path.c_str());
+    close(file);
+}
+
+}  // namespace hoarvale::platform::replacement

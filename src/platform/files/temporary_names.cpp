@@ -1,0 +1,90 @@
+#include "platform/files/temporary_names.h"
+
+#include <optional>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+#include "platform/files/replacement_file.h"
+#include "platform/files/replacement_system.h"
+
+namespace hoarvale::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kRandomLetters = 6;
+// Leaves room for the mark and the random letters within a file name's usual limit of 255 bytes.
+constexpr std::size_t kNameKept = 240;
+
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// The destination's name as far as its temporary files keep it.
+std::string KeptName(const fs::path &destination)
+{
+    return destination.filename().string().substr(0, kNameKept);
+}
+
+// Whether the name ends in the random letters of a temporary file.
+bool EndsInRandomLetters(std::string_view name)
+{
+    return name.size() >= kRandomLetters &&
+           name.substr(name.size() - kRandomLetters).find_first_not_of(kLetters) == std::string_view::npos;
+}
+
+// The destination's name (as far as it is kept) in the name of a temporary file, ".NAME.tmp-XXXXXX"; none for
+// another name.
+std::optional<std::string_view> DestinationOfTemporary(std::string_view name)
+{
+    const std::size_t marks = 1 + kTemporaryMark.size() + kRandomLetters;
+    if (name.size() <= marks || name.size() > marks + kNameKept || !name.starts_with('.') ||
+        !EndsInRandomLetters(name) ||
+        name.substr(name.size() - kRandomLetters - kTemporaryMark.size(), kTemporaryMark.size()) != kTemporaryMark)
+        return std::nullopt;
+    return name.substr(1, name.size() - marks);
+}
+
+}  // namespace
+
+namespace replacement {
+
+std::string TemporaryPrefix(const fs::path &destination)
+{
+    return "." + KeptName(destination) + std::string(kTemporaryMark);
+}
+
+// The letters only keep writers apart, and a taken name is tried again, so one seed from the system per thread will
+// do: opening the system's source of randomness for every file cost more than writing the file.
+std::string RandomLetters()
+{
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    std::string letters;
+    for (std::size_t i = 0; i < kRandomLetters; ++i)
+        letters += kLetters[pick(generator)];
+    return letters;
+}
+
+}  // namespace replacement
+
+void RemoveLeftoverReplacements(const fs::path &destination)
+{
+    const std::string kept = KeptName(destination);
+    RemoveStaleReplacements(destination.parent_path(), [&kept](std::string_view name) { return name == kept; });
+}
+
+void RemoveStaleReplacements(const fs::path &folder, const std::function<bool(std::string_view name)> &chosen)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const std::optional<std::string_view> destination = DestinationOfTemporary(name);
+        if (destination && chosen(*destination))
+            replacement::RemoveIfStale(entry->path());
+    }
+}
+
+}  // namespace hoarvale::platform
