@@ -13,7 +13,10 @@ trap '[[ -n $program ]] && kill "$program" 2>/dev/null; rm -rf "$folder"' EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# A program in the background would read /dev/null; this one reads what the caller gave.
+# The files exist before the copies start, which would otherwise find nothing to follow when they are quicker than
+# the program's own start. A program in the background would read /dev/null; this one reads what the caller gave.
+: >"$folder/out"
+: >"$folder/err"
 "$@" <&0 >"$folder/out" 2>"$folder/err" &
 program=$!
 # Each copy ends once it has read everything the program wrote before it ended.
