@@ -14,8 +14,10 @@
 #include "platform/files/replacement_file.h"
 #include "season/texture_rewrite.h"
 #include "support/bitmap_parts.h"
+#include "support/bytes.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale {
 namespace {

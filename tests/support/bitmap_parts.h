@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/bytes.h"
 
 namespace hoarvale::testing {
 

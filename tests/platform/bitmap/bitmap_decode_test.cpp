@@ -8,6 +8,7 @@
 
 #include "bitmap8.h"
 #include "support/bitmap_parts.h"
+#include "support/bytes.h"
 
 namespace hoarvale::platform {
 namespace {

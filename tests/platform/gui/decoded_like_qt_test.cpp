@@ -9,7 +9,11 @@
 #include "bitmap8.h"
 #include "platform/gui/image.h"
 #include "support/bitmap_parts.h"
-#include "support/test_support.h"
+#include "support/bytes.h"
+#include "support/native_paths.h"
+#include "support/processes.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale::platform {
 namespace {
