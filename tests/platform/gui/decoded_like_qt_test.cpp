@@ -18,10 +18,10 @@
 namespace hoarvale::platform {
 namespace {
 
-using testing::BitmapParts;
 using testing::Bytes;
-using testing::EncodeBitmap;
 using testing::Encoded;
+using tools::BitmapParts;
+using tools::EncodeBitmap;
 
 void ExpectDecodedLikeQt(const Bytes &bytes)
 {
