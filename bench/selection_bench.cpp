@@ -20,7 +20,7 @@
 #include "platform/base/beep.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
-#include "support/test_support.h"
+#include "support/isolated_user_folders.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/main_window.h"
 #include "platform/base/beep.h"
 #include "platform/gui/application.h"
-#include "support/test_support.h"
+#include "support/isolated_user_folders.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "platform/base/beep.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
-#include "support/test_support.h"
+#include "support/environment_variables.h"
+#include "support/isolated_user_folders.h"
 
 namespace fs = std::filesystem;
 

@@ -23,7 +23,9 @@
 #include "settings/work_files.h"
 #include "support/hive_test_files.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/native_paths.h"
+#include "support/test_files.h"
+#include "support/test_registry_keys.h"
 #include "window_fixture.h"
 
 namespace hoarvale::app {

@@ -24,8 +24,10 @@
 #include "season/texture_layout.h"
 #include "season_textures.h"
 #include "settings/work_files.h"
+#include "support/bytes.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/native_paths.h"
+#include "support/test_files.h"
 #include "texture_file/texture_file.h"
 #include "window_fixture.h"
 

@@ -18,10 +18,13 @@
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "settings/work_files.h"
+#include "support/bytes.h"
 #include "support/gui/active_window.h"
 #include "support/gui/error_boxes.h"
 #include "support/hive_test_files.h"
-#include "support/test_support.h"
+#include "support/isolated_user_folders.h"
+#include "support/native_paths.h"
+#include "support/test_files.h"
 
 namespace hoarvale::app::testing_window {
 

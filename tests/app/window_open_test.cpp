@@ -17,7 +17,9 @@
 #include "platform/gui/image.h"
 #include "season_textures.h"
 #include "settings/work_files.h"
-#include "support/test_support.h"
+#include "support/bytes.h"
+#include "support/native_paths.h"
+#include "support/test_files.h"
 #include "window_fixture.h"
 
 namespace hoarvale::app {

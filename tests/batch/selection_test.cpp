@@ -14,8 +14,10 @@
 #include "platform/files/replacement_file.h"
 #include "season/texture_rewrite.h"
 #include "support/bitmap_parts.h"
+#include "support/bytes.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale {
 namespace {
@@ -45,7 +47,7 @@ Bytes Texture(std::uint8_t shade)
 // neighbours', so a copy from the wrong place shows. As run-length data it is written in absolute runs.
 Bytes WideTexture(int rows, bool runLength)
 {
-    testing::BitmapParts parts;
+    tools::BitmapParts parts;
     parts.width = 200;
     parts.height = rows;
     for (std::uint32_t i = 0; i < 256; ++i)
@@ -59,7 +61,7 @@ Bytes WideTexture(int rows, bool runLength)
     }
     if (!runLength) {
         parts.pixels = testing::BottomUpRows(pixelRows);
-        return testing::EncodeBitmap(parts);
+        return tools::EncodeBitmap(parts);
     }
     parts.compression = 1;
     for (auto row = pixelRows.rbegin(); row != pixelRows.rend(); ++row) {
@@ -68,7 +70,7 @@ Bytes WideTexture(int rows, bool runLength)
         parts.pixels.insert(parts.pixels.end(), {0, 0});
     }
     parts.pixels.back() = 1;  // The last end of line is the end of the bitmap.
-    return testing::EncodeBitmap(parts);
+    return tools::EncodeBitmap(parts);
 }
 
 // What the selection must hold for a texture: its winter and then its fall conversion, drawn on the given snow.

@@ -13,8 +13,14 @@
 #include "season/texture_layout.h"
 #include "season/texture_rewrite.h"
 #include "settings/stored_settings.h"
+#include "support/bytes.h"
 #include "support/hive_test_files.h"
+#include "support/isolated_user_folders.h"
+#include "support/loop_device.h"
 #include "support/named_rows.h"
+#include "support/processes.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale {
 namespace {

@@ -8,7 +8,8 @@
 
 #include "bitmap8.h"
 #include "cli/command_line.h"
-#include "support/test_support.h"
+#include "support/bytes.h"
+#include "support/processes.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale::testing {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {

@@ -6,8 +6,15 @@
 
 #include "cli_test_support.h"
 #include "platform/files/replacement_file.h"
+#include "support/bytes.h"
 #include "support/hive_test_files.h"
+#include "support/loop_device.h"
 #include "support/named_rows.h"
+#include "support/native_paths.h"
+#include "support/processes.h"
+#include "support/resource_limits.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {

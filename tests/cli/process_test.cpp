@@ -9,7 +9,14 @@
 
 #include "cli_test_support.h"
 #include "platform/base/sysutils.h"
+#include "support/bytes.h"
+#include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
+#include "support/native_paths.h"
+#include "support/processes.h"
+#include "support/resource_limits.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale {

@@ -8,7 +8,11 @@
 #include "cli_test_support.h"
 #include "platform/base/sysutils.h"
 #include "support/hive_test_files.h"
+#include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
+#include "support/native_paths.h"
+#include "support/processes.h"
+#include "support/test_files.h"
 #include "support/wine_test_prefix.h"
 
 namespace hoarvale {

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/processes.h"
+#include "support/temp_folder.h"
 
 namespace hoarvale::number_text {
 namespace {

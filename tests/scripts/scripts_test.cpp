@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/bytes.h"
+#include "support/isolated_user_folders.h"
+#include "support/processes.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "bitmap8.h"
+#include "support/bytes.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
 
 namespace hoarvale::season {
 namespace {

@@ -4,8 +4,11 @@
 
 #include "platform/base/beep.h"
 #include "platform/base/sysutils.h"
+#include "support/environment_variables.h"
 #include "support/hive_test_files.h"
+#include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
+#include "support/native_paths.h"
 #include "support/wine_test_prefix.h"
 
 namespace hoarvale::settings {

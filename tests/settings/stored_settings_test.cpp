@@ -6,7 +6,10 @@
 
 #include "platform/base/exceptions.h"
 #include "support/hive_test_files.h"
+#include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
+#include "support/test_files.h"
+#include "support/test_registry_keys.h"
 
 namespace hoarvale::settings {
 namespace {

@@ -9,8 +9,10 @@
 #endif
 
 #include "settings/work_files.h"
+#include "support/bytes.h"
+#include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/test_files.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale::settings {

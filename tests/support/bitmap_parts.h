@@ -1,37 +1,19 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <vector>
 
-#include "support/test_support.h"
+#include "bitmap8.h"
+#include "support/bytes.h"
 
+// Helpers for tables of bitmap files made from their parts (tools::BitmapParts), broken or not.
 namespace hoarvale::testing {
-
-// The parts of a bitmap file, written as given and never checked, so that tests can make broken files as easily as
-// good ones. The core header (infoBytes 12) takes the width and height as 16-bit numbers and writes 3-byte colours.
-struct BitmapParts {
-    std::uint32_t infoBytes = 40;
-    std::int32_t width = 1;
-    std::int32_t height = 1;
-    std::uint16_t planes = 1;
-    std::uint16_t bits = 8;
-    std::uint32_t compression = 0;
-    std::uint32_t coloursUsed = 0;
-    std::vector<std::uint32_t> masks;          // Written right after the information header.
-    std::vector<std::uint32_t> colours;        // 0xRRGGBB, after the masks.
-    Bytes pixels;                              // As the file holds them, right after the colours.
-    std::optional<std::uint32_t> pixelOffset;  // What the file header says; where the pixels are when not given.
-};
-
-Bytes EncodeBitmap(const BitmapParts &parts);
 
 // The file of the parts after a change to them, for a row of a table that differs from a good file in one thing.
 template <typename Change>
-Bytes Encoded(BitmapParts parts, Change change)
+Bytes Encoded(tools::BitmapParts parts, Change change)
 {
     change(parts);
-    return EncodeBitmap(parts);
+    return tools::EncodeBitmap(parts);
 }
 
 // Pixel bytes of uncompressed rows given from the top down, as a bottom-up file holds them: the bottom row first,

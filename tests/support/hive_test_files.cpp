@@ -1,5 +1,8 @@
 #include "support/hive_test_files.h"
 
+#include "support/test_files.h"
+#include "support/test_registry_keys.h"
+
 #ifdef _WIN32
 #include <stdexcept>
 
@@ -36,34 +39,6 @@ void LoadIntoRegistry(const platform::Hive &hive)
             if (!platform::backend::WriteValue(root, below, value.name, value.value))
                 throw std::runtime_error("cannot set the test value " + value.name);
     }
-}
-
-// Every key and value below the key, a line each, so a test can show that nothing changed there.
-void SnapshotKey(HKEY parent, const std::string &path, std::map<std::string, std::string> &snapshot)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
-    snapshot["registry:" + path] = "(key)";
-    for (DWORD index = 0;; ++index) {
-        char name[16384];
-        DWORD nameSize = sizeof name;
-        DWORD type = 0;
-        BYTE data[4096];
-        DWORD dataSize = sizeof data;
-        if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS)
-            break;
-        snapshot["registry:" + path + "=" + name] =
-            std::to_string(type) + ":" + std::string(reinterpret_cast<const char *>(data), dataSize);
-    }
-    for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameSize = sizeof name;
-        if (RegEnumKeyExA(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        SnapshotKey(parent, path + "\\" + name, snapshot);
-    }
-    RegCloseKey(key);
 }
 
 }  // namespace
@@ -148,32 +123,5 @@ std::vector<std::string> UserValueNames(const std::string &path)
     return names;
 }
 #endif
-
-std::string ReadText(const std::filesystem::path &path)
-{
-    const Bytes bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path &root)
-{
-    std::map<std::string, std::string> snapshot;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
-        const std::string name = std::filesystem::relative(entry.path(), root).string();
-        const std::filesystem::file_status status = entry.symlink_status();
-        if (std::filesystem::is_symlink(status))
-            snapshot[name] = "(link to " + std::filesystem::read_symlink(entry.path()).string() + ")";
-        else if (std::filesystem::is_regular_file(status))
-            snapshot[name] = ReadText(entry.path());
-        else
-            snapshot[name] = std::filesystem::is_directory(status) ? "(folder)" : "(special file)";
-    }
-#ifdef _WIN32
-    for (const char *key : {"Software\\Brannick", "Software\\Other", "Software\\Microsoft\\Microsoft Games"})
-        SnapshotKey(HKEY_CURRENT_USER, key, snapshot);
-    SnapshotKey(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Microsoft Games", snapshot);
-#endif
-    return snapshot;
-}
 
 }  // namespace hoarvale::testing

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/isolated_user_folders.h"
 
 // Hive files written by hand, where the program looks for them, for the registry, settings and command-line tests.
 namespace hoarvale::testing {
@@ -37,8 +36,6 @@ std::string UserStoreName(const IsolatedUserFolders &folders);
 // hive file are for the hive files only.
 void WriteHive(const std::filesystem::path &path, std::string_view body);
 
-std::string ReadText(const std::filesystem::path &path);
-
 // Makes a key of HKEY_CURRENT_USER that lives only in memory. Nothing that lasts can be made below it, so creating
 // a subkey there fails as a full or locked registry would. Windows only; elsewhere it does nothing.
 void MakeVolatileUserKey(const std::string &path);
@@ -51,9 +48,5 @@ std::vector<std::string> UserValueNames(const std::string &path);
 // more than 64 KiB says so.
 std::vector<std::pair<std::string, std::string>> UserStringValues(const std::string &path);
 #endif
-
-// Every file and folder below the root, with each file's content (or what it is, for links and special files), so
-// a test can show nothing was written; on Windows also every key and value below the keys the tests use.
-std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path &root);
 
 }  // namespace hoarvale::testing

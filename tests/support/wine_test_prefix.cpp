@@ -1,6 +1,6 @@
 #include "support/wine_test_prefix.h"
 
-#include "support/test_support.h"
+#include "support/test_files.h"
 
 namespace hoarvale::testing {
 

@@ -9,8 +9,11 @@
 
 #include "bitmap8.h"
 #include "season/texture_rewrite.h"
+#include "support/bytes.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/resource_limits.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale::texture_file {
 namespace {

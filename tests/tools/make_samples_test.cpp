@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "season/texture_layout.h"
-#include "support/test_support.h"
+#include "support/bytes.h"
+#include "support/native_paths.h"
+#include "support/processes.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale {
 namespace {

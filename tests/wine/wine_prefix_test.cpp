@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 #include "support/wine_test_prefix.h"
 
 namespace hoarvale::platform {

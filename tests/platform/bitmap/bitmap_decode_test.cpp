@@ -8,15 +8,16 @@
 
 #include "bitmap8.h"
 #include "support/bitmap_parts.h"
+#include "support/bytes.h"
 
 namespace hoarvale::platform {
 namespace {
 
-using testing::BitmapParts;
 using testing::BottomUpRows;
 using testing::Bytes;
-using testing::EncodeBitmap;
 using testing::Encoded;
+using tools::BitmapParts;
+using tools::EncodeBitmap;
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
 // Distinct colours for the first entries of a table; none is black, which indices beyond a table show.

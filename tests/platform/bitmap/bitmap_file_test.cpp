@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/exceptions.h"
+#include "support/bytes.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale::platform {
 namespace {

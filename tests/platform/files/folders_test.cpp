@@ -9,7 +9,9 @@
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/native_paths.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale::platform {
 namespace {

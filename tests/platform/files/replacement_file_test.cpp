@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bytes.h"
 #include "support/hive_test_files.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

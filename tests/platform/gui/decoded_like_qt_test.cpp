@@ -9,15 +9,19 @@
 #include "bitmap8.h"
 #include "platform/gui/image.h"
 #include "support/bitmap_parts.h"
-#include "support/test_support.h"
+#include "support/bytes.h"
+#include "support/native_paths.h"
+#include "support/processes.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale::platform {
 namespace {
 
-using testing::BitmapParts;
 using testing::Bytes;
-using testing::EncodeBitmap;
 using testing::Encoded;
+using tools::BitmapParts;
+using tools::EncodeBitmap;
 
 void ExpectDecodedLikeQt(const Bytes &bytes)
 {

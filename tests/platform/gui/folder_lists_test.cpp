@@ -11,7 +11,9 @@
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
-#include "support/test_support.h"
+#include "support/native_paths.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale::platform {
 namespace {

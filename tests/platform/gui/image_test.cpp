@@ -8,8 +8,10 @@
 
 #include "bitmap8.h"
 #include "platform/base/exceptions.h"
+#include "support/bytes.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/native_paths.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "support/hive_test_files.h"
 #include "support/named_rows.h"
-#include "support/test_support.h"
+#include "support/resource_limits.h"
 
 namespace hoarvale::platform {
 namespace {

@@ -11,7 +11,10 @@
 #include "platform/base/exceptions.h"
 #include "platform/registry/registry_backend.h"
 #include "support/hive_test_files.h"
+#include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
+#include "support/processes.h"
+#include "support/test_files.h"
 
 namespace hoarvale::platform {
 namespace {
