@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_fixture.h"
 #include "controls/numedit.h"
 #include "platform/base/beep.h"
 #include "platform/base/exceptions.h"
@@ -26,7 +27,6 @@
 #include "support/native_paths.h"
 #include "support/test_files.h"
 #include "support/test_registry_keys.h"
-#include "window_fixture.h"
 
 namespace hoarvale::app {
 namespace {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/season_textures.h"
+#include "app/window_fixture.h"
 #include "bitmap8.h"
 #include "controls/numedit.h"
 #include "platform/files/folders.h"
@@ -22,14 +24,12 @@
 #include "season/palette.h"
 #include "season/snow.h"
 #include "season/texture_layout.h"
-#include "season_textures.h"
 #include "settings/work_files.h"
 #include "support/bytes.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
 #include "support/test_files.h"
 #include "texture_file/texture_file.h"
-#include "window_fixture.h"
 
 namespace hoarvale::app {
 namespace {

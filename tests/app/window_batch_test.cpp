@@ -12,20 +12,20 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/season_textures.h"
 #include "app/window_batch_host.h"
+#include "app/window_fixture.h"
 #include "cli/command_line.h"
 #include "controls/numedit.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
-#include "season_textures.h"
 #include "settings/work_files.h"
 #include "support/bytes.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
 #include "support/processes.h"
 #include "support/test_files.h"
-#include "window_fixture.h"
 
 namespace hoarvale::app {
 namespace {

@@ -11,16 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/season_textures.h"
 #include "app/start_file.h"
+#include "app/window_fixture.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
-#include "season_textures.h"
 #include "settings/work_files.h"
 #include "support/bytes.h"
 #include "support/native_paths.h"
 #include "support/test_files.h"
-#include "window_fixture.h"
 
 namespace hoarvale::app {
 namespace {

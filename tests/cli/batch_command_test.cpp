@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
 #include "platform/files/replacement_file.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 #include "support/bytes.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"

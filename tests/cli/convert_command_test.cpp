@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 #include "platform/files/replacement_file.h"
 #include "support/bytes.h"
 #include "support/hive_test_files.h"

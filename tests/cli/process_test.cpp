@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 #include "platform/base/sysutils.h"
 #include "support/bytes.h"
 #include "support/isolated_user_folders.h"
