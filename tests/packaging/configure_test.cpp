@@ -69,5 +69,60 @@ INSTANTIATE_TEST_SUITE_P(
                       "tests"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A project that adds this one as a subfolder, with and without the window: it gets the programs and their libraries
+// and none of this project's tests, benchmarks or test programs, though its own tests are on.
+struct Subproject {
+    const char *name;
+    const char *gui;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+void PrintTo(const Subproject &subproject, std::ostream *out)
+{
+    *out << subproject.name;
+}
+
+class AddedAsSubproject : public ::testing::TestWithParam<Subproject> {};
+
+TEST_P(AddedAsSubproject, ConfiguresItsProgramsAndNotItsTests)
+{
+    const Subproject &subproject = GetParam();
+    testing::TempDir folder;
+    fs::create_directories(folder / "outer");
+    testing::WriteText(folder / "outer" / "CMakeLists.txt",
+                       testing::LinesOf({"cmake_minimum_required(VERSION 3.25)", "project(Outer LANGUAGES CXX)",
+                                         "include(CTest)",
+                                         "add_subdirectory(\"" + std::string(SOURCE_FOLDER) + "\" hoarvale)"}));
+    const auto configure = testing::RunProcess(
+        CMAKE_PROGRAM, {"-S", (folder / "outer").string(), "-B", (folder / "build").string(),
+                        std::string("-DHOARVALE_GUI=") + subproject.gui});
+    ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
+
+    // The build tool's list of targets, a line "... NAME" each.
+    const auto targets = testing::RunProcess(CMAKE_PROGRAM, {"--build", (folder / "build").string(), "--target", "help"});
+    ASSERT_EQ(targets.exitCode, 0) << targets.err;
+    const auto listed = [&](const std::string &target) {
+        return targets.out.find("... " + target + "\n") != std::string::npos;
+    };
+    for (const std::string &target : subproject.present)
+        EXPECT_TRUE(listed(target)) << target << " is missing from\n" << targets.out;
+    for (const std::string &target : subproject.absent)
+        EXPECT_FALSE(listed(target)) << target << " is listed in\n" << targets.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddedAsSubproject,
+    ::testing::Values(
+        Subproject{"WithTheWindow",
+                   "ON",
+                   {"hoarvale", "Kestrune", "platform_files", "wine_formats"},
+                   {"season_tests", "test_support", "window_batch_run", "convert_bench"}},
+        Subproject{"WithoutTheWindow",
+                   "OFF",
+                   {"hoarvale", "platform_registry", "bitmap_decoder"},
+                   {"Kestrune", "platform_gui", "season_tests", "test_support", "convert_bench"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace hoarvale
