@@ -1,6 +1,6 @@
 #include "bitmap8.h"
 
-#include <cstring>
+#include <cstddef>
 
 namespace hoarvale::tools {
 
@@ -50,6 +50,16 @@ std::vector<std::uint8_t> EncodeBitmap(const BitmapParts &parts)
     return bytes;
 }
 
+std::vector<std::uint8_t> BottomUpRows(const std::vector<std::vector<std::uint8_t>> &rowsFromTheTop)
+{
+    std::vector<std::uint8_t> bytes;
+    for (auto row = rowsFromTheTop.rbegin(); row != rowsFromTheTop.rend(); ++row) {
+        bytes.insert(bytes.end(), row->begin(), row->end());
+        bytes.resize(bytes.size() + (4 - row->size() % 4) % 4, 0);
+    }
+    return bytes;
+}
+
 std::vector<std::uint8_t> EncodeBitmap8(const Bitmap8 &bitmap)
 {
     BitmapParts parts;
@@ -62,14 +72,12 @@ std::vector<std::uint8_t> EncodeBitmap8(const Bitmap8 &bitmap)
         parts.colours.push_back(static_cast<std::uint32_t>(entry.reserved) << 24 |
                                 static_cast<std::uint32_t>(entry.red) << 16 |
                                 static_cast<std::uint32_t>(entry.green) << 8 | entry.blue);
-    // Bottom-up: the last row of the picture comes first in the file, each row padded with zeros to 4 bytes.
-    const std::size_t stride = (static_cast<std::size_t>(bitmap.width) + 3) / 4 * 4;
-    parts.pixels.assign(stride * static_cast<std::size_t>(bitmap.height), 0);
-    for (int row = 0; row < bitmap.height; ++row) {
-        const std::uint8_t *source = bitmap.pixels.data() + static_cast<std::size_t>(row) * bitmap.width;
-        std::uint8_t *target = parts.pixels.data() + (bitmap.height - 1 - row) * stride;
-        std::memcpy(target, source, static_cast<std::size_t>(bitmap.width));
-    }
+    std::vector<std::vector<std::uint8_t>> rows;
+    const auto width = static_cast<std::size_t>(bitmap.width);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(bitmap.height); ++row)
+        rows.emplace_back(bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(row * width),
+                          bitmap.pixels.begin() + static_cast<std::ptrdiff_t>((row + 1) * width));
+    parts.pixels = BottomUpRows(rows);
     return EncodeBitmap(parts);
 }
 

@@ -31,6 +31,10 @@ struct BitmapParts {
 // The file bytes of the parts, in the order the format lays them out.
 std::vector<std::uint8_t> EncodeBitmap(const BitmapParts &parts);
 
+// Pixel bytes of uncompressed rows given from the top down, as a bottom-up file holds them: the bottom row first,
+// each row padded with zeros to a multiple of 4 bytes.
+std::vector<std::uint8_t> BottomUpRows(const std::vector<std::vector<std::uint8_t>> &rowsFromTheTop);
+
 // An 8-bit, 256-colour bitmap in memory: a colour table and one palette index per pixel, rows top to bottom.
 struct Bitmap8 {
     int width = 0;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "bitmap8.h"
 #include "support/bytes.h"
 
@@ -16,8 +14,6 @@ Bytes Encoded(tools::BitmapParts parts, Change change)
     return tools::EncodeBitmap(parts);
 }
 
-// Pixel bytes of uncompressed rows given from the top down, as a bottom-up file holds them: the bottom row first,
-// each row padded with zeros to a multiple of 4 bytes.
-Bytes BottomUpRows(const std::vector<Bytes> &rowsFromTheTop);
+using tools::BottomUpRows;
 
 }  // namespace hoarvale::testing

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::size_t kCoreHeaderBytes = 12;
+constexpr std::size_t kInfoHeaderBytes = 40;
 constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
 constexpr std::size_t kTableColours = 256;
 constexpr std::uint32_t kBlack = 0xFF000000;
@@ -312,7 +313,7 @@ std::optional<BitmapFault> CheckBitmapHeaders(std::span<const std::uint8_t> byte
     if (bytes.size() < kFileHeaderBytes + 4)
         return BitmapFault::StreamRead;
     const std::uint32_t infoLength = Little(bytes, kFileHeaderBytes, 4);
-    if (infoLength != kCoreHeaderBytes && infoLength != 40)
+    if (infoLength != kCoreHeaderBytes && infoLength != kInfoHeaderBytes)
         return BitmapFault::NotValid;
     return std::nullopt;
 }
