@@ -21,6 +21,7 @@
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
 #include "settings/work_files.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
@@ -69,8 +70,8 @@ protected:
         std::vector<testing::ProcessResult> runs;
         for (const char *season : {"winter", "fall"})
             runs.push_back(testing::RunProcess(
-                HOARVALE_CLI, {"batch", season, "--out", out, "--textures", Textures(), "--list",
-                               testing::PathIn(Root(), "list.txt"), "--winter", "70", "--fall", "12"}));
+                testing::build::kHoarvaleCli, {"batch", season, "--out", out, "--textures", Textures(), "--list",
+                                               testing::PathIn(Root(), "list.txt"), "--winter", "70", "--fall", "12"}));
         return runs;
     }
 

@@ -18,6 +18,7 @@
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "settings/work_files.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/gui/active_window.h"
 #include "support/gui/error_boxes.h"
@@ -38,7 +39,7 @@ using testing::kStoreKeyLine;
 // The program's folder as the folder lists show it.
 inline std::string ProgramFolderShown()
 {
-    return fs::canonical(testing::BuildPath(TEST_PROGRAM_FOLDER)).string();
+    return fs::canonical(testing::BuildPath(testing::build::kTestProgramFolder)).string();
 }
 
 // The season's work file as it stands, or none when there is none.

@@ -9,6 +9,7 @@
 
 #include "cli/cli_test_support.h"
 #include "platform/base/sysutils.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
@@ -27,7 +28,7 @@ using testing::PrintTo;
 
 testing::ProcessResult RunProcess(const std::vector<std::string> &arguments)
 {
-    return testing::RunProcess(testing::BuildPath(HOARVALE_CLI), arguments);
+    return testing::RunProcess(testing::BuildPath(testing::build::kHoarvaleCli), arguments);
 }
 
 struct ProcessCase {
@@ -133,8 +134,8 @@ TEST(HoarvaleProcessLimits, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        const auto result =
-            testing::RunLimitedProcess(testing::BuildPath(HOARVALE_CLI), c.arguments, {.maxFileBytes = 100 * 1024});
+        const auto result = testing::RunLimitedProcess(testing::BuildPath(testing::build::kHoarvaleCli), c.arguments,
+                                                       {.maxFileBytes = 100 * 1024});
         if (!result)
             GTEST_SKIP() << "no file size limit can be set for a process here";
         EXPECT_EQ(result->exitCode, 1);
@@ -171,8 +172,9 @@ TEST(HoarvaleProcessLimits, WhatCannotBeReadIsNamedAndFails)
     fs::permissions(textures / "010204s1.bmp", fs::perms::none);
     fs::permissions(locked, fs::perms::none);
 
-    const auto list = testing::RunLimitedProcess(testing::BuildPath(HOARVALE_CLI), {"list", locked.string()},
-                                                 {.maxFileBytes = std::nullopt, .unprivileged = true});
+    const auto list =
+        testing::RunLimitedProcess(testing::BuildPath(testing::build::kHoarvaleCli), {"list", locked.string()},
+                                   {.maxFileBytes = std::nullopt, .unprivileged = true});
     if (!list)
         GTEST_SKIP() << "no process can be run without rights here";
     EXPECT_EQ(list->exitCode, 1);
@@ -180,7 +182,7 @@ TEST(HoarvaleProcessLimits, WhatCannotBeReadIsNamedAndFails)
     EXPECT_EQ(list->err, "hoarvale: cannot read the folder '" + locked.string() + "': Permission denied\n");
 
     const auto batch =
-        testing::RunLimitedProcess(testing::BuildPath(HOARVALE_CLI),
+        testing::RunLimitedProcess(testing::BuildPath(testing::build::kHoarvaleCli),
                                    {"batch", "winter", "--out", out.string(), "--textures", textures.string(), "--list",
                                     (dir / "list.txt").string(), "--winter", "70", "--fall", "12"},
                                    {.maxFileBytes = std::nullopt, .unprivileged = true});
@@ -196,7 +198,7 @@ TEST(HoarvaleProcessSettings, NameTheExecutablesFolder)
     testing::IsolatedUserFolders folders;
     const auto result = RunProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::filesystem::path program = testing::BuildPath(HOARVALE_CLI);
+    const std::filesystem::path program = testing::BuildPath(testing::build::kHoarvaleCli);
     const std::string folder = (program.parent_path() / "").string();
     const std::string expected = "program=" + folder + "\nlist=" + folder + "Kestrune.txt\n";
 #ifdef _WIN32

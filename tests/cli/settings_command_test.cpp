@@ -7,6 +7,7 @@
 
 #include "cli/cli_test_support.h"
 #include "platform/base/sysutils.h"
+#include "support/build_paths.h"
 #include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
@@ -72,7 +73,7 @@ TEST_P(SettingsCommand, ReportsWhatTheHivesHoldAndWritesNothing)
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::string programFolder = testing::BuildPath(TEST_PROGRAM_FOLDER).string();
+    const std::string programFolder = testing::BuildPath(testing::build::kTestProgramFolder).string();
     const std::string workFolder = WorkFolder(folders_);
     EXPECT_EQ(result.out, "program=" + programFolder + "\n" + "list=" + programFolder + "Kestrune.txt\n" +
                               "host=" + hives.host + "\n" + "texture=" + hives.texture + "\n" +
@@ -252,7 +253,7 @@ TEST_P(SettingsCommandFullOutput, OutputThatCannotBeWrittenFails)
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     testing::IsolatedUserFolders folders;
-    const auto result = testing::RunProcess(HOARVALE_CLI, GetParam().words, "/dev/full");
+    const auto result = testing::RunProcess(testing::build::kHoarvaleCli, GetParam().words, "/dev/full");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "hoarvale: cannot write the output: No space left on device\n");
 }

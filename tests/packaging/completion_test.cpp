@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
 #include "support/processes.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -47,7 +48,7 @@ protected:
             "&& printf '%s\\n' \"${COMPREPLY[@]}\"",
             "bash",
             folder_.path().string(),
-            COMPLETION_SCRIPT};
+            std::string(testing::build::kSourceFolder) + "/data/hoarvale.bash-completion"};
         arguments.insert(arguments.end(), words.begin(), words.end());
         const auto run = RunProcess(BASH_PROGRAM, arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
 #include "support/processes.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -34,13 +35,13 @@ TEST_P(Configure, SaysWhatIsMissingAndWhatFollows)
 {
     const Configuration &configuration = GetParam();
     testing::TempDir folder;
-    std::vector<std::string> arguments{"-S", SOURCE_FOLDER, "-B", (folder / "build").string()};
+    std::vector<std::string> arguments{"-S", testing::build::kSourceFolder, "-B", (folder / "build").string()};
     arguments.insert(arguments.end(), configuration.options.begin(), configuration.options.end());
     if (configuration.crossBuildWithoutWine) {
         if (testing::RunProcess("/bin/sh", {"-c", "command -v x86_64-w64-mingw32-g++-posix"}).exitCode != 0)
             GTEST_SKIP() << "no Windows cross-compiler (scripts/bootstrap test installs it)";
         const fs::path toolchain = folder / "without_wine.cmake";
-        testing::WriteText(toolchain, "include(" + std::string(SOURCE_FOLDER) +
+        testing::WriteText(toolchain, "include(" + std::string(testing::build::kSourceFolder) +
                                           "/cmake/mingw-w64-x86_64.cmake)\nunset(CMAKE_CROSSCOMPILING_EMULATOR)\n");
         arguments.push_back("-DCMAKE_TOOLCHAIN_FILE=" + toolchain.string());
     }
@@ -90,17 +91,18 @@ TEST_P(AddedAsSubproject, ConfiguresItsProgramsAndNotItsTests)
     const Subproject &subproject = GetParam();
     testing::TempDir folder;
     fs::create_directories(folder / "outer");
-    testing::WriteText(folder / "outer" / "CMakeLists.txt",
-                       testing::LinesOf({"cmake_minimum_required(VERSION 3.25)", "project(Outer LANGUAGES CXX)",
-                                         "include(CTest)",
-                                         "add_subdirectory(\"" + std::string(SOURCE_FOLDER) + "\" hoarvale)"}));
-    const auto configure = testing::RunProcess(
-        CMAKE_PROGRAM, {"-S", (folder / "outer").string(), "-B", (folder / "build").string(),
-                        std::string("-DHOARVALE_GUI=") + subproject.gui});
+    testing::WriteText(
+        folder / "outer" / "CMakeLists.txt",
+        testing::LinesOf({"cmake_minimum_required(VERSION 3.25)", "project(Outer LANGUAGES CXX)", "include(CTest)",
+                          "add_subdirectory(\"" + std::string(testing::build::kSourceFolder) + "\" hoarvale)"}));
+    const auto configure =
+        testing::RunProcess(CMAKE_PROGRAM, {"-S", (folder / "outer").string(), "-B", (folder / "build").string(),
+                                            std::string("-DHOARVALE_GUI=") + subproject.gui});
     ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
 
     // The build tool's list of targets, a line "... NAME" each.
-    const auto targets = testing::RunProcess(CMAKE_PROGRAM, {"--build", (folder / "build").string(), "--target", "help"});
+    const auto targets =
+        testing::RunProcess(CMAKE_PROGRAM, {"--build", (folder / "build").string(), "--target", "help"});
     ASSERT_EQ(targets.exitCode, 0) << targets.err;
     const auto listed = [&](const std::string &target) {
         return targets.out.find("... " + target + "\n") != std::string::npos;
@@ -113,15 +115,14 @@ TEST_P(AddedAsSubproject, ConfiguresItsProgramsAndNotItsTests)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddedAsSubproject,
-    ::testing::Values(
-        Subproject{"WithTheWindow",
-                   "ON",
-                   {"hoarvale", "Kestrune", "platform_files", "wine_formats"},
-                   {"season_tests", "test_support", "window_batch_run", "convert_bench"}},
-        Subproject{"WithoutTheWindow",
-                   "OFF",
-                   {"hoarvale", "platform_registry", "bitmap_decoder"},
-                   {"Kestrune", "platform_gui", "season_tests", "test_support", "convert_bench"}}),
+    ::testing::Values(Subproject{"WithTheWindow",
+                                 "ON",
+                                 {"hoarvale", "Kestrune", "platform_files", "wine_formats"},
+                                 {"season_tests", "test_support", "window_batch_run", "convert_bench"}},
+                      Subproject{"WithoutTheWindow",
+                                 "OFF",
+                                 {"hoarvale", "platform_registry", "bitmap_decoder"},
+                                 {"Kestrune", "platform_gui", "season_tests", "test_support", "convert_bench"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

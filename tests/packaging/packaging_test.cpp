@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/isolated_user_folders.h"
 #include "support/processes.h"
@@ -54,7 +55,8 @@ std::set<std::string> InstalledEntries(const fs::path &prefix)
 TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
 {
     testing::TempDir prefix;
-    const auto install = RunProcess(CMAKE_PROGRAM, {"--install", BUILD_FOLDER, "--prefix", prefix.path().string()});
+    const auto install =
+        RunProcess(CMAKE_PROGRAM, {"--install", testing::build::kBuildFolder, "--prefix", prefix.path().string()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     EXPECT_EQ(InstalledEntries(prefix.path()), ExpectedEntries());
 
@@ -66,10 +68,11 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
     EXPECT_NE(settings.out.find("program=" + programFolder.string() + "/\n"), std::string::npos) << settings.out;
     EXPECT_NE(settings.out.find("list=" + (programFolder / "Kestrune.txt").string() + "\n"), std::string::npos)
         << settings.out;
-    EXPECT_EQ(testing::ReadBytes(programFolder / "Kestrune.txt"), testing::ReadBytes(SOURCE_LIST));
+    EXPECT_EQ(testing::ReadBytes(programFolder / "Kestrune.txt"),
+              testing::ReadBytes(fs::path(testing::build::kSourceFolder) / "data" / "Kestrune.txt"));
     // bash-completion loads the file named after the command when the command is first completed.
     EXPECT_EQ(testing::ReadBytes(prefix / "share/bash-completion/completions/hoarvale"),
-              testing::ReadBytes(COMPLETION_SCRIPT));
+              testing::ReadBytes(fs::path(testing::build::kSourceFolder) / "data" / "hoarvale.bash-completion"));
 
     if (WITH_WINDOW) {
         const auto validate =
@@ -95,7 +98,8 @@ TEST(Install, MetadataForSoftwareCentresIsValidAndNamesThisRelease)
     if (!WITH_WINDOW)
         GTEST_SKIP() << "the metadata describes the window, which this build leaves out";
     testing::TempDir prefix;
-    const auto install = RunProcess(CMAKE_PROGRAM, {"--install", BUILD_FOLDER, "--prefix", prefix.path().string()});
+    const auto install =
+        RunProcess(CMAKE_PROGRAM, {"--install", testing::build::kBuildFolder, "--prefix", prefix.path().string()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     const fs::path metainfo = prefix / "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml";
     const testing::Bytes bytes = testing::ReadBytes(metainfo);
@@ -127,7 +131,7 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrAndComputedDependencies)
 {
     ASSERT_TRUE(fs::exists(DPKG_DEB)) << "scripts/bootstrap installs dpkg-deb";
     testing::TempDir output;
-    const std::string config = std::string(BUILD_FOLDER) + "/CPackConfig.cmake";
+    const std::string config = std::string(testing::build::kBuildFolder) + "/CPackConfig.cmake";
     const auto pack = RunProcess(CPACK_PROGRAM, {"-G", "DEB", "--config", config, "-B", output.path().string()});
     ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
     std::vector<fs::path> packages;

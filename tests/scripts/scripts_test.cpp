@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/isolated_user_folders.h"
 #include "support/processes.h"
@@ -55,10 +56,10 @@ public:
         fs::create_directories(Notes());
         fs::create_directories(Stubs());
         for (const char *script : {"run", "screenshot", "build-qt-windows", "common.sh"})
-            fs::copy_file(fs::path(SOURCE_FOLDER) / "scripts" / script, root() / "scripts" / script);
-        fs::copy_file(HOARVALE_PROGRAM, Bin() / "hoarvale");
-        fs::copy_file(MAKE_SAMPLES, Bin() / "make_samples");
-        fs::copy_file(fs::path(SOURCE_FOLDER) / "data" / "Kestrune.txt", Bin() / "Kestrune.txt");
+            fs::copy_file(fs::path(testing::build::kSourceFolder) / "scripts" / script, root() / "scripts" / script);
+        fs::copy_file(testing::build::kHoarvaleCli, Bin() / "hoarvale");
+        fs::copy_file(testing::build::kMakeSamples, Bin() / "make_samples");
+        fs::copy_file(fs::path(testing::build::kSourceFolder) / "data" / "Kestrune.txt", Bin() / "Kestrune.txt");
         const std::string notes = Notes().string();
         for (const char *note : {"bootstrap", "cmake"})
             WriteText(Notes() / note, "");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/processes.h"
 #include "support/temp_folder.h"
@@ -27,7 +28,7 @@ ProcessResult RunThroughWrapper(const std::string &shellLine)
 
 std::string Wrapper()
 {
-    return (fs::path(SOURCE_FOLDER) / "cmake" / "wine-run.sh").string();
+    return (fs::path(testing::build::kSourceFolder) / "cmake" / "wine-run.sh").string();
 }
 
 TEST(WineRun, PassesTheProgramsInputOutputAndExitStatus)

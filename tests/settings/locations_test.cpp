@@ -4,6 +4,7 @@
 
 #include "platform/base/beep.h"
 #include "platform/base/sysutils.h"
+#include "support/build_paths.h"
 #include "support/environment_variables.h"
 #include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"
@@ -20,7 +21,7 @@ using testing::PrintTo;
 TEST(ProgramLocations, AreTheExecutablesFolderAndTheListInIt)
 {
     const ProgramLocations running = ResolveProgramLocations();
-    const std::string folder = testing::BuildPath(TEST_PROGRAM_FOLDER).string();
+    const std::string folder = testing::BuildPath(testing::build::kTestProgramFolder).string();
 #ifdef _WIN32
     // Windows keeps the letter case a file was asked for by, which may differ from the build's spelling.
     EXPECT_TRUE(platform::SameText(running.programFolder, folder)) << running.programFolder;

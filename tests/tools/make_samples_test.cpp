@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "season/texture_layout.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/native_paths.h"
 #include "support/processes.h"
@@ -32,8 +33,8 @@ TEST(MakeSamples, WritesA256ColourTexturePerListedName)
 {
     testing::TempDir dir;
     testing::WriteText(dir / "list.txt", "010101s1.bmp\n\n020304s1.bmp trailing words\r\n../escaped.bmp\n");
-    const auto result =
-        testing::RunProcess(testing::BuildPath(MAKE_SAMPLES), {(dir / "list.txt").string(), (dir / "out").string()});
+    const auto result = testing::RunProcess(testing::BuildPath(testing::build::kMakeSamples),
+                                            {(dir / "list.txt").string(), (dir / "out").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("../escaped.bmp"), std::string::npos) << "a name leading elsewhere is refused";
     EXPECT_FALSE(std::filesystem::exists(dir / "escaped.bmp"));

@@ -9,6 +9,7 @@
 #include "bitmap8.h"
 #include "platform/gui/image.h"
 #include "support/bitmap_parts.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/native_paths.h"
 #include "support/processes.h"
@@ -169,13 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"RunLengthFourBits", EncodeBitmap(RunLength(4, 6))}),
     [](const auto &info) { return std::string(info.param.name); });
 
-#ifdef MAKE_SAMPLES
+#ifdef WITH_MAKE_SAMPLES
 TEST(DecodedLikeQtSamples, TheSampleTextures)
 {
     testing::TempDir folder;
     testing::WriteText(folder / "list.txt", "010101s1.bmp\n030507s1.bmp\n060707s1.bmp\n");
-    const auto made =
-        testing::RunProcess(testing::BuildPath(MAKE_SAMPLES), {(folder / "list.txt").string(), folder.path().string()});
+    const auto made = testing::RunProcess(testing::BuildPath(testing::build::kMakeSamples),
+                                          {(folder / "list.txt").string(), folder.path().string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     for (const char *name : {"010101s1.bmp", "030507s1.bmp", "060707s1.bmp"}) {
         SCOPED_TRACE(name);

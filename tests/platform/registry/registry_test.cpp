@@ -10,6 +10,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/registry/registry_backend.h"
+#include "support/build_paths.h"
 #include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
@@ -321,12 +322,12 @@ INSTANTIATE_TEST_SUITE_P(Causes, RegistryWriteFailure,
                              WriteFailure{"SectionUnderAVolatileKey", "", WriteFailure::VolatileStoreKey,
                                           "Failed to create key Rimefold"},
 #else
-                              WriteFailure{"SectionCannotBeCreated", "", WriteFailure::LockBlocked,
-                                           "Failed to create key Rimefold"},
-                              WriteFailure{"ValueCannotBeSet", std::string(kSectionLine) + "\"Winter\"=\"70\"\n",
-                                           WriteFailure::LockBlocked, "Failed to set data for 'Winter'"},
-                              WriteFailure{"HiveCannotBeRead", "", WriteFailure::HiveIsAFolder,
-                                           "Failed to create key Rimefold"},
+                             WriteFailure{"SectionCannotBeCreated", "", WriteFailure::LockBlocked,
+                                          "Failed to create key Rimefold"},
+                             WriteFailure{"ValueCannotBeSet", std::string(kSectionLine) + "\"Winter\"=\"70\"\n",
+                                          WriteFailure::LockBlocked, "Failed to set data for 'Winter'"},
+                             WriteFailure{"HiveCannotBeRead", "", WriteFailure::HiveIsAFolder,
+                                          "Failed to create key Rimefold"},
 #endif
                              WriteFailure{"ReadOnlyStoreWithoutSection", std::string(kStoreKeyLine),
                                           WriteFailure::ReadOnlyStore, "Failed to create key Rimefold"},
@@ -537,8 +538,12 @@ TEST_F(Registry, TwoProcessesStoringAtOnceLoseNothing)
     constexpr int kValuesEach = 40;
     testing::ProcessResult first, second;
     {
-        std::jthread a([&] { first = testing::RunProcess(STORE_HELPER, {"A", std::to_string(kValuesEach)}); });
-        std::jthread b([&] { second = testing::RunProcess(STORE_HELPER, {"B", std::to_string(kValuesEach)}); });
+        std::jthread a([&] {
+            first = testing::RunProcess(testing::build::kStoreHelper, {"A", std::to_string(kValuesEach)});
+        });
+        std::jthread b([&] {
+            second = testing::RunProcess(testing::build::kStoreHelper, {"B", std::to_string(kValuesEach)});
+        });
     }
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(second.exitCode, 0) << second.err;
