@@ -41,6 +41,15 @@ TFileListBox::TFileListBox(QWidget *owner) : QListWidget(owner), directory_(GetC
     });
 }
 
+QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (!index.isValid() || command.testAnyFlag(QItemSelectionModel::Deselect) ||
+        command.testFlag(QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 void TFileListBox::SetDirectory(const std::string &folder)
 {
     if (SameText(folder, directory_))

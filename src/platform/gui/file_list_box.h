@@ -55,6 +55,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The user moves the selection but never takes it away: a single-selection list box empties only by a new read.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     friend class TDirectoryListBox;

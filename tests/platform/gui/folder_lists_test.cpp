@@ -1,6 +1,7 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,39 @@ TEST_F(FolderLists, UserSelectionNotifiesOnlyForANewEntry)
     QTest::keyClick(files_, Qt::Key_Down);
     EXPECT_EQ(notified_,
               (Names{At("textures/010102S1.BMP"), At("textures/010101s1.bmp"), At("textures/010102S1.BMP")}));
+}
+
+// The user can move the selection but never empty it: no click, key or blank space below the entries takes it away.
+TEST_F(FolderLists, UserCannotEmptyTheSelection)
+{
+    const struct {
+        const char *name;
+        std::function<void(TFileListBox *)> act;
+    } attempts[] = {
+        {"ControlClickOnTheSelectedEntry",
+         [](TFileListBox *files) {
+             const QRect area = files->visualItemRect(files->item(1));
+             QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier, area.center());
+         }},
+        {"ControlSpace",
+         [](TFileListBox *files) {
+             files->setFocus();
+             QTest::keyClick(files, Qt::Key_Space, Qt::ControlModifier);
+         }},
+        {"ClickBelowTheEntries",
+         [](TFileListBox *files) {
+             QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, files->height() - 5));
+         }},
+    };
+    ShowAt(Textures());
+    Click(1);
+    for (const auto &attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        attempt.act(files_);
+        EXPECT_EQ(files_->ItemIndex(), 1);
+        EXPECT_EQ(files_->FileName(), At("textures/010102S1.BMP"));
+    }
+    EXPECT_EQ(notified_, Names{At("textures/010102S1.BMP")});
 }
 
 TEST_F(FolderLists, SelectionByPathSelectsAndNotifiesOnceForANewName)
