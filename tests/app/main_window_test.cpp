@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/save_dialog.h"
+#include "platform/gui/updown.h"
 #include "settings/work_files.h"
 #include "support/hive_test_files.h"
 #include "support/named_rows.h"
@@ -330,6 +332,76 @@ TEST_F(MainWindow, TabbingVisitsTheFieldsButtonsBoxesAndListsInTheirOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"NumEdit1", "Button3", "Button5", "NumEdit2", "DriveComboBox1",
                                                "DirectoryListBox1", "FileListBox1", "View", "DriveComboBox2",
                                                "DirectoryListBox2"}));
+}
+
+// What a screen reader hears of each control: its name, what kind of control it is and, where the name is not enough,
+// a description. The window's own accessible tree holds every one of them.
+TEST_F(MainWindow, ScreenReadersHearEveryControlByNameAndRole)
+{
+    struct Heard {
+        const char *control;
+        const char *name;
+        QAccessible::Role role;
+        bool described = false;
+    };
+    const Heard heard[] = {
+        {"Image1", "Summer texture", QAccessible::Graphic, true},
+        {"Image2", "Winter result", QAccessible::Graphic, true},
+        {"Image3", "Fall result", QAccessible::Graphic, true},
+        {"NumEdit1", "Snow setting for winter", QAccessible::EditableText, true},
+        {"NumEdit2", "Adjustment for fall", QAccessible::EditableText, true},
+        {"Button3", "Convert All Standard Textures to Winter", QAccessible::Button, true},
+        {"Button5", "Convert All Standard Textures to Fall", QAccessible::Button, true},
+        {"View", "Refresh", QAccessible::Button, true},
+        {"DriveComboBox1", "Texture drive", QAccessible::ComboBox},
+        {"DirectoryListBox1", "Texture folder", QAccessible::List},
+        {"FileListBox1", "Summer textures", QAccessible::List, true},
+        {"GroupBox1", "Destination Folder", QAccessible::Grouping},
+        {"DriveComboBox2", "Destination drive", QAccessible::ComboBox},
+        {"DirectoryListBox2", "Destination folder", QAccessible::List, true},
+    };
+    TForm1 &window = Open();
+    std::vector<std::string> inTree;
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->text(QAccessible::Name).toStdString(), "Hoarvale for CFS 1.1");
+    for (int i = 0; i < tree->childCount(); ++i)
+        inTree.push_back(tree->child(i)->text(QAccessible::Name).toStdString());
+
+    for (const Heard &expected : heard) {
+        SCOPED_TRACE(expected.control);
+        auto *control = window.findChild<QWidget *>(expected.control);
+        ASSERT_NE(control, nullptr);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), expected.role);
+        EXPECT_EQ(accessible->text(QAccessible::Description).isEmpty(), !expected.described);
+        // Qt on Linux announces a drop-down box by its entry (the drive) and its name only on Windows, so there the
+        // name is checked as set.
+        if (expected.role == QAccessible::ComboBox) {
+            EXPECT_EQ(control->accessibleName().toStdString(), expected.name);
+            continue;
+        }
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), expected.name);
+        if (control->parentWidget() == &window) {
+            EXPECT_NE(std::find(inTree.begin(), inTree.end(), expected.name), inTree.end()) << "in the window's tree";
+        }
+    }
+
+    // Each spinner says which field it steps, and its arrows which way.
+    for (const auto &[spinner, name] : {std::pair{window.UpDown1, "Snow setting for winter, up or down"},
+                                        std::pair{window.UpDown2, "Adjustment for fall, up or down"}}) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(spinner);
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name);
+        std::vector<std::string> arrows;
+        for (int i = 0; i < accessible->childCount(); ++i)
+            arrows.push_back(accessible->child(i)->text(QAccessible::Name).toStdString());
+        EXPECT_EQ(arrows, (std::vector<std::string>{"Up", "Down"})) << name;
+    }
+
+    // The numeric fields give their number as their value, as typed or as set at start-up.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.NumEdit1)->text(QAccessible::Value).toStdString(), "70");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.NumEdit2)->text(QAccessible::Value).toStdString(), "12");
 }
 
 }  // namespace

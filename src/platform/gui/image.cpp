@@ -1,5 +1,6 @@
 #include "platform/gui/image.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
@@ -70,8 +71,25 @@ TBitmap *TPicture::Bitmap()
     return bitmap_.get();
 }
 
+namespace {
+
+// Screen readers announce a picture as a graphic, where a plain widget would be an unnamed pane.
+QAccessibleInterface *ImageAccessible(const QString &, QObject *object)
+{
+    if (auto *image = qobject_cast<TImage *>(object))
+        return new QAccessibleWidget(image, QAccessible::Graphic);
+    return nullptr;
+}
+
+}  // namespace
+
 TImage::TImage(QWidget *owner) : QWidget(owner), picture_([this] { update(); })
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ImageAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     setFocusPolicy(Qt::NoFocus);
 }
 

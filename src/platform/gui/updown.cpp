@@ -14,10 +14,12 @@ namespace {
 constexpr int Increment = 1;
 constexpr QSize DefaultSize{15, 21};
 
-QToolButton *MakeArrow(QWidget *owner, Qt::ArrowType arrow, const char *name)
+QToolButton *MakeArrow(QWidget *owner, Qt::ArrowType arrow, const char *name, const char *spokenName)
 {
     auto *button = new QToolButton(owner);
     button->setObjectName(QString::fromLatin1(name));
+    // An arrow has no text, so a screen reader would announce an unnamed button.
+    button->setAccessibleName(QString::fromLatin1(spokenName));
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     // The arrows never take the focus: a click leaves it in the field.
@@ -29,7 +31,7 @@ QToolButton *MakeArrow(QWidget *owner, Qt::ArrowType arrow, const char *name)
 }  // namespace
 
 TUpDown::TUpDown(QWidget *owner)
-    : QWidget(owner), up_(MakeArrow(this, Qt::UpArrow, "up")), down_(MakeArrow(this, Qt::DownArrow, "down"))
+    : QWidget(owner), up_(MakeArrow(this, Qt::UpArrow, "up", "Up")), down_(MakeArrow(this, Qt::DownArrow, "down", "Down"))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
