@@ -24,9 +24,10 @@ winter=$work/runtime/hoarvale/tempw.bmp
 fall=$work/runtime/hoarvale/tempf.bmp
 
 cleanup() {
-  [[ -n ${source:-} ]] && kill "$source" 2>/dev/null
-  [[ -n ${window:-} ]] && kill "$window" 2>/dev/null
-  [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null
+  local process
+  for process in ${source:-} ${window:-} ${xvfb:-}; do
+    kill "$process" 2>/dev/null || true
+  done
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
