@@ -73,13 +73,11 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     SettingsFile = settings::OpenSettingsStore();
     TextureFolder = settings::ReadTextureFolder(*SettingsFile, TextureFolder);
 
-    // 6. A folder that cannot be entered leaves its list at the working directory, without a message. Each list
-    // has its own guard, so a texture folder that is gone still gives the destination list its folder.
+    // 6. One guarded step, without a message: a texture folder that cannot be entered leaves both lists at the
+    // working directory and the destination empty until the user picks one. A batch run without a destination
+    // writes where the destination list shows, never into an empty path.
     try {
         DirectoryListBox1->SetDirectory(TextureFolder);
-    } catch (const std::exception &) {
-    }
-    try {
         DirectoryListBox2->SetDirectory(ProgramFolder);
     } catch (const std::exception &) {
     }

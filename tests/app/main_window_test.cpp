@@ -125,12 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 .winter = 255,
                                 .fall = -4,
                                 .sourceFiles = 2},
-                      // The destination list still gets its folder, so no batch writes into the root.
+                      // Both lists stay at the working directory and the destination stays empty.
                       StartCase{.name = "StoredFolderThatWasDeleted",
                                 .host = true,
                                 .stored = "\"Texture\"=\"@/gone\"\n",
                                 .sourceListAfterConstruction = "<start>",
-                                .destination = "<program>",
+                                .destination = "",
                                 .textureAfterShowing = "<start>"},
                       StartCase{.name = "ProgramFolderAsWorkingDirectory",
                                 .startInProgramFolder = true,
