@@ -2,6 +2,7 @@
 // which is only ever read, in the first system configuration folder.
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -147,18 +149,26 @@ std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
     return loaded;
 }
 
-// An exclusive lock on a file beside the hive, held while the object lives. The hive itself is replaced by each
-// write, so it cannot carry the lock.
+// How long a write waits for another process's write to end. A write holds the lock for the moment it takes to
+// replace one small file; a holder that keeps it longer is stuck, and the write fails rather than hang the program.
+constexpr std::chrono::milliseconds kLockPatience{2000};
+constexpr std::chrono::milliseconds kLockRetry{20};
+
+// An exclusive lock on a file beside the hive, held while the object lives, or not held when another process keeps
+// it past kLockPatience. The hive itself is replaced by each write, so it cannot carry the lock.
 class HiveLock {
 public:
     explicit HiveLock(const fs::path &hive)
         : file_(open((hive.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600))
     {
-        while (file_ >= 0 && flock(file_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
+        const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+        while (file_ >= 0 && flock(file_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
                 close(file_);
                 file_ = -1;
+                break;
             }
+            std::this_thread::sleep_for(kLockRetry);
         }
     }
     ~HiveLock()

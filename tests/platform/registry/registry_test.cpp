@@ -4,7 +4,12 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -283,10 +288,42 @@ TEST_F(Registry, WritesKeepEverythingElseInTheHive)
                                         "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n\"Winter\"=\"70\"\n");
 }
 
+#ifndef _WIN32
+// The hive's lock, kept as a stuck writer in another process keeps it, until destroyed.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path &hive) : file_(open((hive.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600))
+    {
+        EXPECT_EQ(flock(file_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { close(file_); }
+    HeldLock(const HeldLock &) = delete;
+    HeldLock &operator=(const HeldLock &) = delete;
+
+private:
+    int file_;
+};
+
+// A stuck writer never keeps the program from starting: the store opens, and reading goes on, while its key cannot
+// be created.
+TEST_F(Registry, AWriterKeepingTheLockNeverStopsTheStoreFromOpeningAndReading)
+{
+    WriteHive(UserHive(), std::string(kSectionLine) + "\"Winter\"=\"80\"\n");
+    const HeldLock held(UserHive());
+    const auto before = Stored();
+    // A store whose key is missing tries to create it, gives up after a while and reads the defaults.
+    TRegIniFile fresh("\\Software\\Elsewhere");
+    EXPECT_EQ(fresh.ReadInteger("Rimefold", "Winter", 70), 70);
+    TRegIniFile store("\\Software\\Brannick");
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+    EXPECT_EQ(Stored(), before);
+}
+#endif
+
 struct WriteFailure {
     std::string name;
     std::string hive;  // The hive's body, or nothing for no hive.
-    enum Cause { LockBlocked, HiveIsAFolder, ReadOnlyStore, VolatileStoreKey } cause;
+    enum Cause { LockBlocked, LockHeldByAnother, HiveIsAFolder, ReadOnlyStore, VolatileStoreKey } cause;
     std::string message;
 };
 
@@ -303,6 +340,11 @@ TEST_P(RegistryWriteFailure, RaisesWithTheNameAndChangesNothing)
         WriteHive(UserHive(), failure.hive);
     if (failure.cause == WriteFailure::LockBlocked)
         BlockWrites();
+#ifndef _WIN32
+    std::optional<HeldLock> held;
+    if (failure.cause == WriteFailure::LockHeldByAnother)
+        held.emplace(UserHive());
+#endif
     const auto before = testing::FolderSnapshot(folders_.root());
 
     TRegIniFile store("\\Software\\Brannick",
@@ -328,6 +370,9 @@ INSTANTIATE_TEST_SUITE_P(Causes, RegistryWriteFailure,
                                           WriteFailure::LockBlocked, "Failed to set data for 'Winter'"},
                              WriteFailure{"HiveCannotBeRead", "", WriteFailure::HiveIsAFolder,
                                           "Failed to create key Rimefold"},
+                             // Another process that keeps the lock makes a write fail after a while, not hang.
+                             WriteFailure{"LockKeptByAnother", std::string(kSectionLine) + "\"Winter\"=\"70\"\n",
+                                          WriteFailure::LockHeldByAnother, "Failed to set data for 'Winter'"},
 #endif
                              WriteFailure{"ReadOnlyStoreWithoutSection", std::string(kStoreKeyLine),
                                           WriteFailure::ReadOnlyStore, "Failed to create key Rimefold"},
