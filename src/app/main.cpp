@@ -1,13 +1,14 @@
 // The window program: one window on the settings of the user who runs it, and on the file it is given, if any.
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 #include <span>
 #include <string>
 
 #include "app/app_icon.h"
 #include "app/main_window.h"
-#include "app/start_file.h"
+#include "app/start_arguments.h"
 #include "platform/gui/application.h"
 
 int main(int argc, char *argv[])
@@ -21,8 +22,11 @@ int main(int argc, char *argv[])
     QApplication qt(argc, argv);
     using hoarvale::platform::Application;
     // Taken before the window exists: making it moves the working directory a relative name depends on.
-    const std::string startFile =
-        hoarvale::app::StartFile(std::span<char *const>(argv, static_cast<std::size_t>(argc)));
+    const hoarvale::app::StartArguments start =
+        hoarvale::app::ReadStartArguments(std::span<char *const>(argv, static_cast<std::size_t>(argc)));
+    for (const std::string &ignored : start.ignored)
+        std::fprintf(stderr, "Kestrune: ignoring %s\n", ignored.c_str());
+    const std::string &startFile = start.file;
     // The reference the application fills as it creates the window. The application owns the window and nothing
     // else reaches for it, so the reference lives here and is no global.
     hoarvale::app::TForm1 *Form1 = nullptr;

@@ -12,7 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/season_textures.h"
-#include "app/start_file.h"
+#include "app/start_arguments.h"
 #include "app/window_fixture.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
@@ -136,26 +136,35 @@ TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
     }
 }
 
-TEST(StartFile, IsTheFirstArgumentMadeAbsolute)
+TEST(StartArguments, TheFirstNameIsMadeAbsoluteAndTheRestIsSaidToBeIgnored)
 {
     const std::string here = fs::current_path().string();
     const std::string absolute = testing::NativePath("/textures/a.bmp");
     struct Case {
         std::vector<const char *> arguments;
         std::string file;
+        std::vector<std::string> ignored;
     };
     const Case cases[] = {
-        {{"kestrune"}, ""},
-        {{"kestrune", ""}, ""},
-        {{"kestrune", absolute.c_str(), "ignored"}, absolute},
-        {{"kestrune", "a.bmp"}, testing::PathIn(here, "a.bmp")},
-        {{"kestrune", "./textures/../b.bmp"}, testing::PathIn(here, "b.bmp")},
+        {{"kestrune"}, "", {}},
+        {{"kestrune", ""}, "", {}},
+        {{"kestrune", absolute.c_str(), "b.bmp"}, absolute, {"'b.bmp': the window opens one texture"}},
+        {{"kestrune", "a.bmp"}, testing::PathIn(here, "a.bmp"), {}},
+        {{"kestrune", "./textures/../b.bmp"}, testing::PathIn(here, "b.bmp"), {}},
+        {{"kestrune", "--", "a.bmp"}, testing::PathIn(here, "a.bmp"), {}},
+        {{"kestrune", "--", "-a.bmp", "--"}, testing::PathIn(here, "-a.bmp"), {"'--': the window opens one texture"}},
+        {{"kestrune", "--verbose", "a.bmp"},
+         testing::PathIn(here, "a.bmp"),
+         {"'--verbose': not an option the window knows"}},
+        {{"kestrune", "-"}, testing::PathIn(here, "-"), {}},
     };
     for (const Case &c : cases) {
         std::vector<char *> argv;
         for (const char *argument : c.arguments)
             argv.push_back(const_cast<char *>(argument));
-        EXPECT_EQ(StartFile(argv), c.file) << ::testing::PrintToString(c.arguments);
+        const StartArguments start = ReadStartArguments(argv);
+        EXPECT_EQ(start.file, c.file) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(start.ignored, c.ignored) << ::testing::PrintToString(c.arguments);
     }
 }
 
@@ -167,7 +176,7 @@ protected:
     {
         char program[] = "kestrune";
         std::vector<char *> argv{program, const_cast<char *>(relative)};
-        const std::string file = StartFile(argv);
+        const std::string file = ReadStartArguments(argv).file;
         OpenAndShow();
         window_->OpenTexture(file);
     }
