@@ -27,7 +27,8 @@ void PrintTo(const CompletionCase &completion, std::ostream *out)
 }
 
 // Sources the script into a plain bash, without the bash-completion package's helpers, sets the words as bash
-// would and prints what the function offers, one a line, from a folder with two folders and two files.
+// would and prints what the function offers, each ended by a NUL, from a folder with two folders and three files
+// (one with a line break in its name).
 class Completion : public ::testing::TestWithParam<CompletionCase> {
 protected:
     Completion()
@@ -36,6 +37,7 @@ protected:
         std::filesystem::create_directories(folder_ / "out");
         testing::WriteText(folder_ / "Kestrune.txt", "010101s1.bmp\n");
         testing::WriteText(folder_ / "summer 1.bmp", "x");
+        testing::WriteText(folder_ / "two\nlines.bmp", "x");
     }
 
     std::set<std::string> Offered(const std::vector<std::string> &words) const
@@ -45,7 +47,7 @@ protected:
             "--noprofile",
             "-c",
             "cd \"$1\" && source \"$2\" && shift 2 && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && _hoarvale "
-            "&& printf '%s\\n' \"${COMPREPLY[@]}\"",
+            "&& printf '%s\\0' \"${COMPREPLY[@]}\"",
             "bash",
             folder_.path().string(),
             std::string(testing::build::kSourceFolder) + "/data/hoarvale.bash-completion"};
@@ -54,10 +56,10 @@ protected:
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         std::set<std::string> offered;
-        std::istringstream lines(run.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty())
-                offered.insert(line);
+        std::istringstream words(run.out);
+        for (std::string word; std::getline(words, word, '\0');) {
+            if (!word.empty())
+                offered.insert(word);
         }
         return offered;
     }
@@ -68,10 +70,11 @@ protected:
 TEST_P(Completion, OffersWhatTheWordBeingCompletedCanBe)
 {
     EXPECT_EQ(Offered(GetParam().words), GetParam().offered);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "ran"));
 }
 
 const std::set<std::string> kBatchOptions{"--out", "--textures", "--list", "--winter", "--fall", "--help"};
-const std::set<std::string> kEverything{"my textures", "out", "Kestrune.txt", "summer 1.bmp"};
+const std::set<std::string> kEverything{"my textures", "out", "Kestrune.txt", "summer 1.bmp", "two\nlines.bmp"};
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Completion,
@@ -96,7 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"ListTakesOneFolder", {"hoarvale", "list", "out", ""}, {}},
         CompletionCase{"HelpCommand", {"hoarvale", "help", "b"}, {"batch"}},
         CompletionCase{"HelpTakesOneCommand", {"hoarvale", "help", "batch", ""}, {}},
-        CompletionCase{"SettingsHelp", {"hoarvale", "settings", ""}, {"--help"}}),
+        CompletionCase{"SettingsHelp", {"hoarvale", "settings", ""}, {"--help"}},
+        // The word as typed, quotes and escapes included, names a file by what it spells.
+        CompletionCase{"AfterAnEscapedSpace", {"hoarvale", "convert", "fall", "1", "summer\\ "}, {"summer 1.bmp"}},
+        CompletionCase{"AfterAnOpeningQuote", {"hoarvale", "convert", "fall", "1", "'summer"}, {"summer 1.bmp"}},
+        CompletionCase{"AfterAnOpeningDoubleQuote", {"hoarvale", "batch", "--list", "\"two"}, {"two\nlines.bmp"}},
+        CompletionCase{"ANameWithALineBreakStaysWhole", {"hoarvale", "batch", "--list", "t"}, {"two\nlines.bmp"}},
+        CompletionCase{"GlobCharactersAreLiteral", {"hoarvale", "batch", "--list", "*"}, {}},
+        // Nothing in the word is run: a command substitution is a name like any other.
+        CompletionCase{"ACommandInTheWordIsNotRun", {"hoarvale", "batch", "--list", "$(touch ran)"}, {}}),
     [](const ::testing::TestParamInfo<CompletionCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
