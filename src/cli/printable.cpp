@@ -37,6 +37,24 @@ std::size_t SequenceLength(std::string_view text)
     return length;
 }
 
+// The code point of a valid sequence of two or more bytes.
+char32_t CodePoint(std::string_view sequence)
+{
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    char32_t point = lead & (sequence.size() == 2 ? 0x1F : sequence.size() == 3 ? 0x0F : 0x07);
+    for (std::size_t i = 1; i < sequence.size(); ++i)
+        point = (point << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+    return point;
+}
+
+// Characters that reorder or break the text around them on a terminal: the direction marks, embeddings, overrides
+// and isolates, and the line and paragraph separators. A name holding one could make a line read as another.
+bool MovesText(char32_t point)
+{
+    return point == 0x061C || point == 0x200E || point == 0x200F || (point >= 0x2028 && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
+}
+
 }  // namespace
 
 std::string Printable(std::string_view text)
@@ -61,6 +79,11 @@ std::string Printable(std::string_view text)
             // U+0080 to U+009F are the C1 controls, which some terminals obey.
             if (length == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
                 AppendHex(out, c);
+            } else if (MovesText(CodePoint(text.substr(i, length)))) {
+                for (std::size_t j = 0; j < length; ++j)
+                    AppendHex(out, static_cast<unsigned char>(text[i + j]));
+                i += length;
+                continue;
             } else {
                 out += text.substr(i, length);
                 i += length;

@@ -167,10 +167,12 @@ TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscap
                        std::string(kSectionLine) + "\"Texture\"=hex(1):2f,61,0a,77,69,6e,74,65,72,3d,31,1b,5b,33,31,6d,"
                                                    "5c,c2,9b,c3,a5\n\"Winter\"=\"80\"\n");
     testing::WriteHive(testing::MachineHivePath(folders),
-                       std::string(kHostKeyLine) + "\"path\"=hex(1):2f,6f,70,74,0d,09,7f,ff\n");
+                       std::string(kHostKeyLine) + "\"path\"=hex(1):2f,6f,70,74,e2,80,ae,e2,80,a8,0d,09,7f,ff\n");
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("\nhost=/opt\\r\\t\\x7f\\xff\n"), std::string::npos) << result.out;
+    // A direction override and a line separator are escaped as the bytes they are.
+    EXPECT_NE(result.out.find("\nhost=/opt\\xe2\\x80\\xae\\xe2\\x80\\xa8\\r\\t\\x7f\\xff\n"), std::string::npos)
+        << result.out;
     EXPECT_NE(
         result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m" + kPrintedBackslash + "\\xc2\\x9b\xC3\xA5\nwinter=80\n"),
         std::string::npos)
