@@ -9,10 +9,12 @@
 #include "app/app_icon.h"
 #include "app/main_window.h"
 #include "app/start_arguments.h"
+#include "platform/base/file_size_limit.h"
 #include "platform/gui/application.h"
 
 int main(int argc, char *argv[])
 {
+    hoarvale::platform::TreatFileSizeLimitAsFullDisk();
 #ifdef _WIN32
     // Qt's GDI font engine draws no text in the numeric fields under Wine, where many players run their Windows
     // programs; the DirectWrite engine draws every control there as on Windows. A platform the user names still wins.

@@ -1,18 +1,14 @@
-#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/base/file_size_limit.h"
 
 int main(int argc, char **argv)
 {
     using namespace hoarvale;
-#ifdef SIGXFSZ
-    // Beyond a file-size limit the write then fails and is reported like a full disk, with the temporary file
-    // removed and the run going on, instead of the process ending without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    platform::TreatFileSizeLimitAsFullDisk();
     // The program owns the process's one snow generator and hands it to the command it runs.
     season::SnowGenerator snow;
     return cli::RunWithLastResort(
