@@ -145,6 +145,12 @@ void TForm1::ViewClick(QObject *)
     const std::string selected = FileListBox1->FileName();
     if (selected.empty())
         return;
+    // A work file is the window's own result: converted as a texture, it would be replaced, or removed on a
+    // failure, while it is the source.
+    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+        if (platform::SameFile(selected, settings::WorkFilePath(season)))
+            throw platform::EFOpenError(platform::FormatMessage("Cannot open file %s", selected));
+    }
     ShowSelection(selection_.Convert(selected, Numbers()));
 }
 

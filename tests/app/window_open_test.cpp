@@ -182,6 +182,25 @@ protected:
     }
 };
 
+// The window's own results are no textures to open: each is refused with the box, and stays as it was.
+TEST_F(Opening, AWorkFileIsRefusedAndKept)
+{
+    const std::string path = testing::PathIn(Elsewhere(), "photo.bmp");
+    testing::WriteBytes(path, texture_);
+    OpenAndShow();
+    window_->OpenTexture(path);
+    std::vector<std::string> refusals;
+    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+        const std::string workFile = settings::WorkFilePath(season).string();
+        const auto before = WorkFile(season);
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(Drop({Local(workFile)}));
+        refusals.push_back("Cannot open file " + workFile);
+        EXPECT_EQ(errors_.messages(), refusals);
+        EXPECT_EQ(WorkFile(season), before);
+    }
+}
+
 TEST_F(StartingWithAFile, ShowsItSelectedInItsFolderWithItsSeasons)
 {
     fs::create_directories(testing::PathIn(Start(), "here"));
