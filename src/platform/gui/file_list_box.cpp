@@ -61,6 +61,7 @@ void TFileListBox::SetDirectory(const std::string &folder)
 void TFileListBox::SetMask(const std::string &mask)
 {
     mask_ = mask;
+    maskIsName_ = false;
     ReadFileNames();
 }
 
@@ -102,7 +103,10 @@ void TFileListBox::SetFileName(const std::string &path)
         RaiseEvent(OnChange, this);
     }
     if (ItemIndex() < 0) {
-        SetMask(name);
+        // The mask narrows to the name itself: a ';' in it separates no masks, and '*' or '?' widen nothing.
+        mask_ = name;
+        maskIsName_ = true;
+        ReadFileNames();
         SelectName(name);
         RaiseEvent(OnChange, this);
     }
@@ -142,7 +146,12 @@ void TFileListBox::ReadFileNames()
     {
         const QScopedValueRollback quiet(selectingInCode_, true);
         clear();
-        names_ = ListFiles(directory_, mask_);
+        if (maskIsName_) {
+            names_ = ListFiles(directory_, "*");
+            std::erase_if(names_, [this](const std::string &name) { return !SameText(name, mask_); });
+        } else {
+            names_ = ListFiles(directory_, mask_);
+        }
         for (const std::string &name : names_) {
             auto *entry = new QListWidgetItem(QFile::decodeName(name.c_str()), this);
             entry->setSizeHint(QSize(0, itemHeight_));

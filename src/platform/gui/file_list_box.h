@@ -71,6 +71,7 @@ private:
 
     std::string directory_;
     std::string mask_ = "*";
+    bool maskIsName_ = false;  // Narrowed to one name by a selection by path: matched as it is, without wildcards.
     std::vector<std::string> names_;
     TDirectoryListBox *dirList_ = nullptr;
     int itemHeight_ = 13;

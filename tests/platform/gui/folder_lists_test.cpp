@@ -217,6 +217,28 @@ TEST_F(FolderLists, SelectionByPathOfAHiddenNameNarrowsTheMaskToIt)
     EXPECT_TRUE(Entries().empty()) << "the narrowed mask stays";
 }
 
+// A name that the mask's own characters could read as several masks or as wildcards selects exactly its file, and
+// the narrowed list shows only files of that name.
+TEST_F(FolderLists, SelectionByPathOfANameWithMaskCharactersSelectsExactlyThatFile)
+{
+    std::vector<std::pair<std::string, Names>> cases{{"x;y.bmp", {"x;y.bmp"}}, {"[ab].bmp", {"[ab].bmp"}}};
+    Names files{"x;y.bmp", "x.bmp", "y.bmp", "[ab].bmp", "a.bmp", "ab.bmp"};
+#ifndef _WIN32
+    // Windows allows no wildcard in a name.
+    cases.insert(cases.end(), {{"a*.bmp", {"a*.bmp"}}, {"a?.bmp", {"a?.bmp"}}});
+    files.insert(files.end(), {"a*.bmp", "a?.bmp"});
+#endif
+    for (const std::string &name : files)
+        testing::WriteText(At("empty/" + name), "x");
+    ShowAt(Textures());
+    for (const auto &[name, entries] : cases) {
+        SCOPED_TRACE(name);
+        files_->SetFileName(At("empty/" + name));
+        EXPECT_EQ(files_->FileName(), At("empty/" + name));
+        EXPECT_EQ(Entries(), entries);
+    }
+}
+
 TEST_F(FolderLists, SelectionByPathOfNothingRaisesBeforeAnythingChanges)
 {
     ShowAt(Textures());
