@@ -236,6 +236,10 @@ void TForm1::RunSeasonBatch(season::Season season)
             throw;
         }
     }
+    // One box for every result that was not written, shown now so that a texture that ended the run still gets its
+    // own.
+    if (const std::optional<std::string> unwritten = host.UnwrittenMessage())
+        platform::Application->HandleException(platform::EInOutError(*unwritten));
     if (!report.failure) {
         if (!selection_.Empty()) {
             WriteWorkFile(season::Season::Winter);

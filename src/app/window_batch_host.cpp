@@ -1,6 +1,7 @@
 #include "app/window_batch_host.h"
 
 #include "app/main_window.h"
+#include "platform/files/folders.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
@@ -34,6 +35,24 @@ void WindowBatchHost::Selected(const batch::TextureSelection &selection, season:
     // The run keeps the event loop waiting, so the previews show each texture only when painted here.
     window_.Image1->Repaint();
     (season == season::Season::Winter ? window_.Image2 : window_.Image3)->Repaint();
+}
+
+void WindowBatchHost::Wrote(const std::string &destination, std::error_code error)
+{
+    if (!error)
+        return;
+    if (unwritten_++ == 0) {
+        folder_ = platform::ExtractFileDir(destination);
+        firstReason_ = error.message();
+    }
+}
+
+std::optional<std::string> WindowBatchHost::UnwrittenMessage() const
+{
+    if (unwritten_ == 0)
+        return std::nullopt;
+    return std::to_string(unwritten_) + (unwritten_ == 1 ? " result was" : " results were") + " not written to " +
+           folder_ + ": " + firstReason_;
 }
 
 }  // namespace hoarvale::app

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "batch/batch_run.h"
 
@@ -9,8 +11,8 @@ namespace hoarvale::app {
 class TForm1;
 
 // The batch run as the window does it: results go to the window's destination folder, and each texture selected is
-// shown in the source list and the previews as the run goes. Results that cannot be written go unreported, as the
-// window always had it.
+// shown in the source list and the previews as the run goes. Results that cannot be written are counted, with the
+// first one's reason, for one box after the run; the run goes on and what was written stays.
 class WindowBatchHost : public batch::BatchHost {
 public:
     explicit WindowBatchHost(TForm1 &window) : window_(window) {}
@@ -20,9 +22,17 @@ public:
     std::string DestinationFolder() override;
     season::SeasonNumbers Numbers() override;
     void Selected(const batch::TextureSelection &selection, season::Season season, bool converted) override;
+    void Wrote(const std::string &destination, std::error_code error) override;
+
+    // What the box after the run says: how many results were not written to which folder, and the first reason;
+    // none when every result was written.
+    std::optional<std::string> UnwrittenMessage() const;
 
 private:
     TForm1 &window_;
+    int unwritten_ = 0;
+    std::string folder_;       // Where the first result that was not written should have gone.
+    std::string firstReason_;  // Why it was not.
 };
 
 }  // namespace hoarvale::app

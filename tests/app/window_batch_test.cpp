@@ -146,6 +146,20 @@ TEST_F(WindowBatch, WithoutADestinationFolderTheResultsGoWhereTheDestinationList
     EXPECT_TRUE(errors_.messages().empty());
 }
 
+// Results that cannot be written (here two whose names a folder holds already) are counted, and one box after the
+// run names the folder, how many and the first reason; the results that could be written are there.
+TEST_F(WindowBatch, ResultsThatCannotBeWrittenAreNamedInOneBoxAfterTheRun)
+{
+    WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
+    fs::create_directories(testing::PathIn(Destination(), "010101w1.bmp/in the way"));
+    fs::create_directories(testing::PathIn(Destination(), "010103w1.bmp/in the way"));
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    ASSERT_EQ(errors_.messages().size(), 1u);
+    EXPECT_EQ(errors_.messages().front().rfind("2 results were not written to " + Destination() + ": ", 0), 0u)
+        << errors_.messages().front();
+    EXPECT_TRUE(Output("010102w1.bmp"));
+}
+
 TEST_F(WindowBatch, AMissingListDoesNothing)
 {
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
