@@ -57,11 +57,11 @@ Header ReadHeader(const std::vector<std::uint8_t> &bytes)
 }
 
 // Larger pictures come only from run-length data; comparing them pixel by pixel would cost seconds an input.
-constexpr qint64 kMostComparedPixels = 1 << 20;
+constexpr qint64 kMaxComparedPixels = 1 << 20;
 
 void CompareWithQt(const std::vector<std::uint8_t> &bytes, const Header &header, const QImage &ours)
 {
-    if (header.width * ours.height() > kMostComparedPixels)
+    if (header.width * ours.height() > kMaxComparedPixels)
         return;
     if (header.bits == 1 && header.coloursUsed == 1)
         return;

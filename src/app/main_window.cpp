@@ -8,11 +8,11 @@
 #include <system_error>
 
 #include "app/app_icon.h"
-#include "app/selection_error.h"
 #include "app/window_batch_host.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/file_fault.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
@@ -94,7 +94,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::Button2Click(QObject *)
 {
-    ShowResult(season::Season::Winter, Image2);
+    ShowResult(season::Season::Winter);
 }
 
 void TForm1::Button3Click(QObject *)
@@ -104,7 +104,7 @@ void TForm1::Button3Click(QObject *)
 
 void TForm1::Button6Click(QObject *)
 {
-    ShowResult(season::Season::Fall, Image3);
+    ShowResult(season::Season::Fall);
 }
 
 void TForm1::Button5Click(QObject *)
@@ -147,7 +147,7 @@ void TForm1::ViewClick(QObject *)
     const std::string selected = FileListBox1->FileName();
     if (selected.empty())
         return;
-    ShowSelection(selection_.Convert(selected, Numbers()));
+    ShowSelection(selection_.SelectAgain(selected, Numbers()));
 }
 
 void TForm1::Image2DblClick(QObject *Sender)
@@ -155,15 +155,12 @@ void TForm1::Image2DblClick(QObject *Sender)
     if (!save->Execute())
         return;
     save->SetInitialDir(platform::ExtractFileDir(save->FileName()));
-    std::optional<season::Season> season;
-    if (Sender == Image2)
-        season = season::Season::Winter;
-    else if (Sender == Image3)
-        season = season::Season::Fall;
-    if (!season)
-        return;
-    // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always has.
-    (void)platform::CopyFile(settings::WorkFilePath(*season).string(), save->FileName(), false);
+    for (const season::Season season : season::kSeasons) {
+        // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always
+        // has.
+        if (Sender == Preview(season))
+            (void)platform::CopyFile(settings::WorkFilePath(season).string(), save->FileName(), false);
+    }
 }
 
 void TForm1::DirectoryListBox2Change(QObject *)
@@ -183,18 +180,29 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
         RemoveWorkFiles();
         for (platform::TImage *preview : {Image1, Image2, Image3})
             preview->Picture()->Bitmap()->Clear();
-        RaiseSelectionError(*outcome.error);
+        platform::RaiseFileError(*outcome.error);
     }
     if (!outcome.converted)
         return;
-    Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Source());
+    Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Texture());
     Button2Click(nullptr);
     Button6Click(nullptr);
 }
 
-void TForm1::ShowResult(season::Season season, platform::TImage *preview)
+platform::TImage *TForm1::Preview(season::Season season) const
 {
-    preview->Picture()->Bitmap()->LoadFromBytes(selection_.Result(season));
+    switch (season) {
+    case season::Season::Winter:
+        return Image2;
+    case season::Season::Fall:
+        return Image3;
+    }
+    return nullptr;
+}
+
+void TForm1::ShowResult(season::Season season)
+{
+    Preview(season)->Picture()->Bitmap()->LoadFromBytes(selection_.Result(season));
     if (!workFilesAfterRun_)
         WriteWorkFile(season);
 }
@@ -208,7 +216,7 @@ void TForm1::WriteWorkFile(season::Season season)
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))
         std::filesystem::remove(workFile, error);
-    throw platform::EFOpenError(platform::FormatMessage("Cannot open file %s", workFile.string()));
+    throw platform::EFOpenError(platform::CannotOpenFileMessage(workFile.string()));
 }
 
 void TForm1::ListSelected(const std::string &path)
@@ -234,8 +242,8 @@ void TForm1::RunSeasonBatch(season::Season season)
     }
     if (!report.failure) {
         if (!selection_.Empty()) {
-            WriteWorkFile(season::Season::Winter);
-            WriteWorkFile(season::Season::Fall);
+            for (const season::Season each : season::kSeasons)
+                WriteWorkFile(each);
         }
         return;
     }
@@ -249,7 +257,7 @@ void TForm1::RunSeasonBatch(season::Season season)
 
 void TForm1::RemoveWorkFiles()
 {
-    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+    for (const season::Season season : season::kSeasons) {
         std::error_code error;
         std::filesystem::remove(settings::WorkFilePath(season), error);
     }

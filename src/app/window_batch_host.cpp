@@ -33,7 +33,7 @@ void WindowBatchHost::Selected(const batch::TextureSelection &selection, season:
     }
     // The run keeps the event loop waiting, so the previews show each texture only when painted here.
     window_.Image1->Repaint();
-    (season == season::Season::Winter ? window_.Image2 : window_.Image3)->Repaint();
+    window_.Preview(season)->Repaint();
 }
 
 }  // namespace hoarvale::app

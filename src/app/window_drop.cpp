@@ -34,7 +34,7 @@ std::string DroppedBitmap(const QMimeData *data)
         if (!std::filesystem::is_regular_file(path, error))
             continue;
         const platform::BitmapFile file = platform::ReadBitmapFile(path);
-        if (!file.fault && !file.bytes.empty())
+        if (!file.error && !file.bytes.empty())
             return path;
     }
     return {};

@@ -53,11 +53,11 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
         const SelectOutcome selected = selection.Select(texture, host.Numbers());
         if (selected.error) {
-            if (selected.error->fault == SelectionFault::Missing) {
+            if (selected.error->fault == platform::FileFault::Missing) {
                 ++report.missing;
                 continue;
             }
-            if (selected.error->fault == SelectionFault::Unreadable) {
+            if (selected.error->fault == platform::FileFault::Unreadable) {
                 ++report.unreadable;
                 host.Unreadable(*selected.error);
                 continue;
@@ -76,7 +76,7 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
         // Never write over the texture just read, whatever the list and the folders say.
         const std::error_code written = selection.WriteResult(season, destination);
-        if (written == SelectedTextureError()) {
+        if (written == texture_file::TextureItselfError()) {
             ++report.refused;
             continue;
         }

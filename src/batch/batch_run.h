@@ -27,7 +27,7 @@ public:
     virtual season::SeasonNumbers Numbers() = 0;
 
     // A listed file that is there but cannot be read; the run goes on.
-    virtual void Unreadable(const SelectionError &) {}
+    virtual void Unreadable(const platform::FileError &) {}
     // The texture was selected for the run's season: converted, or kept as the selected one. An exception thrown
     // here ends the run and leaves RunBatch.
     virtual void Selected(const TextureSelection &, season::Season, bool /*converted*/) {}
@@ -41,7 +41,7 @@ struct BatchReport {
     bool listOpened = false;
     std::string listProblem;  // Why the list could not be opened.
     // The texture that could not be selected, which ended the run.
-    std::optional<SelectionError> failure;
+    std::optional<platform::FileError> failure;
     int copies = 0;  // Results written or tried.
     // Listed names with no file in the texture folder, and short lines, which keep their line end in the name and
     // so name no texture.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "batch/batch_run.h"
@@ -41,9 +42,10 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
         if (optionsEnded || !IsOption(word)) {
             if (options.season)
                 return "batch takes one season, not '" + std::string(word) + "' as well";
-            options.season = season::SeasonFromName(word);
-            if (!options.season)
-                return "the season is 'winter' or 'fall', not '" + std::string(word) + "'";
+            auto parsed = ParseSeason(word);
+            if (auto *message = std::get_if<std::string>(&parsed))
+                return std::move(*message);
+            options.season = std::get<season::Season>(parsed);
             continue;
         }
         std::optional<std::string> *folderOrFile = word == "--out"        ? &options.out
@@ -67,7 +69,7 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
         }
     }
     if (!options.season)
-        return std::string("batch needs a season, winter or fall");
+        return "batch needs a season, " + season::SeasonChoices();
     if (!options.out)
         return std::string("batch needs --out DIR, the folder the results go to");
     return options;
@@ -114,11 +116,11 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
 
     CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, err);
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
-    batch::TextureSelection selection(snow, batch::Holding::Front);
+    batch::TextureSelection selection(snow, texture_file::Holding::Front);
     const batch::BatchReport report = batch::RunBatch(listFile, *options.season, selection, host);
     if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.
-        const batch::SelectionError &failure = *report.failure;
+        const platform::FileError &failure = *report.failure;
         return ReportFailure(err, failure.NamesTheFile() ? failure.Message() : failure.path + ": " + failure.Message());
     }
     if (!report.listOpened)

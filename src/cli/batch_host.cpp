@@ -17,7 +17,7 @@ CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::strin
 {
 }
 
-void CommandLineBatchHost::Unreadable(const batch::SelectionError &error)
+void CommandLineBatchHost::Unreadable(const platform::FileError &error)
 {
     ReportFailure(err_, "cannot read '" + error.path + "': " + error.reason.message());
 }

@@ -26,9 +26,10 @@ int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err
         << "host=" << Printable(host.hostFolder) << "\n"
         << "texture=" << Printable(texture) << "\n"
         << "winter=" << numbers.winter << "\n"
-        << "fall=" << numbers.fall << "\n"
-        << "work-winter=" << Printable(settings::WorkFilePath(season::Season::Winter).string()) << "\n"
-        << "work-fall=" << Printable(settings::WorkFilePath(season::Season::Fall).string()) << "\n";
+        << "fall=" << numbers.fall << "\n";
+    for (const season::Season season : season::kSeasons)
+        out << "work-" << season::SeasonName(season) << "=" << Printable(settings::WorkFilePath(season).string())
+            << "\n";
     return kExitDone;
 }
 

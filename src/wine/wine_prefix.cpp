@@ -5,7 +5,7 @@
 
 #include "platform/base/sysutils.h"
 #include "platform/files/folders.h"
-#include "platform/files/source_file.h"
+#include "platform/files/input_file.h"
 #include "platform/files/user_folders.h"
 #include "wine/windows_path.h"
 #include "wine/wine_registry.h"
@@ -21,8 +21,8 @@ constexpr std::string_view kWow64Node = "Wow6432Node";
 // The file's text when it is a regular file of at most maxBytes.
 std::optional<std::string> ReadRegularFile(const fs::path &path, std::uintmax_t maxBytes)
 {
-    SourceBytes read = ReadSource(path, maxBytes);
-    if (read.problem)
+    InputBytes read = ReadInputFile(path, maxBytes);
+    if (read.fault)
         return std::nullopt;
     return std::string(read.bytes.begin(), read.bytes.end());
 }

@@ -84,7 +84,7 @@ public:
             onSelect(*this);
     }
 
-    void Unreadable(const batch::SelectionError &error) override { unreadable.push_back(error.path); }
+    void Unreadable(const platform::FileError &error) override { unreadable.push_back(error.path); }
 
     std::string textureFolder;
     std::string destinationFolder;
@@ -456,7 +456,7 @@ TEST(BatchRun, AnErrorInASelectionEndsTheRunKeepingEarlierOutputs)
     host.onSelect = [&](FolderHost &) { listWasOpenWhileSelecting = OpenHandlesTo(dir / "list.txt") > 0; };
     const batch::BatchReport report = RunFresh(dir / "list.txt", season::Season::Winter, host);
     ASSERT_TRUE(report.failure);
-    EXPECT_EQ(report.failure->fault, batch::SelectionFault::NotValid);
+    EXPECT_EQ(report.failure->fault, platform::FileFault::NotValid);
     EXPECT_EQ(report.failure->path, (dir / "010204s1.bmp").string());
     EXPECT_EQ(host.selected, (std::vector<std::string>{"010203s1.bmp"}));
     EXPECT_EQ(FilesIn(dir / "out"), (std::map<std::string, std::string>{{"010203w1.bmp", "w:010203s1.bmp"}}));

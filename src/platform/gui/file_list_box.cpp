@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/file_fault.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
 #include "platform/files/folders.h"
@@ -78,7 +79,7 @@ void TFileListBox::SetFileName(const std::string &path)
     if (path.empty() || SameText(path, FileName()))
         return;
     if (!NamesAFile(path))
-        throw EFOpenError(FormatMessage("Cannot open file %s", path));
+        throw EFOpenError(CannotOpenFileMessage(path));
 
     const std::string folder = ExtractFileDir(path);
     if (dirList_ != nullptr)
