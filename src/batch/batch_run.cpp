@@ -5,6 +5,7 @@
 
 #include "batch/texture_list.h"
 #include "platform/files/folders.h"
+#include "platform/files/replacement_file.h"
 
 namespace hoarvale::batch {
 
@@ -84,6 +85,17 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         ++report.copies;
     }
     return report;
+}
+
+bool IsResultName(std::string_view name, season::Season season)
+{
+    return name.size() <= kNameLength && season::SeasonTextureName(name, season) == name;
+}
+
+void RemoveLeftoverResults(const std::filesystem::path &folder, season::Season season)
+{
+    platform::RemoveLeftoverReplacementsIn(folder,
+                                           [season](std::string_view name) { return IsResultName(name, season); });
 }
 
 }  // namespace hoarvale::batch

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "batch/selection.h"
@@ -60,5 +61,13 @@ struct BatchReport {
 // does nothing.
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host);
+
+// Whether a file name is one that a run of the season writes a result under: the season name of a listed name
+// (the name it is itself), at most kNameLength characters long.
+bool IsResultName(std::string_view name, season::Season season);
+
+// Removes the temporary files that killed runs of the season left in the destination folder, before a run adds its
+// own; a file that a running writer holds stays, and nothing else is touched.
+void RemoveLeftoverResults(const std::filesystem::path &folder, season::Season season);
 
 }  // namespace hoarvale::batch

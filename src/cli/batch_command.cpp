@@ -109,10 +109,7 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
         if (folder && !std::filesystem::is_directory(*folder, error))
             return ReportFailure(err, "'" + *folder + "' is not a folder");
     // The temporary files that killed runs of this season left in the folder go before this run adds its own.
-    platform::RemoveStaleReplacements(*options.out, [season = *options.season](std::string_view name) {
-        return name.size() > season::kSeasonLetterIndex && name.size() <= batch::kNameLength &&
-               name[season::kSeasonLetterIndex] == season::SeasonLetter(season);
-    });
+    batch::RemoveLeftoverResults(*options.out, *options.season);
 
     CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, err);
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.

@@ -51,6 +51,11 @@ constexpr std::string_view SeasonName(Season season)
 // Where a texture name carries its season's letter.
 inline constexpr std::size_t kSeasonLetterIndex = 6;
 
+// The names of the summer textures, as the source list and the command line's list find them: 's' where the
+// season's letter goes.
+inline constexpr std::string_view kSummerMask = "0?0?0?s?.bmp";
+static_assert(kSummerMask[kSeasonLetterIndex] == 's');
+
 // The name of a texture's season variant: the name with the letter at index 6 replaced by the season's letter, so
 // "010203s1.bmp" becomes "010203w1.bmp". Nothing for a name too short to carry the letter.
 std::optional<std::string> SeasonTextureName(std::string_view name, Season season);

@@ -466,5 +466,21 @@ TEST(BatchRun, AnErrorInASelectionEndsTheRunKeepingEarlierOutputs)
 #endif
 }
 
+// The leftover temporary files a run removes are matched by the names its results are written under, and by
+// nothing wider.
+TEST(ResultNames, AreTheSeasonNamesOfListedNames)
+{
+    for (const season::Season season : season::kSeasons) {
+        const std::string written = *season::SeasonTextureName("010203s1.bmp", season);
+        EXPECT_TRUE(batch::IsResultName(written, season)) << written;
+        EXPECT_TRUE(batch::IsResultName(*season::SeasonTextureName("abcdefs", season), season));
+        EXPECT_FALSE(batch::IsResultName("010203s1.bmp", season)) << "a summer name";
+        EXPECT_FALSE(batch::IsResultName(written + "x", season)) << "longer than a listed name";
+        EXPECT_FALSE(batch::IsResultName("abcdef", season)) << "too short for the letter";
+    }
+    EXPECT_FALSE(batch::IsResultName("010203w1.bmp", season::Season::Fall));
+    EXPECT_FALSE(batch::IsResultName("010203f1.bmp", season::Season::Winter));
+}
+
 }  // namespace
 }  // namespace hoarvale

@@ -131,7 +131,7 @@ bool LinkUnnamed(int, const fs::path &)
     return false;
 }
 
-void RemoveIfStale(const fs::path &path)
+void RemoveIfLeftover(const fs::path &path)
 {
     std::error_code ignored;
     if (fs::is_regular_file(fs::symlink_status(path, ignored)))

@@ -72,10 +72,10 @@ std::string RandomLetters()
 void RemoveLeftoverReplacements(const fs::path &destination)
 {
     const std::string kept = KeptName(destination);
-    RemoveStaleReplacements(destination.parent_path(), [&kept](std::string_view name) { return name == kept; });
+    RemoveLeftoverReplacementsIn(destination.parent_path(), [&kept](std::string_view name) { return name == kept; });
 }
 
-void RemoveStaleReplacements(const fs::path &folder, const std::function<bool(std::string_view name)> &chosen)
+void RemoveLeftoverReplacementsIn(const fs::path &folder, const std::function<bool(std::string_view name)> &chosen)
 {
     std::error_code error;
     for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
@@ -83,7 +83,7 @@ void RemoveStaleReplacements(const fs::path &folder, const std::function<bool(st
         const std::string name = entry->path().filename().string();
         const std::optional<std::string_view> destination = DestinationOfTemporary(name);
         if (destination && chosen(*destination))
-            replacement::RemoveIfStale(entry->path());
+            replacement::RemoveIfLeftover(entry->path());
     }
 }
 
