@@ -12,6 +12,7 @@
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/paths.h"
 #include "platform/base/file_fault.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folders.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "batch/texture_list.h"
-#include "platform/files/folders.h"
+#include "platform/base/paths.h"
 #include "platform/files/replacement_file.h"
 
 namespace hoarvale::batch {
@@ -20,7 +20,7 @@ bool IsBlank(const std::string &name)
 // A list line must not reach outside the texture folder or the destination folder.
 bool ReachesElsewhere(const std::string &name)
 {
-    return name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos;
+    return name == "." || name == ".." || name.find_first_of(platform::kAnySystemDelimiters) != std::string::npos;
 }
 
 }  // namespace

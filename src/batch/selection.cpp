@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/bitmap/bitmap_decode.h"
 #include "platform/files/folders.h"

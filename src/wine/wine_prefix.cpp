@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/folders.h"
 #include "platform/files/input_file.h"
@@ -32,7 +33,7 @@ std::optional<std::string> ReadRegularFile(const fs::path &path, std::uintmax_t 
 fs::path WinePrefixFolder()
 {
     if (const char *prefix = std::getenv("WINEPREFIX"); prefix != nullptr && prefix[0] != '\0')
-        return prefix[0] == '/' ? fs::path(prefix) : fs::path();
+        return RootLength(prefix) > 0 ? fs::path(prefix) : fs::path();
     return HomeFolder() / ".wine";
 }
 

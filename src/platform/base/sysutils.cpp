@@ -13,12 +13,6 @@ namespace hoarvale::platform {
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::string_view kFolderEnds = "\\:";
-#else
-constexpr std::string_view kFolderEnds = "/";
-#endif
-
 std::optional<unsigned> DigitValue(char c, unsigned base)
 {
     unsigned value = base;
@@ -92,14 +86,6 @@ std::string LowerCase(std::string_view text)
 bool SameText(std::string_view a, std::string_view b)
 {
     return std::ranges::equal(a, b, [](char x, char y) { return LowerCaseChar(x) == LowerCaseChar(y); });
-}
-
-std::string ExtractFilePath(std::string_view path)
-{
-    const std::size_t last = path.find_last_of(kFolderEnds);
-    if (last == std::string_view::npos)
-        return {};
-    return std::string(path.substr(0, last + 1));
 }
 
 std::string ModuleFileName()

@@ -6,13 +6,6 @@
 
 namespace hoarvale::platform {
 
-// The character that separates a folder from the name inside it.
-#ifdef _WIN32
-inline constexpr char PathDelim = '\\';
-#else
-inline constexpr char PathDelim = '/';
-#endif
-
 // An ASCII letter in lower case; every other byte as it is. File names, registry names and the title fold their
 // letter case so, whatever the locale: a locale's own rules would fold the bytes of UTF-8 names apart.
 constexpr char LowerCaseChar(char c)
@@ -25,10 +18,6 @@ std::string LowerCase(std::string_view text);
 
 // Whether two texts are the same but for the letter case of ASCII letters.
 bool SameText(std::string_view a, std::string_view b);
-
-// The folder part of a path: everything up to and including the last path delimiter (on Windows also the drive's
-// colon); empty when there is none.
-std::string ExtractFilePath(std::string_view path);
 
 // The running executable's full path, links resolved; empty when the system does not tell.
 std::string ModuleFileName();

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/paths.h"
 #include "platform/files/folders.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"

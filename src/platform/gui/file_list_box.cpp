@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/paths.h"
 #include "platform/base/file_fault.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/paths.h"
+
 namespace hoarvale::platform {
 namespace {
 
@@ -76,7 +78,8 @@ TEST(ExtractFilePath, KeepsEverythingUpToTheLastDelimiter)
         {"D:\\CFS\\", "D:\\CFS\\"},
         {"Kestrune.exe", ""},
         {"", ""},
-        {"C:/Hoarvale/Kestrune.exe", "C:"},  // Only the backslash separates folders.
+        {"C:/Hoarvale/Kestrune.exe", "C:/Hoarvale/"},  // Windows takes either slash, as every other path rule here.
+        {"C:\\Hoarvale/Texture\\010101s1.bmp", "C:\\Hoarvale/Texture\\"},
     };
 #else
     EXPECT_EQ(PathDelim, '/');
