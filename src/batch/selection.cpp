@@ -25,6 +25,13 @@ SelectOutcome Failed(FileFault fault, const std::string &path, std::error_code r
     return {platform::FileError{fault, path, reason, season::kMaxTextureBytes}, false};
 }
 
+// The entry that differs from the path's name only in letter case (see platform::FindEntry).
+std::optional<fs::path> InAnyCase(const std::string &path)
+{
+    const fs::path given(path);
+    return platform::FindEntry(given.parent_path(), given.filename().string());
+}
+
 // The file a path names, found as the file list finds names: none for a folder or when nothing is there. A file in
 // the path's own spelling costs one look.
 std::optional<std::string> FindTexture(const std::string &path)
@@ -33,8 +40,7 @@ std::optional<std::string> FindTexture(const std::string &path)
     fs::file_status status = fs::status(path, error);
     std::string found = path;
     if (!fs::exists(status)) {
-        const fs::path given(path);
-        const std::optional<fs::path> other = platform::FindEntry(given.parent_path(), given.filename().string());
+        const std::optional<fs::path> other = InAnyCase(path);
         if (!other)
             return std::nullopt;
         found = other->string();
@@ -101,8 +107,7 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
     std::string found = path;
     platform::InputFile in = texture_file::TextureFile::Open(found);
     if (in.fault == FileFault::Missing) {
-        const fs::path given(path);
-        const std::optional<fs::path> other = platform::FindEntry(given.parent_path(), given.filename().string());
+        const std::optional<fs::path> other = InAnyCase(path);
         if (!other)
             return Failed(FileFault::Missing, path);
         found = other->string();

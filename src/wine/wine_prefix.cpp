@@ -40,7 +40,7 @@ fs::path WinePrefixFolder()
 std::optional<std::string> ReadWineMachineText(const fs::path &prefix, const KeyPath &key, std::string_view name)
 {
     std::vector<KeyPath> views;
-    if (!key.empty() && SameName(key.front(), "Software")) {
+    if (!key.empty() && SameText(key.front(), "Software")) {
         KeyPath redirected = key;
         redirected.insert(redirected.begin() + 1, std::string(kWow64Node));
         views.push_back(std::move(redirected));

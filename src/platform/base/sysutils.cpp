@@ -88,6 +88,27 @@ bool SameText(std::string_view a, std::string_view b)
     return std::ranges::equal(a, b, [](char x, char y) { return LowerCaseChar(x) == LowerCaseChar(y); });
 }
 
+bool LessText(std::string_view a, std::string_view b)
+{
+    return std::ranges::lexicographical_compare(a, b, [](char x, char y) {
+        return static_cast<unsigned char>(LowerCaseChar(x)) < static_cast<unsigned char>(LowerCaseChar(y));
+    });
+}
+
+std::optional<std::string> FindNameInAnyCase(const std::vector<std::string> &names, std::string_view name)
+{
+    const std::string *found = nullptr;
+    for (const std::string &candidate : names) {
+        if (candidate == name)
+            return candidate;
+        if (SameText(candidate, name) && (found == nullptr || candidate < *found))
+            found = &candidate;
+    }
+    if (found == nullptr)
+        return std::nullopt;
+    return *found;
+}
+
 std::string ModuleFileName()
 {
 #ifdef _WIN32

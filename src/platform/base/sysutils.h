@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hoarvale::platform {
 
@@ -18,6 +20,13 @@ std::string LowerCase(std::string_view text);
 
 // Whether two texts are the same but for the letter case of ASCII letters.
 bool SameText(std::string_view a, std::string_view b);
+
+// Whether a comes before b when letter case is left out (see LowerCaseChar).
+bool LessText(std::string_view a, std::string_view b);
+
+// A name found in any letter case among names, as file names are found: the name's own spelling when it is there,
+// else the first in byte order of those that differ from it only in letter case; none when neither is there.
+std::optional<std::string> FindNameInAnyCase(const std::vector<std::string> &names, std::string_view name);
 
 // The running executable's full path, links resolved; empty when the system does not tell.
 std::string ModuleFileName();

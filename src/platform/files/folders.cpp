@@ -177,13 +177,11 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &fold
     std::error_code error;
     if (std::filesystem::exists(folder / name, error))
         return folder / name;
-    std::optional<std::string> found;
+    std::vector<std::string> names;
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::string candidate = entry->path().filename().string();
-        if (SameText(candidate, name) && (!found || candidate < *found))
-            found = candidate;
-    }
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    const std::optional<std::string> found = FindNameInAnyCase(names, name);
     if (!found)
         return std::nullopt;
     return folder / *found;
