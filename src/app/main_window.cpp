@@ -72,7 +72,8 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
 
     // 5. The store; a stored texture folder wins over the host's.
     SettingsFile = settings::OpenSettingsStore();
-    TextureFolder = settings::ReadTextureFolder(*SettingsFile, TextureFolder);
+    const settings::StartingSettings starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder);
+    TextureFolder = starting.textureFolder;
 
     // 6. A folder that cannot be entered leaves its list at the working directory, without a message. Each list
     // has its own guard, so a texture folder that is gone still gives the destination list its folder.
@@ -86,9 +87,8 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     }
 
     // 7. The stored season numbers; the fields hold them within their limits.
-    const settings::SeasonNumbers numbers = settings::ReadSeasonNumbers(*SettingsFile);
-    NumEdit1->setNumber(static_cast<double>(numbers.winter));
-    NumEdit2->setNumber(static_cast<double>(numbers.fall));
+    NumEdit1->setNumber(static_cast<double>(starting.numbers.winter));
+    NumEdit2->setNumber(static_cast<double>(starting.numbers.fall));
 }
 
 TForm1::~TForm1() = default;
@@ -119,9 +119,7 @@ void TForm1::FormClose(QObject *, platform::TCloseAction &)
         // After a close that stored everything, a later one (when the window was kept open) needs the store again.
         if (!SettingsFile)
             SettingsFile = settings::OpenSettingsStore();
-        const settings::SeasonNumbers numbers{season::SeasonInteger(NumEdit1->Number()),
-                                              season::SeasonInteger(NumEdit2->Number())};
-        settings::StoreSettings(SettingsFile, TextureFolder, numbers);
+        settings::StoreSettings(SettingsFile, TextureFolder, Numbers());
     } catch (const platform::Exception &error) {
         // A store that cannot be written would fail every close alike: say once what is lost, and close all the
         // same, so the user is never kept in the window.

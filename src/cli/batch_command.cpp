@@ -85,20 +85,20 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.
-    StartingSettings settings{options.textures.value_or(""), {}};
+    settings::StartingSettings starting{options.textures.value_or(""), {}};
     if (!options.textures || !options.winter || !options.fall) {
-        auto starting = ReadStartingSettings(options.textures ? settings::HostLocations{} : settings::LookUpHost());
-        if (const auto *message = std::get_if<std::string>(&starting))
+        auto looked = LookUpStartingSettings(options.textures ? settings::HostLocations{} : settings::LookUpHost());
+        if (const auto *message = std::get_if<std::string>(&looked))
             return ReportFailure(err, *message);
         WarnAboutUnreadStores(err);
-        const StartingSettings &stored = std::get<StartingSettings>(starting);
-        settings.textureFolder = options.textures.value_or(stored.textureFolder);
-        settings.numbers = stored.numbers;
+        const settings::StartingSettings &stored = std::get<settings::StartingSettings>(looked);
+        starting.textureFolder = options.textures.value_or(stored.textureFolder);
+        starting.numbers = stored.numbers;
     }
-    settings.numbers.winter = options.winter.value_or(settings.numbers.winter);
-    settings.numbers.fall = options.fall.value_or(settings.numbers.fall);
+    starting.numbers.winter = options.winter.value_or(starting.numbers.winter);
+    starting.numbers.fall = options.fall.value_or(starting.numbers.fall);
     // An empty folder would put the textures in the root; ask for one instead.
-    if (settings.textureFolder.empty())
+    if (starting.textureFolder.empty())
         return ReportFailure(err, "no texture folder is stored and the simulator was not found; name one with "
                                   "--textures DIR");
     const std::string listFile = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
@@ -111,7 +111,7 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     // The temporary files that killed runs of this season left in the folder go before this run adds its own.
     batch::RemoveLeftoverResults(*options.out, *options.season);
 
-    CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, err);
+    CommandLineBatchHost host(starting.textureFolder, *options.out, starting.numbers, err);
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
     batch::TextureSelection selection(snow, texture_file::Holding::Front);
     const batch::BatchReport report = batch::RunBatch(listFile, *options.season, selection, host);

@@ -15,10 +15,10 @@ int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err
     const settings::ProgramLocations program = settings::ResolveProgramLocations();
     // The window beeps when the host is missing; a report says so with an empty line instead.
     const settings::HostLocations host = settings::LookUpHost();
-    const auto starting = ReadStartingSettings(host);
+    const auto starting = LookUpStartingSettings(host);
     if (const auto *message = std::get_if<std::string>(&starting))
         return ReportFailure(err, *message);
-    const auto &[texture, numbers] = std::get<StartingSettings>(starting);
+    const auto &[texture, numbers] = std::get<settings::StartingSettings>(starting);
     WarnAboutUnreadStores(err);
     // One setting a line, whatever the values hold.
     out << "program=" << Printable(program.programFolder) << "\n"
