@@ -158,7 +158,7 @@ void TForm1::Image2DblClick(QObject *Sender)
         // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always
         // has.
         if (Sender == Preview(season))
-            (void)platform::CopyFile(settings::WorkFilePath(season).string(), save->FileName(), false);
+            (void)platform::FileCopy(settings::WorkFilePath(season).string(), save->FileName(), false);
     }
 }
 

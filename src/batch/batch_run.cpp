@@ -30,8 +30,8 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
 {
     BatchReport report;
     TextureList list(listFile);
-    report.listOpened = list.IsOpen();
-    report.listProblem = list.Problem();
+    if (!list.IsOpen())
+        report.listProblem = list.Problem();
     for (int pass = 0; pass < kListPasses; ++pass) {
         // Past the end of the list there is nothing more to do: repeating the last name could convert an output
         // of this very run.
@@ -82,7 +82,6 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
             continue;
         }
         host.Wrote(destination, written);
-        ++report.copies;
     }
     return report;
 }

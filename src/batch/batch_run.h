@@ -39,11 +39,10 @@ public:
 // Every piece of the list read is counted once, under the first of these that holds for it; only blank lines, which
 // name nothing, are left out.
 struct BatchReport {
-    bool listOpened = false;
-    std::string listProblem;  // Why the list could not be opened.
+    // Why the list could not be opened; none when it was.
+    std::optional<std::string> listProblem;
     // The texture that could not be selected, which ended the run.
     std::optional<platform::FileError> failure;
-    int copies = 0;  // Results written or tried.
     // Listed names with no file in the texture folder, and short lines, which keep their line end in the name and
     // so name no texture.
     int missing = 0;

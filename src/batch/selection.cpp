@@ -151,8 +151,8 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
 
 std::string TextureSelection::KeyOf(const std::string &found)
 {
-    // Split as text: the batch asks for a key for every texture, and making path objects for it was a tenth of the
-    // command line's own work.
+    // Split as text, and the folder resolved once while it stays the same: the batch asks for a key for every
+    // texture (docs/speed.md).
     const std::string folder = platform::ExtractFileDir(found);
     if (folder != keyFolder_ || keyFolderResolved_.empty()) {
         std::error_code error;

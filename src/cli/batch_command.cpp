@@ -120,8 +120,8 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
         const platform::FileError &failure = *report.failure;
         return ReportFailure(err, failure.NamesTheFile() ? failure.Message() : failure.path + ": " + failure.Message());
     }
-    if (!report.listOpened)
-        return ReportFailure(err, "cannot read the texture list '" + listFile + "': " + report.listProblem);
+    if (report.listProblem)
+        return ReportFailure(err, "cannot read the texture list '" + listFile + "': " + *report.listProblem);
 
     out << host.Written() << " " << season::SeasonName(*options.season) << " textures written to "
         << Printable(*options.out) << "; " << report.missing << " listed names not found";

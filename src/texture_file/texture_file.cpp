@@ -36,7 +36,7 @@ std::optional<platform::FileFault> TextureFile::Read(platform::InputFile file, s
     if (!fault) {
         switch (holding) {
         case Holding::Front:
-            fault = platform::ReadFront(file_, kFirstReadBytes, held_);
+            fault = platform::ReadFirst(file_, kFirstReadBytes, held_);
             // A file shorter than it was when opened is held whole, as far as it goes now.
             if (!fault && held_.size() == kFirstReadBytes && file_.size > kFirstReadBytes)
                 rest_ = file_.size - kFirstReadBytes;

@@ -331,7 +331,7 @@ namespace {
 // Marks a check that the first bytes of a file cannot settle: run-length data must be read to be judged.
 struct NeedsWholeFile {};
 
-// The structure of a file of `size` bytes, of which `bytes` are the first (at least kBitmapFrontBytes of them, or
+// The structure of a file of `size` bytes, of which `bytes` are the first (at least kBitmapHeadBytes of them, or
 // all): a layout (none for an empty file), a fault, or the need for the rest.
 std::variant<std::optional<Layout>, FileFault, NeedsWholeFile> CheckStructure(std::span<const std::uint8_t> bytes,
                                                                                 std::size_t size)
@@ -361,7 +361,7 @@ std::optional<FileFault> CheckBitmap(std::span<const std::uint8_t> bytes)
 
 FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size)
 {
-    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapFrontBytes))
+    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
         return {false, std::nullopt};
     const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
     if (std::holds_alternative<NeedsWholeFile>(checked))

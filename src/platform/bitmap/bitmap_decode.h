@@ -91,14 +91,14 @@ std::optional<FileFault> CheckBitmap(std::span<const std::uint8_t> bytes);
 
 // How far into a file every rule but the run-length data's looks: the file header, the larger information header,
 // the bit-field masks and a colour table of 256 four-byte entries.
-inline constexpr std::size_t kBitmapFrontBytes = 14 + 40 + 12 + 256 * 4;
+inline constexpr std::size_t kBitmapHeadBytes = 14 + 40 + 12 + 256 * 4;
 
 // CheckBitmap's verdict on a file of `size` bytes from its first bytes alone, where they settle it.
 struct FrontCheck {
     bool settled = false;  // False for run-length data, which must be read to be judged.
     std::optional<FileFault> fault;
 };
-// The front must hold the first kBitmapFrontBytes bytes of the file, or all of it when it is shorter; with fewer,
+// The front must hold the first kBitmapHeadBytes bytes of the file, or all of it when it is shorter; with fewer,
 // nothing is settled.
 FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size);
 

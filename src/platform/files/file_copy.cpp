@@ -11,7 +11,7 @@ namespace hoarvale::platform {
 
 namespace fs = std::filesystem;
 
-bool CopyFile(const std::string &existingFile, const std::string &newFile, bool failIfExists)
+bool FileCopy(const std::string &existingFile, const std::string &newFile, bool failIfExists)
 {
     std::error_code error;
     const fs::path source(existingFile);

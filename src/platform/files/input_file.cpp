@@ -85,7 +85,7 @@ InputFile OpenInputFile(const std::filesystem::path &path, std::uintmax_t maxByt
     return {std::move(file), std::nullopt, {}, static_cast<std::uintmax_t>(opened.st_size)};
 }
 
-std::optional<FileFault> ReadFront(InputFile &source, std::size_t count, std::vector<std::uint8_t> &bytes)
+std::optional<FileFault> ReadFirst(InputFile &source, std::size_t count, std::vector<std::uint8_t> &bytes)
 {
     bytes.clear();
     if (source.fault)

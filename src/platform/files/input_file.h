@@ -36,7 +36,7 @@ InputFile OpenInputFile(const std::filesystem::path &path, std::uintmax_t maxByt
 
 // Reads the first `count` bytes of an opened source (fewer when it is shorter) into bytes, whose storage is reused;
 // the rest stays unread. A failing read is Unreadable with its reason, and leaves the bytes empty.
-std::optional<FileFault> ReadFront(InputFile &source, std::size_t count, std::vector<std::uint8_t> &bytes);
+std::optional<FileFault> ReadFirst(InputFile &source, std::size_t count, std::vector<std::uint8_t> &bytes);
 
 // Reads the rest of an opened source onto the end of bytes, which hold what was read of it before (if anything);
 // their storage is reused. A source that grows past maxBytes in all while it is read is TooLarge; a failing read is

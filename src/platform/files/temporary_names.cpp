@@ -56,7 +56,7 @@ std::string TemporaryPrefix(const fs::path &destination)
 }
 
 // The letters only keep writers apart, and a taken name is tried again, so one seed from the system per thread will
-// do: opening the system's source of randomness for every file cost more than writing the file.
+// do (docs/speed.md).
 std::string RandomLetters()
 {
     thread_local std::mt19937_64 generator{std::random_device{}()};

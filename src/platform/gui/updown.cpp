@@ -60,7 +60,13 @@ void TUpDown::setAssociate(TCustomEdit *field)
 
 void TUpDown::setAssociate(const QString &fieldName)
 {
-    setAssociate(window()->findChild<TCustomEdit *>(fieldName));
+    associateName_ = fieldName;
+}
+
+void TUpDown::Loaded()
+{
+    if (!associateName_.isEmpty())
+        setAssociate(window()->findChild<TCustomEdit *>(associateName_));
 }
 
 int TUpDown::Min() const

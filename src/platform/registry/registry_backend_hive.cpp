@@ -1,6 +1,5 @@
 // The registry kept in text hive files: HKEY_CURRENT_USER in the user's configuration folder, HKEY_LOCAL_MACHINE,
 // which is only ever read, in the first system configuration folder.
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -79,8 +78,6 @@ FileVersion VersionOf(const struct stat &status)
     return {status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
 }
 
-std::atomic<std::uint64_t> hiveFileReads{0};
-
 LoadedHive Unreadable(const fs::path &path, std::string_view reason)
 {
     return {HiveState::Unreadable, {}, "cannot read '" + path.string() + "': " + std::string(reason)};
@@ -89,7 +86,6 @@ LoadedHive Unreadable(const fs::path &path, std::string_view reason)
 // Reads the rest of the opened hive file and parses it.
 LoadedHive ReadAndParse(InputFile &source, const fs::path &path)
 {
-    ++hiveFileReads;
     std::vector<std::uint8_t> bytes;
     if (const auto problem = ReadRest(source, kMaxHiveBytes, bytes)) {
         if (*problem == FileFault::TooLarge)
@@ -242,11 +238,6 @@ bool EditUserHive(const std::function<Edit(Hive &)> &edit)
 }
 
 }  // namespace
-
-std::uint64_t HiveFileReads()
-{
-    return hiveFileReads;
-}
 
 bool KeyExists(RegistryRoot root, const KeyPath &key, RegistryAccess)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 
@@ -20,6 +21,11 @@ struct FaultCase {
     // Whether the exception raised for it is of the expected type.
     std::function<bool(const Exception &)> isExpectedType;
 };
+
+void PrintTo(const FaultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 template <typename T>
 bool Is(const Exception &error)
