@@ -1,11 +1,13 @@
-# The warnings every library under src/ is held to. Tests, tools and benchmarks get the plain set below.
+# The warnings every library under src/ is held to. Tests, tools and benchmarks get the plain set below. A switch
+# over an enumeration that leaves one of its values out is an error in every build, so a new value (a third season)
+# fails to compile wherever it is not handled.
 add_library(hoarvale_warnings INTERFACE)
 if(MSVC)
-  target_compile_options(hoarvale_warnings INTERFACE /W4 $<$<BOOL:${HOARVALE_WERROR}>:/WX>)
+  target_compile_options(hoarvale_warnings INTERFACE /W4 /we4062 $<$<BOOL:${HOARVALE_WERROR}>:/WX>)
   add_compile_options(/W4 /utf-8 $<$<BOOL:${HOARVALE_WERROR}>:/WX>)
 else()
   target_compile_options(hoarvale_warnings INTERFACE
-    -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wpedantic -Wold-style-cast
+    -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wpedantic -Wold-style-cast -Werror=switch -Wswitch-enum
     $<$<BOOL:${HOARVALE_WERROR}>:-Werror>)
   add_compile_options(-Wall -Wextra $<$<BOOL:${HOARVALE_WERROR}>:-Werror>)
 endif()

@@ -57,11 +57,11 @@ Header ReadHeader(const std::vector<std::uint8_t> &bytes)
 }
 
 // Larger pictures come only from run-length data; comparing them pixel by pixel would cost seconds an input.
-constexpr qint64 kMostComparedPixels = 1 << 20;
+constexpr qint64 kMaxComparedPixels = 1 << 20;
 
 void CompareWithQt(const std::vector<std::uint8_t> &bytes, const Header &header, const QImage &ours)
 {
-    if (header.width * ours.height() > kMostComparedPixels)
+    if (header.width * ours.height() > kMaxComparedPixels)
         return;
     if (header.bits == 1 && header.coloursUsed == 1)
         return;
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using namespace hoarvale::platform;
     const std::vector<std::uint8_t> bytes(data, data + size);
     // The first bytes of a file and its size must come to the whole file's verdict wherever they settle it.
-    const std::span<const std::uint8_t> front(bytes.data(), std::min(bytes.size(), kBitmapFrontBytes));
+    const std::span<const std::uint8_t> front(bytes.data(), std::min(bytes.size(), kBitmapHeadBytes));
     if (const FrontCheck check = CheckBitmapFront(front, bytes.size());
         check.settled && check.fault != CheckBitmap(bytes))
         std::abort();

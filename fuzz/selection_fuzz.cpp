@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     hoarvale::season::SnowGenerator snow;
     hoarvale::season::SnowGenerator frontSnow;
     hoarvale::batch::TextureSelection selection(snow);
-    hoarvale::batch::TextureSelection front(frontSnow, hoarvale::batch::Holding::Front);
+    hoarvale::batch::TextureSelection front(frontSnow, hoarvale::texture_file::Holding::Front);
     const std::string listed = (Folder() / "010101s1.bmp").string();
     const hoarvale::batch::SelectOutcome outcome = selection.Select(listed, numbers);
     const hoarvale::batch::SelectOutcome frontOutcome = front.Select(listed, numbers);
@@ -99,13 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(frontOutcome.converted && front.Path() == file.string());
         // The command line's conversion of the file, with a snow sequence at the same start.
         hoarvale::season::SnowGenerator again;
-        for (const hoarvale::season::Season season :
-             {hoarvale::season::Season::Winter, hoarvale::season::Season::Fall}) {
+        for (const hoarvale::season::Season season : hoarvale::season::kSeasons) {
             const fs::path converted = Folder() / "converted.bmp";
-            Check(hoarvale::texture_file::RewriteTexture(
-                      file, converted, season,
-                      season == hoarvale::season::Season::Winter ? numbers.winter : numbers.fall, again)
-                      .Ok());
+            Check(hoarvale::texture_file::RewriteTexture(file, converted, season, numbers.Of(season), again).Ok());
             const std::vector<std::uint8_t> expected = ReadAll(converted);
             const auto result = selection.Result(season);
             Check(std::vector<std::uint8_t>(result.begin(), result.end()) == expected);

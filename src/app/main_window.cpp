@@ -8,11 +8,12 @@
 #include <system_error>
 
 #include "app/app_icon.h"
-#include "app/selection_error.h"
 #include "app/window_batch_host.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/paths.h"
+#include "platform/base/file_fault.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
@@ -71,7 +72,8 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
 
     // 5. The store; a stored texture folder wins over the host's.
     SettingsFile = settings::OpenSettingsStore();
-    TextureFolder = settings::ReadTextureFolder(*SettingsFile, TextureFolder);
+    const settings::StartingSettings starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder);
+    TextureFolder = starting.textureFolder;
 
     // 6. One guarded step, without a message: a texture folder that cannot be entered leaves both lists at the
     // working directory and the destination empty until the user picks one. A batch run without a destination
@@ -83,16 +85,15 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     }
 
     // 7. The stored season numbers; the fields hold them within their limits.
-    const settings::SeasonNumbers numbers = settings::ReadSeasonNumbers(*SettingsFile);
-    NumEdit1->setNumber(static_cast<double>(numbers.winter));
-    NumEdit2->setNumber(static_cast<double>(numbers.fall));
+    NumEdit1->setNumber(static_cast<double>(starting.numbers.winter));
+    NumEdit2->setNumber(static_cast<double>(starting.numbers.fall));
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::Button2Click(QObject *)
 {
-    ShowResult(season::Season::Winter, Image2);
+    ShowResult(season::Season::Winter);
 }
 
 void TForm1::Button3Click(QObject *)
@@ -102,7 +103,7 @@ void TForm1::Button3Click(QObject *)
 
 void TForm1::Button6Click(QObject *)
 {
-    ShowResult(season::Season::Fall, Image3);
+    ShowResult(season::Season::Fall);
 }
 
 void TForm1::Button5Click(QObject *)
@@ -116,9 +117,7 @@ void TForm1::FormClose(QObject *, platform::TCloseAction &)
         // After a close that stored everything, a later one (when the window was kept open) needs the store again.
         if (!SettingsFile)
             SettingsFile = settings::OpenSettingsStore();
-        const settings::SeasonNumbers numbers{season::SeasonInteger(NumEdit1->Number()),
-                                              season::SeasonInteger(NumEdit2->Number())};
-        settings::StoreSettings(SettingsFile, TextureFolder, numbers);
+        settings::StoreSettings(SettingsFile, TextureFolder, Numbers());
     } catch (const platform::Exception &error) {
         // A store that cannot be written would fail every close alike: say once what is lost, and close all the
         // same, so the user is never kept in the window.
@@ -147,11 +146,11 @@ void TForm1::ViewClick(QObject *)
         return;
     // A work file is the window's own result: converted as a texture, it would be replaced, or removed on a
     // failure, while it is the source.
-    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+    for (const season::Season season : season::kSeasons) {
         if (platform::SameFile(selected, settings::WorkFilePath(season)))
-            throw platform::EFOpenError(platform::FormatMessage("Cannot open file %s", selected));
+            throw platform::EFOpenError(platform::CannotOpenFileMessage(selected));
     }
-    ShowSelection(selection_.Convert(selected, Numbers()));
+    ShowSelection(selection_.SelectAgain(selected, Numbers()));
 }
 
 void TForm1::Image2DblClick(QObject *Sender)
@@ -159,15 +158,12 @@ void TForm1::Image2DblClick(QObject *Sender)
     if (!save->Execute())
         return;
     save->SetInitialDir(platform::ExtractFileDir(save->FileName()));
-    std::optional<season::Season> season;
-    if (Sender == Image2)
-        season = season::Season::Winter;
-    else if (Sender == Image3)
-        season = season::Season::Fall;
-    if (!season)
-        return;
-    // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always has.
-    (void)platform::CopyFile(settings::WorkFilePath(*season).string(), save->FileName(), false);
+    for (const season::Season season : season::kSeasons) {
+        // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always
+        // has.
+        if (Sender == Preview(season))
+            (void)platform::FileCopy(settings::WorkFilePath(season).string(), save->FileName(), false);
+    }
 }
 
 void TForm1::DirectoryListBox2Change(QObject *)
@@ -187,18 +183,29 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
         RemoveWorkFiles();
         for (platform::TImage *preview : {Image1, Image2, Image3})
             preview->Picture()->Bitmap()->Clear();
-        RaiseSelectionError(*outcome.error);
+        platform::RaiseFileError(*outcome.error);
     }
     if (!outcome.converted)
         return;
-    Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Source());
+    Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Texture());
     Button2Click(nullptr);
     Button6Click(nullptr);
 }
 
-void TForm1::ShowResult(season::Season season, platform::TImage *preview)
+platform::TImage *TForm1::Preview(season::Season season) const
 {
-    preview->Picture()->Bitmap()->LoadFromBytes(selection_.Result(season));
+    switch (season) {
+    case season::Season::Winter:
+        return Image2;
+    case season::Season::Fall:
+        return Image3;
+    }
+    return nullptr;
+}
+
+void TForm1::ShowResult(season::Season season)
+{
+    Preview(season)->Picture()->Bitmap()->LoadFromBytes(selection_.Result(season));
     if (!workFilesAfterRun_)
         WriteWorkFile(season);
 }
@@ -212,7 +219,7 @@ void TForm1::WriteWorkFile(season::Season season)
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))
         std::filesystem::remove(workFile, error);
-    throw platform::EFOpenError(platform::FormatMessage("Cannot open file %s", workFile.string()));
+    throw platform::EFOpenError(platform::CannotOpenFileMessage(workFile.string()));
 }
 
 void TForm1::ListSelected(const std::string &path)
@@ -242,8 +249,8 @@ void TForm1::RunSeasonBatch(season::Season season)
         platform::Application->HandleException(platform::EInOutError(*unwritten));
     if (!report.failure) {
         if (!selection_.Empty()) {
-            WriteWorkFile(season::Season::Winter);
-            WriteWorkFile(season::Season::Fall);
+            for (const season::Season each : season::kSeasons)
+                WriteWorkFile(each);
         }
         return;
     }
@@ -257,7 +264,7 @@ void TForm1::RunSeasonBatch(season::Season season)
 
 void TForm1::RemoveWorkFiles()
 {
-    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+    for (const season::Season season : season::kSeasons) {
         std::error_code error;
         std::filesystem::remove(settings::WorkFilePath(season), error);
     }

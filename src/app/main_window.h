@@ -101,6 +101,8 @@ public:
     // Selects the file in the source list without converting it again: the selection has been made already.
     void ListSelected(const std::string &path);
     const batch::TextureSelection &Selection() const { return selection_; }
+    // The preview that shows the season's result.
+    platform::TImage *Preview(season::Season season) const;
 
 protected:
     // A bitmap dropped on the window is opened as OpenTexture does; anything else is refused.
@@ -109,7 +111,7 @@ protected:
 
 private:
     // Shows the selection's result of the season in its preview and writes it to the season's work file.
-    void ShowResult(season::Season season, platform::TImage *preview);
+    void ShowResult(season::Season season);
     // Writes the selection's result to the season's work file; raises EFOpenError, with no work file left, when it
     // cannot.
     void WriteWorkFile(season::Season season);

@@ -1,7 +1,7 @@
 #include "app/window_batch_host.h"
 
 #include "app/main_window.h"
-#include "platform/files/folders.h"
+#include "platform/base/paths.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
@@ -34,7 +34,7 @@ void WindowBatchHost::Selected(const batch::TextureSelection &selection, season:
     }
     // The run keeps the event loop waiting, so the previews show each texture only when painted here.
     window_.Image1->Repaint();
-    (season == season::Season::Winter ? window_.Image2 : window_.Image3)->Repaint();
+    window_.Preview(season)->Repaint();
 }
 
 void WindowBatchHost::Wrote(const std::string &destination, std::error_code error)

@@ -1,5 +1,4 @@
 // Opening a texture from outside the source list: a dropped file, and the file the window was started with.
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -27,14 +26,13 @@ std::string DroppedBitmap(const QMimeData *data)
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        // A file's address writes its path with '/', which the folder lists on Windows do not take for a delimiter.
-        const std::string path = QFile::encodeName(QDir::toNativeSeparators(url.toLocalFile())).toStdString();
+        const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
         // Only a plain file: reading a dropped pipe or device would hang the window.
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error))
             continue;
         const platform::BitmapFile file = platform::ReadBitmapFile(path);
-        if (!file.fault && !file.bytes.empty())
+        if (!file.error && !file.bytes.empty())
             return path;
     }
     return {};

@@ -4,7 +4,8 @@
 #include <system_error>
 
 #include "batch/texture_list.h"
-#include "platform/files/folders.h"
+#include "platform/base/paths.h"
+#include "platform/files/replacement_file.h"
 
 namespace hoarvale::batch {
 
@@ -19,7 +20,7 @@ bool IsBlank(const std::string &name)
 // A list line must not reach outside the texture folder or the destination folder.
 bool ReachesElsewhere(const std::string &name)
 {
-    return name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos;
+    return name == "." || name == ".." || name.find_first_of(platform::kAnySystemDelimiters) != std::string::npos;
 }
 
 }  // namespace
@@ -29,8 +30,8 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
 {
     BatchReport report;
     TextureList list(listFile);
-    report.listOpened = list.IsOpen();
-    report.listProblem = list.Problem();
+    if (!list.IsOpen())
+        report.listProblem = list.Problem();
     for (int pass = 0; pass < kListPasses; ++pass) {
         // Past the end of the list there is nothing more to do: repeating the last name could convert an output
         // of this very run.
@@ -53,11 +54,11 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
         const SelectOutcome selected = selection.Select(texture, host.Numbers());
         if (selected.error) {
-            if (selected.error->fault == SelectionFault::Missing) {
+            if (selected.error->fault == platform::FileFault::Missing) {
                 ++report.missing;
                 continue;
             }
-            if (selected.error->fault == SelectionFault::Unreadable) {
+            if (selected.error->fault == platform::FileFault::Unreadable) {
                 ++report.unreadable;
                 host.Unreadable(*selected.error);
                 continue;
@@ -76,14 +77,24 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
         // Never write over the texture just read, whatever the list and the folders say.
         const std::error_code written = selection.WriteResult(season, destination);
-        if (written == SelectedTextureError()) {
+        if (written == texture_file::TextureItselfError()) {
             ++report.refused;
             continue;
         }
         host.Wrote(destination, written);
-        ++report.copies;
     }
     return report;
+}
+
+bool IsResultName(std::string_view name, season::Season season)
+{
+    return name.size() <= kNameLength && season::SeasonTextureName(name, season) == name;
+}
+
+void RemoveLeftoverResults(const std::filesystem::path &folder, season::Season season)
+{
+    platform::RemoveLeftoverReplacementsIn(folder,
+                                           [season](std::string_view name) { return IsResultName(name, season); });
 }
 
 }  // namespace hoarvale::batch

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "batch/selection.h"
@@ -27,7 +28,7 @@ public:
     virtual season::SeasonNumbers Numbers() = 0;
 
     // A listed file that is there but cannot be read; the run goes on.
-    virtual void Unreadable(const SelectionError &) {}
+    virtual void Unreadable(const platform::FileError &) {}
     // The texture was selected for the run's season: converted, or kept as the selected one. An exception thrown
     // here ends the run and leaves RunBatch.
     virtual void Selected(const TextureSelection &, season::Season, bool /*converted*/) {}
@@ -38,11 +39,10 @@ public:
 // Every piece of the list read is counted once, under the first of these that holds for it; only blank lines, which
 // name nothing, are left out.
 struct BatchReport {
-    bool listOpened = false;
-    std::string listProblem;  // Why the list could not be opened.
+    // Why the list could not be opened; none when it was.
+    std::optional<std::string> listProblem;
     // The texture that could not be selected, which ended the run.
-    std::optional<SelectionError> failure;
-    int copies = 0;  // Results written or tried.
+    std::optional<platform::FileError> failure;
     // Listed names with no file in the texture folder, and short lines, which keep their line end in the name and
     // so name no texture.
     int missing = 0;
@@ -60,5 +60,13 @@ struct BatchReport {
 // does nothing.
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host);
+
+// Whether a file name is one that a run of the season writes a result under: the season name of a listed name
+// (the name it is itself), at most kNameLength characters long.
+bool IsResultName(std::string_view name, season::Season season);
+
+// Removes the temporary files that killed runs of the season left in the destination folder, before a run adds its
+// own; a file that a running writer holds stays, and nothing else is touched.
+void RemoveLeftoverResults(const std::filesystem::path &folder, season::Season season);
 
 }  // namespace hoarvale::batch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,49 +8,19 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/files/source_file.h"
+#include "platform/base/file_fault.h"
 #include "season/season.h"
 #include "season/season_number.h"
 #include "season/snow.h"
+#include "texture_file/texture_file.h"
 
 namespace hoarvale::batch {
 
-// Why a texture cannot be selected.
-enum class SelectionFault {
-    Missing,     // No file of that name in any letter case (a folder is none).
-    Unreadable,  // It is there but does not open or read; the reason says why.
-    NotAFile,    // A device or a pipe: never opened, never waited for.
-    TooLarge,    // Beyond 64 MiB, the most a texture may hold.
-    StreamRead,  // The file ends inside its headers.
-    NotValid,    // Not a bitmap the previews can load, or a result that is none.
-};
-
-struct SelectionError {
-    SelectionFault fault = SelectionFault::Missing;
-    std::string path;
-    std::error_code reason;
-
-    // The platform's message, as the window's error box shows it: "Cannot open file <path>" (with why, for a file
-    // too large), "Stream read error" or "Bitmap image is not valid".
-    std::string Message() const;
-    // Whether the message names the file already.
-    bool NamesTheFile() const;
-};
-
 // What a selection came to: converted, kept because it was the selected texture already, or an error.
 struct SelectOutcome {
-    std::optional<SelectionError> error;
+    std::optional<platform::FileError> error;
     bool converted = false;
 };
-
-// How much of a texture a selection holds in memory.
-enum class Holding {
-    WholeTexture,  // All of it and both results, as the window's previews show them.
-    Front,         // Its headers and colour table, and theirs; the rest is copied from the file as results are written.
-};
-
-// The failure of a result whose destination is the texture it was made from.
-std::error_code SelectedTextureError();
 
 // The selected texture and its two seasons, for the window's previews and work files and for the results a batch
 // writes. Selecting finds the file (its own spelling first, else the first in name order that differs only in letter
@@ -60,27 +31,32 @@ std::error_code SelectedTextureError();
 // writes; a texture whose pixels must be read to be checked (run-length data) is held whole all the same.
 class TextureSelection {
 public:
-    explicit TextureSelection(season::SnowGenerator &snow, Holding holding = Holding::WholeTexture)
+    explicit TextureSelection(season::SnowGenerator &snow,
+                              texture_file::Holding holding = texture_file::Holding::WholeTexture)
         : snow_(snow), holding_(holding)
     {
     }
 
     // Selects the texture unless it is the selected one already (the same file in any letter case, through any
     // spelling of its folder), which keeps its results. A file that is missing or does not open leaves the selection
-    // as it was; after any other error nothing is selected.
+    // as it was; after any other error nothing is selected. The error is Missing (no file of that name in any
+    // letter case; a folder is none), Unreadable (it is there but does not open or read; the reason says why),
+    // NotAFile (a device or a pipe: never opened, never waited for), TooLarge (beyond season::kMaxTextureBytes),
+    // StreamRead (it ends inside its headers) or NotValid (not a bitmap the previews can load, or a result that is
+    // none).
     SelectOutcome Select(const std::string &path, season::SeasonNumbers numbers);
-    // Selects the texture and converts it even when it is the selected one, as showing it again does.
-    SelectOutcome Convert(const std::string &path, season::SeasonNumbers numbers);
+    // Selects the texture and converts it again even when it is the selected one, as showing it again does.
+    SelectOutcome SelectAgain(const std::string &path, season::SeasonNumbers numbers);
 
-    bool Empty() const { return path_.empty(); }
+    bool Empty() const { return texture_.Path().empty(); }
     // The selected file as found; empty when nothing is selected.
-    const std::string &Path() const { return path_; }
+    const std::string &Path() const { return texture_.Path(); }
     // The bytes held of the texture and of a result: all of them when holding whole textures.
-    std::span<const std::uint8_t> Source() const { return source_; }
+    std::span<const std::uint8_t> Texture() const { return texture_.Held(); }
     std::span<const std::uint8_t> Result(season::Season season) const;
     // Writes the whole result in the destination's place (see platform::ReplacementFile); empty when it worked.
     // A destination that is the selected texture itself, through any link or spelling, is never written over and
-    // fails with SelectedTextureError.
+    // fails with texture_file::TextureItselfError.
     std::error_code WriteResult(season::Season season, const std::string &destination) const;
 
     // Forgets the selection; the next one converts whatever it names.
@@ -94,15 +70,11 @@ private:
     std::string KeyOf(const std::string &found);
 
     season::SnowGenerator &snow_;
-    Holding holding_;
-    std::string path_;
+    texture_file::Holding holding_;
     std::string key_;
-    std::vector<std::uint8_t> source_;
-    std::vector<std::uint8_t> winter_;
-    std::vector<std::uint8_t> fall_;
-    // The texture's file while part of it is not held, and how many bytes follow what is.
-    platform::Source file_;
-    std::uintmax_t restBytes_ = 0;
+    texture_file::TextureFile texture_;
+    // One result a season, in the order of season::kSeasons.
+    std::array<std::vector<std::uint8_t>, season::kSeasons.size()> results_;
     // The folder of the last texture as given and as the system reports it, resolved once while it stays the same.
     std::string keyFolder_;
     std::string keyFolderResolved_;

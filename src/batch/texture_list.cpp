@@ -10,10 +10,10 @@ namespace hoarvale::batch {
 TextureList::TextureList(const std::filesystem::path &file)
 {
     // Only the first pieces are ever read, so a list of any size will do.
-    source_ = platform::OpenSource(file, std::numeric_limits<std::uintmax_t>::max());
-    if (source_.problem == platform::SourceProblem::NotAFile)
+    source_ = platform::OpenInputFile(file, std::numeric_limits<std::uintmax_t>::max());
+    if (source_.fault == platform::FileFault::NotAFile)
         problem_ = "not a regular file";
-    else if (source_.problem)
+    else if (source_.fault)
         problem_ = source_.reason.message();
 }
 

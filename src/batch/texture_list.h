@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/source_file.h"
+#include "platform/files/input_file.h"
 
 namespace hoarvale::batch {
 
@@ -38,7 +38,7 @@ private:
     int NextChar();
     bool Fill();
 
-    platform::Source source_;
+    platform::InputFile source_;
     std::string problem_;
     std::array<char, 4096> buffer_{};
     std::size_t next_ = 0;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "batch/batch_run.h"
@@ -41,9 +42,10 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
         if (optionsEnded || !IsOption(word)) {
             if (options.season)
                 return "batch takes one season, not '" + std::string(word) + "' as well";
-            options.season = season::SeasonFromName(word);
-            if (!options.season)
-                return "the season is 'winter' or 'fall', not '" + std::string(word) + "'";
+            auto parsed = ParseSeason(word);
+            if (auto *message = std::get_if<std::string>(&parsed))
+                return std::move(*message);
+            options.season = std::get<season::Season>(parsed);
             continue;
         }
         std::optional<std::string> *folderOrFile = word == "--out"        ? &options.out
@@ -67,7 +69,7 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
         }
     }
     if (!options.season)
-        return std::string("batch needs a season, winter or fall");
+        return "batch needs a season, " + season::SeasonChoices();
     if (!options.out)
         return std::string("batch needs --out DIR, the folder the results go to");
     return options;
@@ -83,20 +85,20 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.
-    StartingSettings settings{options.textures.value_or(""), {}};
+    settings::StartingSettings starting{options.textures.value_or(""), {}};
     if (!options.textures || !options.winter || !options.fall) {
-        auto starting = ReadStartingSettings(options.textures ? settings::HostLocations{} : settings::LookUpHost());
-        if (const auto *message = std::get_if<std::string>(&starting))
+        auto looked = LookUpStartingSettings(options.textures ? settings::HostLocations{} : settings::LookUpHost());
+        if (const auto *message = std::get_if<std::string>(&looked))
             return ReportFailure(err, *message);
         WarnAboutUnreadStores(err);
-        const StartingSettings &stored = std::get<StartingSettings>(starting);
-        settings.textureFolder = options.textures.value_or(stored.textureFolder);
-        settings.numbers = stored.numbers;
+        const settings::StartingSettings &stored = std::get<settings::StartingSettings>(looked);
+        starting.textureFolder = options.textures.value_or(stored.textureFolder);
+        starting.numbers = stored.numbers;
     }
-    settings.numbers.winter = options.winter.value_or(settings.numbers.winter);
-    settings.numbers.fall = options.fall.value_or(settings.numbers.fall);
+    starting.numbers.winter = options.winter.value_or(starting.numbers.winter);
+    starting.numbers.fall = options.fall.value_or(starting.numbers.fall);
     // An empty folder would put the textures in the root; ask for one instead.
-    if (settings.textureFolder.empty())
+    if (starting.textureFolder.empty())
         return ReportFailure(err, "no texture folder is stored and the simulator was not found; name one with "
                                   "--textures DIR");
     const std::string listFile = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
@@ -107,22 +109,19 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
         if (folder && !std::filesystem::is_directory(*folder, error))
             return ReportFailure(err, "'" + *folder + "' is not a folder");
     // The temporary files that killed runs of this season left in the folder go before this run adds its own.
-    platform::RemoveStaleReplacements(*options.out, [season = *options.season](std::string_view name) {
-        return name.size() > season::kSeasonLetterIndex && name.size() <= batch::kNameLength &&
-               name[season::kSeasonLetterIndex] == season::SeasonLetter(season);
-    });
+    batch::RemoveLeftoverResults(*options.out, *options.season);
 
-    CommandLineBatchHost host(settings.textureFolder, *options.out, settings.numbers, err);
+    CommandLineBatchHost host(starting.textureFolder, *options.out, starting.numbers, err);
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
-    batch::TextureSelection selection(snow, batch::Holding::Front);
+    batch::TextureSelection selection(snow, texture_file::Holding::Front);
     const batch::BatchReport report = batch::RunBatch(listFile, *options.season, selection, host);
     if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.
-        const batch::SelectionError &failure = *report.failure;
+        const platform::FileError &failure = *report.failure;
         return ReportFailure(err, failure.NamesTheFile() ? failure.Message() : failure.path + ": " + failure.Message());
     }
-    if (!report.listOpened)
-        return ReportFailure(err, "cannot read the texture list '" + listFile + "': " + report.listProblem);
+    if (report.listProblem)
+        return ReportFailure(err, "cannot read the texture list '" + listFile + "': " + *report.listProblem);
 
     out << host.Written() << " " << season::SeasonName(*options.season) << " textures written to "
         << Printable(*options.out) << "; " << report.missing << " listed names not found";

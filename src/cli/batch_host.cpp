@@ -1,10 +1,9 @@
 #include "cli/batch_host.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "cli/command_line.h"
+#include "platform/base/sysutils.h"
 
 namespace hoarvale::cli {
 
@@ -17,7 +16,7 @@ CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::strin
 {
 }
 
-void CommandLineBatchHost::Unreadable(const batch::SelectionError &error)
+void CommandLineBatchHost::Unreadable(const platform::FileError &error)
 {
     ReportFailure(err_, "cannot read '" + error.path + "': " + error.reason.message());
 }
@@ -35,8 +34,7 @@ void CommandLineBatchHost::Wrote(const std::string &destination, std::error_code
 bool CommandLineBatchHost::FileOrder::operator()(const std::string &a, const std::string &b) const
 {
 #ifdef _WIN32
-    return std::ranges::lexicographical_compare(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+    return platform::LessText(a, b);
 #else
     return a < b;
 #endif

@@ -21,7 +21,7 @@ public:
     std::string TextureFolder() override { return textureFolder_; }
     std::string DestinationFolder() override { return destinationFolder_; }
     season::SeasonNumbers Numbers() override { return numbers_; }
-    void Unreadable(const batch::SelectionError &error) override;
+    void Unreadable(const platform::FileError &error) override;
     void Wrote(const std::string &destination, std::error_code error) override;
 
     // The files written: a destination written again counts once.

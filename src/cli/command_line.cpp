@@ -119,6 +119,13 @@ std::optional<std::int32_t> ParseSeasonInteger(std::string_view text)
     return value;
 }
 
+std::variant<season::Season, std::string> ParseSeason(std::string_view word)
+{
+    if (const std::optional<season::Season> season = season::SeasonFromName(word))
+        return *season;
+    return "the season is " + season::SeasonChoices() + ", not '" + std::string(word) + "'";
+}
+
 bool IsOption(std::string_view word)
 {
     return word.size() > 2 && word.starts_with("--");

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "season/season.h"
 #include "season/snow.h"
 
 namespace hoarvale::cli {
@@ -43,6 +44,9 @@ void ReportWarning(std::ostream &err, std::string_view message);
 
 // The message, then how to call the command (or the program); returns kExitUsage.
 int ReportUsageError(std::ostream &err, std::string_view message, const Command *command = nullptr);
+
+// The season a word names, or the usage message that says which words do.
+std::variant<season::Season, std::string> ParseSeason(std::string_view word);
 
 // "--name" is an option; "-5" and a lone "-" are values.
 bool IsOption(std::string_view word);

@@ -4,7 +4,6 @@
 
 #include "cli/commands.h"
 #include "platform/files/replacement_file.h"
-#include "season/texture_header.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale::cli {
@@ -19,9 +18,9 @@ int RunConvertCommand(Arguments arguments, std::ostream &, std::ostream &err, se
     if (values.size() != 4)
         return ReportUsageError(err, "convert takes a season, a number, a source and a target", self);
 
-    const std::optional<season::Season> season = season::SeasonFromName(values[0]);
-    if (!season)
-        return ReportUsageError(err, "the season is 'winter' or 'fall', not '" + std::string(values[0]) + "'", self);
+    const auto chosen = ParseSeason(values[0]);
+    if (const auto *message = std::get_if<std::string>(&chosen))
+        return ReportUsageError(err, *message, self);
     const std::optional<std::int32_t> number = ParseSeasonInteger(values[1]);
     if (!number)
         return ReportUsageError(err, "N must be a whole number, not '" + std::string(values[1]) + "'", self);
@@ -30,15 +29,15 @@ int RunConvertCommand(Arguments arguments, std::ostream &, std::ostream &err, se
     const std::filesystem::path target(values[3]);
     // The temporary files that killed runs left for this target go before this run adds its own.
     platform::RemoveLeftoverReplacements(target);
-    if (const texture_file::RewriteResult result = texture_file::RewriteTexture(source, target, *season, *number, snow);
-        !result.Ok())
+    const texture_file::RewriteResult result =
+        texture_file::RewriteTexture(source, target, std::get<season::Season>(chosen), *number, snow);
+    if (!result.Ok())
         return ReportFailure(err, result.Error().Describe());
     // The conversion treats any file as a palette texture; say so when it was not one, so nobody ships a
     // damaged picture without knowing.
-    if (const auto header = texture_file::ReadTextureHeader(source))
-        if (const auto mismatch = season::TextureMismatch(*header))
-            ReportWarning(err, "'" + source.string() + "' is not an 8-bit palette texture (" + *mismatch +
-                                   "); its bytes 54 to 1077 were rewritten as a colour table");
+    if (const auto &mismatch = result.Mismatch())
+        ReportWarning(err, "'" + source.string() + "' is not an 8-bit palette texture (" + *mismatch +
+                               "); its bytes 54 to 1077 were rewritten as a colour table");
     return kExitDone;
 }
 

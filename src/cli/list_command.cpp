@@ -5,15 +5,9 @@
 
 #include "cli/commands.h"
 #include "platform/files/folders.h"
+#include "season/season.h"
 
 namespace hoarvale::cli {
-
-namespace {
-
-// The source file list's mask: the summer textures.
-constexpr std::string_view kSummerMask = "0?0?0?s?.bmp";
-
-}  // namespace
 
 int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
@@ -28,7 +22,7 @@ int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, se
     if (!std::filesystem::is_directory(folder, error))
         return ReportFailure(err, "'" + folder + "' is not a folder");
     // A folder that cannot be read must not pass for one without textures: its list would come out empty.
-    const std::vector<std::string> names = platform::ListFiles(folder, kSummerMask, error);
+    const std::vector<std::string> names = platform::ListFiles(folder, season::kSummerMask, error);
     if (error)
         return ReportFailure(err, "cannot read the folder '" + folder + "': " + error.message());
     for (const std::string &name : names) {

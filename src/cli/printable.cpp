@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/base/sysutils.h"
+#include "platform/base/paths.h"
 
 namespace hoarvale::cli {
 

@@ -15,10 +15,10 @@ int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err
     const settings::ProgramLocations program = settings::ResolveProgramLocations();
     // The window beeps when the host is missing; a report says so with an empty line instead.
     const settings::HostLocations host = settings::LookUpHost();
-    const auto starting = ReadStartingSettings(host);
+    const auto starting = LookUpStartingSettings(host);
     if (const auto *message = std::get_if<std::string>(&starting))
         return ReportFailure(err, *message);
-    const auto &[texture, numbers] = std::get<StartingSettings>(starting);
+    const auto &[texture, numbers] = std::get<settings::StartingSettings>(starting);
     WarnAboutUnreadStores(err);
     // One setting a line, whatever the values hold.
     out << "program=" << Printable(program.programFolder) << "\n"
@@ -26,9 +26,10 @@ int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err
         << "host=" << Printable(host.hostFolder) << "\n"
         << "texture=" << Printable(texture) << "\n"
         << "winter=" << numbers.winter << "\n"
-        << "fall=" << numbers.fall << "\n"
-        << "work-winter=" << Printable(settings::WorkFilePath(season::Season::Winter).string()) << "\n"
-        << "work-fall=" << Printable(settings::WorkFilePath(season::Season::Fall).string()) << "\n";
+        << "fall=" << numbers.fall << "\n";
+    for (const season::Season season : season::kSeasons)
+        out << "work-" << season::SeasonName(season) << "=" << Printable(settings::WorkFilePath(season).string())
+            << "\n";
     return kExitDone;
 }
 

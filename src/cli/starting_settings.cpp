@@ -6,13 +6,12 @@
 
 namespace hoarvale::cli {
 
-std::variant<StartingSettings, std::string> ReadStartingSettings(const settings::HostLocations &host)
+std::variant<settings::StartingSettings, std::string> LookUpStartingSettings(const settings::HostLocations &host)
 {
     try {
         // Read access: looking must not create the store's key or write the hive.
         const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
-        return StartingSettings{settings::ReadTextureFolder(*store, host.textureFolder),
-                                settings::ReadSeasonNumbers(*store)};
+        return settings::ReadStartingSettings(*store, host.textureFolder);
     } catch (const platform::Exception &error) {
         // Only the per-user store raises here; the host's look-up swallows its errors.
         return platform::RegistryStoreLocation(platform::HKEY_CURRENT_USER) + ": " + error.Message();

@@ -73,10 +73,14 @@ void TransformPalette(std::span<std::uint8_t, kPaletteBytes> palette, Season sea
             palette[offset + 2] = entry.red;
         }
     };
-    if (season == Season::Winter)
+    switch (season) {
+    case Season::Winter:
         each([number, &snow](PaletteEntry &entry) { Winter(entry, number, snow); });
-    else
+        return;
+    case Season::Fall:
         each([number](PaletteEntry &entry) { Fall(entry, number); });
+        return;
+    }
 }
 
 }  // namespace hoarvale::season

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "season/season.h"
+
 namespace hoarvale::season {
 
 // The numbers a texture is converted with when none are stored or given.
@@ -12,6 +14,18 @@ inline constexpr std::int32_t kDefaultFall = 12;
 struct SeasonNumbers {
     std::int32_t winter = kDefaultWinter;  // The winter threshold.
     std::int32_t fall = kDefaultFall;      // The fall adjustment.
+
+    // The number a season's conversion takes.
+    constexpr std::int32_t Of(Season season) const
+    {
+        switch (season) {
+        case Season::Winter:
+            return winter;
+        case Season::Fall:
+            return fall;
+        }
+        return 0;
+    }
 };
 
 // A season's integer from a field's number: truncated toward zero. Values beyond the 32-bit range are held at

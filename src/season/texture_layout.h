@@ -14,6 +14,6 @@ static_assert(kPixelOffset == 1078);
 
 // The largest texture a conversion takes. Textures are a few hundred kilobytes; this leaves room for large ones and
 // keeps a source that was never a texture from producing gigabytes.
-inline constexpr std::uintmax_t kMostTextureBytes = 64 * 1024 * 1024;
+inline constexpr std::uintmax_t kMaxTextureBytes = 64 * 1024 * 1024;
 
 }  // namespace hoarvale::season

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/base/beep.h"
+#include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/folders.h"
 #include "platform/registry/registry.h"

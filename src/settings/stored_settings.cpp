@@ -22,6 +22,11 @@ SeasonNumbers ReadSeasonNumbers(const TRegIniFile &store)
     return numbers;
 }
 
+StartingSettings ReadStartingSettings(const TRegIniFile &store, std::string_view hostTextureFolder)
+{
+    return {ReadTextureFolder(store, hostTextureFolder), ReadSeasonNumbers(store)};
+}
+
 void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers)
 {
     store->WriteString(SettingsSection, kTextureValue, textureFolder);

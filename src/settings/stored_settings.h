@@ -31,6 +31,17 @@ std::string ReadTextureFolder(const platform::TRegIniFile &store, std::string_vi
 // The stored winter threshold and fall adjustment, each with its default when missing or not a number.
 SeasonNumbers ReadSeasonNumbers(const platform::TRegIniFile &store);
 
+// What the program starts with: the stored texture folder and season numbers.
+struct StartingSettings {
+    std::string textureFolder;
+    SeasonNumbers numbers;
+};
+
+// The stored settings, with the host's texture folder where none is stored and the defaults where a number is
+// missing or not a number (see ReadTextureFolder and ReadSeasonNumbers). The window and the command line both
+// start from here.
+StartingSettings ReadStartingSettings(const platform::TRegIniFile &store, std::string_view hostTextureFolder);
+
 // Writes "Texture", "Winter" and "Fall" in this order, then closes the store. The first failure raises and leaves
 // the later values unwritten and the store open, so a later attempt can try again. The store must be open.
 void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, std::string_view textureFolder,

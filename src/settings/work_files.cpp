@@ -14,7 +14,8 @@ std::filesystem::path WorkFolder();
 
 std::filesystem::path WorkFilePath(season::Season season)
 {
-    return WorkFolder() / (season == season::Season::Winter ? "tempw.bmp" : "tempf.bmp");
+    // "tempw.bmp" and "tempf.bmp": the season's letter, as in its results' names.
+    return WorkFolder() / ("temp" + std::string(1, season::SeasonLetter(season)) + ".bmp");
 }
 
 #ifdef _WIN32
@@ -61,7 +62,7 @@ bool PrepareWorkFolder()
         return false;
     // Anything planted under a work file's name before the folder was made private goes: work files are only
     // ever regular files, written afresh by each conversion.
-    for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
+    for (const season::Season season : season::kSeasons) {
         if (!platform::RemoveUnlessRegularFile(WorkFilePath(season)))
             return false;
     }

@@ -1,127 +1,143 @@
 #include "texture_file/texture_file.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <span>
-#include <vector>
-
-#include "platform/files/folders.h"
 #include "platform/files/replacement_file.h"
-#include "platform/files/source_file.h"
+#include "season/texture_header.h"
 #include "season/texture_rewrite.h"
 
 namespace hoarvale::texture_file {
 
-using platform::SourceProblem;
-using season::kHeaderBytes;
-using season::kMostTextureBytes;
-
 namespace {
 
-constexpr std::size_t kBlockBytes = 256 * 1024;
-
-RewriteFailure FailureOf(platform::SourceProblem problem)
-{
-    switch (problem) {
-    case platform::SourceProblem::NotAFile:
-        return RewriteFailure::SourceNotAFile;
-    case platform::SourceProblem::TooLarge:
-        return RewriteFailure::SourceTooLarge;
-    case platform::SourceProblem::Unreadable:
-        break;
-    }
-    return RewriteFailure::SourceUnreadable;
-}
-
-std::error_code LastError()
-{
-    return {errno != 0 ? errno : EIO, std::generic_category()};
-}
-
-RewriteResult Failure(RewriteFailure failure, const std::filesystem::path &file, std::error_code reason = {})
-{
-    return RewriteResult(RewriteError{failure, file, reason});
-}
+class TextureFileCategory final : public std::error_category {
+public:
+    const char *name() const noexcept override { return "texture file"; }
+    std::string message(int) const override { return "the texture being converted is never written over"; }
+};
 
 }  // namespace
+
+std::error_code TextureItselfError()
+{
+    static const TextureFileCategory category;
+    return {1, category};
+}
+
+platform::InputFile TextureFile::Open(const std::filesystem::path &path)
+{
+    return platform::OpenInputFile(path, season::kMaxTextureBytes);
+}
+
+std::optional<platform::FileFault> TextureFile::Read(platform::InputFile file, std::string path, Holding holding)
+{
+    Clear();
+    file_ = std::move(file);
+    path_ = std::move(path);
+    std::optional<platform::FileFault> fault = file_.fault;
+    if (!fault) {
+        switch (holding) {
+        case Holding::Front:
+            fault = platform::ReadFirst(file_, kFirstReadBytes, held_);
+            // A file shorter than it was when opened is held whole, as far as it goes now.
+            if (!fault && held_.size() == kFirstReadBytes && file_.size > kFirstReadBytes)
+                rest_ = file_.size - kFirstReadBytes;
+            break;
+        case Holding::WholeTexture:
+            fault = platform::ReadRest(file_, season::kMaxTextureBytes, held_);
+            break;
+        }
+    }
+    if (fault) {
+        const std::error_code reason = file_.reason;
+        Clear();
+        file_.reason = reason;
+        return fault;
+    }
+    if (rest_ == 0)
+        file_.file.reset();
+    return std::nullopt;
+}
+
+std::optional<platform::FileFault> TextureFile::ReadRest()
+{
+    if (rest_ == 0)
+        return std::nullopt;
+    rest_ = 0;
+    if (const auto fault = platform::ReadRest(file_, season::kMaxTextureBytes, held_)) {
+        const std::error_code reason = file_.reason;
+        Clear();
+        file_.reason = reason;
+        return fault;
+    }
+    file_.file.reset();
+    return std::nullopt;
+}
+
+std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t> result,
+                                                    const std::filesystem::path &destination) const
+{
+    platform::ReplacementFile out(destination);
+    if (out.Error())
+        return TargetError{TargetFailure::Unwritable, out.Error()};
+    if (out.Replaces(path_))
+        return TargetError{TargetFailure::IsTheTexture, TextureItselfError()};
+    const bool written =
+        rest_ == 0 ? out.Write(result) : out.WriteWithFront(result, file_.file.get(), held_.size() + rest_);
+    if (written && out.Commit())
+        return std::nullopt;
+    return TargetError{TargetFailure::WriteFailed, out.Error()};
+}
+
+void TextureFile::Clear()
+{
+    path_.clear();
+    held_.clear();
+    file_ = {};
+    rest_ = 0;
+}
 
 std::string RewriteError::Describe() const
 {
     const std::string name = "'" + file.string() + "'";
-    switch (failure) {
-    case RewriteFailure::SourceUnreadable:
+    if (sourceFault) {
+        switch (*sourceFault) {
+        case platform::FileFault::NotAFile:
+            return "cannot read " + name + ": not a regular file";
+        case platform::FileFault::TooLarge:
+            return "cannot read " + name + ": larger than " + platform::ByteSizeText(season::kMaxTextureBytes) +
+                   ", the most a texture may hold";
+        case platform::FileFault::StreamRead:
+        case platform::FileFault::NotValid:
+            return name + ": " + platform::FileError{*sourceFault, file.string()}.Message();
+        case platform::FileFault::Missing:
+        case platform::FileFault::Unreadable:
+            break;
+        }
         return "cannot read " + name + ": " + reason.message();
-    case RewriteFailure::SourceNotAFile:
-        return "cannot read " + name + ": not a regular file";
-    case RewriteFailure::SourceTooLarge:
-        return "cannot read " + name + ": larger than 64 MiB, the most a texture may hold";
-    case RewriteFailure::TargetUnwritable:
-        return "cannot write " + name + ": " + reason.message();
-    case RewriteFailure::TargetIsSource:
-        return "cannot write " + name + ": it is the source file itself";
-    case RewriteFailure::ReadFailed:
-        return "reading " + name + " failed part way, nothing was written: " + reason.message();
-    case RewriteFailure::WriteFailed:
-        return "writing " + name + " failed, it is as it was: " + reason.message();
     }
-    return name;
+    switch (targetFailure) {
+    case TargetFailure::IsTheTexture:
+        return "cannot write " + name + ": it is the source file itself";
+    case TargetFailure::WriteFailed:
+        return "writing " + name + " failed, it is as it was: " + reason.message();
+    case TargetFailure::Unwritable:
+        break;
+    }
+    return "cannot write " + name + ": " + reason.message();
 }
 
 RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
                              season::Season season, std::int32_t number, season::SnowGenerator &snow)
 {
-    platform::Source in = platform::OpenSource(source, season::kMostTextureBytes);
-    if (in.problem)
-        return Failure(FailureOf(*in.problem), source, in.reason);
-
-    // A whole texture fits in one block, so a conversion costs one read and one write, like a plain copy. The
-    // first block is read before the target is touched: a source that cannot be read at all leaves the target
-    // alone.
-    std::vector<std::uint8_t> block(kBlockBytes);
-    std::size_t count = std::fread(block.data(), 1, block.size(), in.file.get());
-    if (std::ferror(in.file.get()))
-        return Failure(RewriteFailure::SourceUnreadable, source, LastError());
-    std::uintmax_t total = count;
-
-    if (platform::SameFile(source, target))
-        return Failure(RewriteFailure::TargetIsSource, target);
-    platform::ReplacementFile out(target);
-    if (out.Error())
-        return Failure(RewriteFailure::TargetUnwritable, target, out.Error());
-
-    count = season::RewriteTextureFront(block, count, season, number, snow);
-
-    while (count > 0) {
-        if (!out.Write(std::span(block.data(), count)))
-            return Failure(RewriteFailure::WriteFailed, target, out.Error());
-        if (std::feof(in.file.get()))
-            break;
-        errno = 0;
-        count = std::fread(block.data(), 1, block.size(), in.file.get());
-        if (std::ferror(in.file.get()))
-            return Failure(RewriteFailure::ReadFailed, source, LastError());
-        // A source that grows while it is read is held to the same limit.
-        total += count;
-        if (total > season::kMostTextureBytes)
-            return Failure(RewriteFailure::SourceTooLarge, source);
-    }
-    if (!out.Commit())
-        return Failure(RewriteFailure::WriteFailed, target, out.Error());
-    return RewriteResult();
-}
-
-std::optional<std::vector<std::uint8_t>> ReadTextureHeader(const std::filesystem::path &path)
-{
-    const platform::Source source = platform::OpenSource(path, season::kMostTextureBytes);
-    if (source.problem)
-        return std::nullopt;
-    std::vector<std::uint8_t> header(season::kHeaderBytes);
-    header.resize(std::fread(header.data(), 1, header.size(), source.file.get()));
-    if (std::ferror(source.file.get()))
-        return std::nullopt;
-    return header;
+    // The front is read before the target is touched: a source that cannot be read leaves the target alone. The
+    // kernel copies the rest into the target, so a conversion costs about what a plain copy does.
+    TextureFile texture;
+    if (const auto fault = texture.Read(TextureFile::Open(source), source.string(), Holding::Front))
+        return RewriteResult(RewriteError{source, texture.Reason(), fault});
+    std::vector<std::uint8_t> result(texture.Held().begin(), texture.Held().end());
+    season::RewriteTextureBytes(result, season, number, snow);
+    if (const auto failed = texture.WriteResult(result, target))
+        return RewriteResult(RewriteError{target, failed->reason, std::nullopt, failed->failure});
+    return RewriteResult(season::TextureMismatch(texture.Held()));
 }
 
 }  // namespace hoarvale::texture_file

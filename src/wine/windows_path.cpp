@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/base/paths.h"
+
 namespace hoarvale::platform {
 
 namespace {
 
-// A Windows program accepts either slash between names.
+// A Windows program accepts either slash between names, whichever system reads its paths.
 bool IsDelimiter(char c)
 {
-    return c == '\\' || c == '/';
+    return kWindowsDelimiters.find(c) != std::string_view::npos;
 }
 
 }  // namespace

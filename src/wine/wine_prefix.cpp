@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/folders.h"
-#include "platform/files/source_file.h"
+#include "platform/files/input_file.h"
 #include "platform/files/user_folders.h"
 #include "wine/windows_path.h"
 #include "wine/wine_registry.h"
@@ -21,8 +22,8 @@ constexpr std::string_view kWow64Node = "Wow6432Node";
 // The file's text when it is a regular file of at most maxBytes.
 std::optional<std::string> ReadRegularFile(const fs::path &path, std::uintmax_t maxBytes)
 {
-    SourceBytes read = ReadSource(path, maxBytes);
-    if (read.problem)
+    InputBytes read = ReadInputFile(path, maxBytes);
+    if (read.fault)
         return std::nullopt;
     return std::string(read.bytes.begin(), read.bytes.end());
 }
@@ -32,14 +33,14 @@ std::optional<std::string> ReadRegularFile(const fs::path &path, std::uintmax_t 
 fs::path WinePrefixFolder()
 {
     if (const char *prefix = std::getenv("WINEPREFIX"); prefix != nullptr && prefix[0] != '\0')
-        return prefix[0] == '/' ? fs::path(prefix) : fs::path();
+        return RootLength(prefix) > 0 ? fs::path(prefix) : fs::path();
     return HomeFolder() / ".wine";
 }
 
 std::optional<std::string> ReadWineMachineText(const fs::path &prefix, const KeyPath &key, std::string_view name)
 {
     std::vector<KeyPath> views;
-    if (!key.empty() && SameName(key.front(), "Software")) {
+    if (!key.empty() && SameText(key.front(), "Software")) {
         KeyPath redirected = key;
         redirected.insert(redirected.begin() + 1, std::string(kWow64Node));
         views.push_back(std::move(redirected));

@@ -23,6 +23,7 @@
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/updown.h"
+#include "season/season.h"
 #include "settings/work_files.h"
 #include "support/hive_test_files.h"
 #include "support/named_rows.h"
@@ -312,7 +313,8 @@ TEST_F(MainWindow, EveryControlSitsWhereTheLayoutPutsIt)
     EXPECT_EQ(window.Label2->pos(), QPoint(224, 332));
     EXPECT_EQ(window.Label2->text(), "Adjustment for Fall");
 
-    EXPECT_EQ(window.FileListBox1->Mask(), "0?0?0?s?.bmp");
+    // The stored layout's mask is the one the command line lists summer textures by.
+    EXPECT_EQ(window.FileListBox1->Mask(), season::kSummerMask);
     EXPECT_EQ(window.DirectoryListBox1->FileList(), window.FileListBox1);
     EXPECT_EQ(window.NumEdit1->Max(), 255);
     EXPECT_EQ(window.NumEdit2->Max(), 25);

@@ -84,13 +84,15 @@ public:
             onSelect(*this);
     }
 
-    void Unreadable(const batch::SelectionError &error) override { unreadable.push_back(error.path); }
+    void Unreadable(const platform::FileError &error) override { unreadable.push_back(error.path); }
+    void Wrote(const std::string &, std::error_code) override { ++writes; }
 
     std::string textureFolder;
     std::string destinationFolder;
     std::vector<std::string> selected;  // File names, in the order selected.
     std::vector<std::string> unreadable;
     int conversions = 0;
+    int writes = 0;  // Results written or tried.
     std::function<void(FolderHost &)> onSelect;
 };
 
@@ -291,11 +293,11 @@ TEST_P(ListRules, SelectsAndWritesWhatTheListNames)
 
     FolderHost host(dir / "textures", dir / "out");
     const batch::BatchReport report = RunFresh(dir / "list.txt", c.season, host);
-    EXPECT_TRUE(report.listOpened);
+    EXPECT_FALSE(report.listProblem);
     const int copies = c.copies >= 0 ? c.copies : static_cast<int>(c.selected.size());
     EXPECT_EQ(host.selected, c.selected);
     EXPECT_EQ(FilesIn(dir / "out"), c.outputs);
-    EXPECT_EQ(report.copies, copies);
+    EXPECT_EQ(host.writes, copies);
     EXPECT_EQ(report.missing, c.missing);
     EXPECT_EQ(report.refused, c.refused);
 }
@@ -334,7 +336,6 @@ TEST(BatchRun, ListThatCannotBeOpenedDoesNothingAndSaysWhy)
             continue;
         FolderHost host(dir.path(), dir.path());
         const batch::BatchReport report = RunFresh(dir / list, season::Season::Winter, host);
-        EXPECT_FALSE(report.listOpened);
         EXPECT_EQ(report.listProblem, problem);
         EXPECT_TRUE(host.selected.empty());
     }
@@ -381,7 +382,7 @@ TEST_P(BatchRunKeepsTheTexture, NeverWritesOverTheTextureItReads)
     const batch::BatchReport report = RunFresh(dir / "list.txt", c.season, host);
     EXPECT_EQ(testing::ReadBytes(dir / c.texture), NamedTexture(c.texture));
     EXPECT_EQ(report.refused, 1);
-    EXPECT_EQ(report.copies, 0);
+    EXPECT_EQ(host.writes, 0);
     // Nor is anything left beside it from the result that was not written.
     EXPECT_EQ(FilesIn(dir.path()),
               (std::map<std::string, std::string>{{c.texture, "s:" + c.texture}, {"list.txt", "?"}}));
@@ -456,7 +457,7 @@ TEST(BatchRun, AnErrorInASelectionEndsTheRunKeepingEarlierOutputs)
     host.onSelect = [&](FolderHost &) { listWasOpenWhileSelecting = OpenHandlesTo(dir / "list.txt") > 0; };
     const batch::BatchReport report = RunFresh(dir / "list.txt", season::Season::Winter, host);
     ASSERT_TRUE(report.failure);
-    EXPECT_EQ(report.failure->fault, batch::SelectionFault::NotValid);
+    EXPECT_EQ(report.failure->fault, platform::FileFault::NotValid);
     EXPECT_EQ(report.failure->path, (dir / "010204s1.bmp").string());
     EXPECT_EQ(host.selected, (std::vector<std::string>{"010203s1.bmp"}));
     EXPECT_EQ(FilesIn(dir / "out"), (std::map<std::string, std::string>{{"010203w1.bmp", "w:010203s1.bmp"}}));
@@ -464,6 +465,22 @@ TEST(BatchRun, AnErrorInASelectionEndsTheRunKeepingEarlierOutputs)
     EXPECT_TRUE(listWasOpenWhileSelecting);
     EXPECT_EQ(OpenHandlesTo(dir / "list.txt"), 0);
 #endif
+}
+
+// The leftover temporary files a run removes are matched by the names its results are written under, and by
+// nothing wider.
+TEST(ResultNames, AreTheSeasonNamesOfListedNames)
+{
+    for (const season::Season season : season::kSeasons) {
+        const std::string written = *season::SeasonTextureName("010203s1.bmp", season);
+        EXPECT_TRUE(batch::IsResultName(written, season)) << written;
+        EXPECT_TRUE(batch::IsResultName(*season::SeasonTextureName("abcdefs", season), season));
+        EXPECT_FALSE(batch::IsResultName("010203s1.bmp", season)) << "a summer name";
+        EXPECT_FALSE(batch::IsResultName(written + "x", season)) << "longer than a listed name";
+        EXPECT_FALSE(batch::IsResultName("abcdef", season)) << "too short for the letter";
+    }
+    EXPECT_FALSE(batch::IsResultName("010203w1.bmp", season::Season::Fall));
+    EXPECT_FALSE(batch::IsResultName("010203f1.bmp", season::Season::Winter));
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(Selecting, ReadsConvertsToBothSeasonsAndKeepsTheSelectedTexture)
     ASSERT_FALSE(outcome.error) << outcome.error->Message();
     EXPECT_TRUE(outcome.converted);
     EXPECT_EQ(selection_.Path(), At("010101s1.bmp"));
-    EXPECT_EQ(Held(selection_.Source()), Texture(10));
+    EXPECT_EQ(Held(selection_.Texture()), Texture(10));
     EXPECT_EQ(Held(selection_.Result(season::Season::Winter)), first.first);
     EXPECT_EQ(Held(selection_.Result(season::Season::Fall)), first.second);
     ASSERT_NE(snow_.State(), 1u) << "the fixture must turn entries to snow";
@@ -122,7 +122,7 @@ TEST_F(Selecting, ReadsConvertsToBothSeasonsAndKeepsTheSelectedTexture)
     EXPECT_EQ(Held(selection_.Result(season::Season::Winter)), first.first);
 
     // Showing it again converts it with the numbers given, the snow sequence running on.
-    EXPECT_TRUE(selection_.Convert(At("010101s1.bmp"), kNumbers).converted);
+    EXPECT_TRUE(selection_.SelectAgain(At("010101s1.bmp"), kNumbers).converted);
     EXPECT_NE(Held(selection_.Result(season::Season::Winter)), first.first);
     season::SnowGenerator from = snow_;
     const auto next = Seasons(Texture(90), from);
@@ -138,7 +138,7 @@ TEST_F(Selecting, FindsTheNamesOwnSpellingFirstThenAnyCase)
     // Where names differ in letter case only, the file is found under the other spelling; elsewhere the name given
     // already leads to it.
     EXPECT_TRUE(fs::equivalent(selection_.Path(), At("010101S1.BMP"))) << selection_.Path();
-    EXPECT_EQ(Held(selection_.Source()), Texture(50));
+    EXPECT_EQ(Held(selection_.Texture()), Texture(50));
 
     testing::WriteBytes(At("010101s1.bmp"), Texture(10));
     if (!fs::exists(At("010101S1.BMP")) || fs::equivalent(At("010101s1.bmp"), At("010101S1.BMP")))
@@ -146,7 +146,7 @@ TEST_F(Selecting, FindsTheNamesOwnSpellingFirstThenAnyCase)
     selection_.Clear();
     EXPECT_TRUE(selection_.Select(At("010101s1.bmp"), kNumbers).converted);
     EXPECT_EQ(selection_.Path(), At("010101s1.bmp"));
-    EXPECT_EQ(Held(selection_.Source()), Texture(10));
+    EXPECT_EQ(Held(selection_.Texture()), Texture(10));
 }
 
 // What stands under the name, and the error it gives. Missing and unreadable files leave the selection as it was;
@@ -154,7 +154,7 @@ TEST_F(Selecting, FindsTheNamesOwnSpellingFirstThenAnyCase)
 struct Refusal {
     const char *name;
     std::function<bool(const fs::path &file)> make;  // False when the system cannot make it.
-    batch::SelectionFault fault;
+    platform::FileFault fault;
     std::string message;  // "@" for the file.
     bool keepsTheSelection;
 };
@@ -170,10 +170,10 @@ std::function<bool(const fs::path &file)> Writes(Bytes bytes, std::size_t length
 }
 
 const Refusal kRefusals[] = {
-    {"Missing", [](const fs::path &) { return true; }, batch::SelectionFault::Missing, "Cannot open file @", true},
-    {"AFolder", [](const fs::path &file) { return fs::create_directory(file); }, batch::SelectionFault::Missing,
+    {"Missing", [](const fs::path &) { return true; }, platform::FileFault::Missing, "Cannot open file @", true},
+    {"AFolder", [](const fs::path &file) { return fs::create_directory(file); }, platform::FileFault::Missing,
      "Cannot open file @", true},
-    {"APipe", [](const fs::path &file) { return testing::MakeFifo(file); }, batch::SelectionFault::NotAFile,
+    {"APipe", [](const fs::path &file) { return testing::MakeFifo(file); }, platform::FileFault::NotAFile,
      "Cannot open file @", false},
     {"OverTheLimit",
      [](const fs::path &file) {
@@ -181,22 +181,22 @@ const Refusal kRefusals[] = {
          fs::resize_file(file, (std::uintmax_t{64} << 20) + 1);
          return true;
      },
-     batch::SelectionFault::TooLarge, "Cannot open file @: larger than 64 MiB, the most a texture may hold", false},
-    {"EndsInItsHeader", Writes(Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}), batch::SelectionFault::StreamRead,
+     platform::FileFault::TooLarge, "Cannot open file @: larger than 64 MiB, the most a texture may hold", false},
+    {"EndsInItsHeader", Writes(Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}), platform::FileFault::StreamRead,
      "Stream read error", false},
-    {"CutShortInItsColourTable", Writes(Texture(1), 1000), batch::SelectionFault::NotValid, "Bitmap image is not valid",
+    {"CutShortInItsColourTable", Writes(Texture(1), 1000), platform::FileFault::NotValid, "Bitmap image is not valid",
      false},
     // Beyond the front a batch reads: the front alone must tell these from whole textures.
-    {"CutShortInItsPixels", Writes(WideTexture(40, false), 6000), batch::SelectionFault::NotValid,
+    {"CutShortInItsPixels", Writes(WideTexture(40, false), 6000), platform::FileFault::NotValid,
      "Bitmap image is not valid", false},
-    {"RunLengthDataCutShort", Writes(WideTexture(40, true), 6000), batch::SelectionFault::NotValid,
+    {"RunLengthDataCutShort", Writes(WideTexture(40, true), 6000), platform::FileFault::NotValid,
      "Bitmap image is not valid", false},
     // An empty file is an empty picture, but its results are no bitmaps.
-    {"Empty", Writes({}), batch::SelectionFault::NotValid, "Bitmap image is not valid", false},
+    {"Empty", Writes({}), platform::FileFault::NotValid, "Bitmap image is not valid", false},
 };
 
 // Both holdings judge every file alike, whether they read all of it or only its front.
-class SelectingRefuses : public Selecting, public ::testing::WithParamInterface<std::tuple<Refusal, batch::Holding>> {};
+class SelectingRefuses : public Selecting, public ::testing::WithParamInterface<std::tuple<Refusal, texture_file::Holding>> {};
 
 TEST_P(SelectingRefuses, WithThePlatformsMessage)
 {
@@ -224,10 +224,10 @@ TEST_P(SelectingRefuses, WithThePlatformsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Files, SelectingRefuses,
                          ::testing::Combine(::testing::ValuesIn(kRefusals),
-                                            ::testing::Values(batch::Holding::WholeTexture, batch::Holding::Front)),
+                                            ::testing::Values(texture_file::Holding::WholeTexture, texture_file::Holding::Front)),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == batch::Holding::Front ? "FrontHeld" : "WholeHeld");
+                                    (std::get<1>(info.param) == texture_file::Holding::Front ? "FrontHeld" : "WholeHeld");
                          });
 
 // Results written by a selection that holds the front of each texture, against one that holds it whole.
@@ -244,10 +244,10 @@ TEST_P(HoldingTheFront, WritesWhatHoldingTheWholeTextureWrites)
     const HeldTexture &row = GetParam();
     testing::WriteBytes(At("010101s1.bmp"), row.texture);
     season::SnowGenerator frontSnow;
-    batch::TextureSelection front(frontSnow, batch::Holding::Front);
+    batch::TextureSelection front(frontSnow, texture_file::Holding::Front);
     ASSERT_TRUE(front.Select(At("010101s1.bmp"), kNumbers).converted);
     ASSERT_TRUE(selection_.Select(At("010101s1.bmp"), kNumbers).converted);
-    EXPECT_EQ(front.Source().size(), row.heldBytes);
+    EXPECT_EQ(front.Texture().size(), row.heldBytes);
     season::SnowGenerator expectedSnow;
     const auto expected = Seasons(row.texture, expectedSnow);
     for (const season::Season season : {season::Season::Winter, season::Season::Fall}) {
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Textures, HoldingTheFront,
 TEST_F(Selecting, WritesNoResultOfATextureCutShortSinceItWasSelected)
 {
     testing::WriteBytes(At("010101s1.bmp"), WideTexture(40, false));
-    batch::TextureSelection front(snow_, batch::Holding::Front);
+    batch::TextureSelection front(snow_, texture_file::Holding::Front);
     ASSERT_TRUE(front.Select(At("010101s1.bmp"), kNumbers).converted);
     fs::resize_file(At("010101s1.bmp"), 6000);
     EXPECT_EQ(front.WriteResult(season::Season::Winter, At("010101w1.bmp")), platform::SourceEndedError());

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
-#include "platform/base/sysutils.h"
+#include "platform/base/paths.h"
 #include "support/build_paths.h"
 #include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"

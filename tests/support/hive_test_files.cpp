@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "platform/base/sysutils.h"
 #include "platform/registry/hive_format.h"
 #include "platform/registry/registry_backend.h"
 #endif
@@ -20,9 +21,9 @@ namespace {
 
 platform::RegistryRoot RootOf(const std::string &name)
 {
-    if (platform::SameName(name, "HKEY_CURRENT_USER"))
+    if (platform::SameText(name, "HKEY_CURRENT_USER"))
         return platform::RegistryRoot::CurrentUser;
-    if (platform::SameName(name, "HKEY_LOCAL_MACHINE"))
+    if (platform::SameText(name, "HKEY_LOCAL_MACHINE"))
         return platform::RegistryRoot::LocalMachine;
     throw std::invalid_argument("a test hive names the root " + name);
 }

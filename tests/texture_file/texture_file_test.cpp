@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,7 +175,9 @@ struct FailureCase {
     const char *name;
     std::string source;  // Relative to the test folder.
     std::string target;
-    RewriteFailure failure;
+    // The source's fault, or else what became of the target.
+    std::optional<platform::FileFault> sourceFault;
+    TargetFailure targetFailure = TargetFailure::Unwritable;
 };
 
 class RewriteFailureTest : public ::testing::TestWithParam<FailureCase> {};
@@ -202,14 +205,17 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     if (!testing::MakeFifo(dir / "pipe.bmp") && c.source == "pipe.bmp")
         GTEST_SKIP() << "no named pipe can be made in a folder here";
     WriteBytes(dir / "huge.bmp", source);
-    std::filesystem::resize_file(dir / "huge.bmp", season::kMostTextureBytes + 1);
+    std::filesystem::resize_file(dir / "huge.bmp", season::kMaxTextureBytes + 1);
 
     season::SnowGenerator snow;
     const RewriteResult result = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source,
                                                 dir / c.target, season::Season::Fall, 10, snow);
     ASSERT_FALSE(result.Ok());
     const RewriteError &error = result.Error();
-    EXPECT_EQ(error.failure, c.failure);
+    EXPECT_EQ(error.sourceFault, c.sourceFault);
+    if (!c.sourceFault) {
+        EXPECT_EQ(error.targetFailure, c.targetFailure);
+    }
     EXPECT_NE(error.Describe().find(error.file.string()), std::string::npos) << error.Describe();
     EXPECT_EQ(ReadBytes(dir / "summer.bmp"), source);
     EXPECT_EQ(ReadBytes(dir / "old.bmp"), (Bytes{'o', 'l', 'd'}));
@@ -219,20 +225,20 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
 INSTANTIATE_TEST_SUITE_P(
     Failures, RewriteFailureTest,
     ::testing::Values(
-        FailureCase{"MissingSource", "missing.bmp", "old.bmp", RewriteFailure::SourceUnreadable},
-        FailureCase{"EmptySourcePath", "", "new.bmp", RewriteFailure::SourceUnreadable},
-        FailureCase{"SourceIsAFolder", "folder", "old.bmp", RewriteFailure::SourceNotAFile},
-        FailureCase{"SourceIsAPipe", "pipe.bmp", "old.bmp", RewriteFailure::SourceNotAFile},
-        FailureCase{"SourceLinksToADevice", "zero.bmp", "old.bmp", RewriteFailure::SourceNotAFile},
-        FailureCase{"SourceBeyondTheLimit", "huge.bmp", "old.bmp", RewriteFailure::SourceTooLarge},
-        FailureCase{"TargetInMissingFolder", "summer.bmp", "nowhere/new.bmp", RewriteFailure::TargetUnwritable},
-        FailureCase{"TargetIsAFolder", "summer.bmp", "folder", RewriteFailure::TargetUnwritable},
-        FailureCase{"TargetBelowAFile", "summer.bmp", "old.bmp/new.bmp", RewriteFailure::TargetUnwritable},
-        FailureCase{"TargetIsTheSource", "summer.bmp", "summer.bmp", RewriteFailure::TargetIsSource},
+        FailureCase{"MissingSource", "missing.bmp", "old.bmp", platform::FileFault::Missing},
+        FailureCase{"EmptySourcePath", "", "new.bmp", platform::FileFault::Missing},
+        FailureCase{"SourceIsAFolder", "folder", "old.bmp", platform::FileFault::NotAFile},
+        FailureCase{"SourceIsAPipe", "pipe.bmp", "old.bmp", platform::FileFault::NotAFile},
+        FailureCase{"SourceLinksToADevice", "zero.bmp", "old.bmp", platform::FileFault::NotAFile},
+        FailureCase{"SourceBeyondTheLimit", "huge.bmp", "old.bmp", platform::FileFault::TooLarge},
+        FailureCase{"TargetInMissingFolder", "summer.bmp", "nowhere/new.bmp", std::nullopt, TargetFailure::Unwritable},
+        FailureCase{"TargetIsAFolder", "summer.bmp", "folder", std::nullopt, TargetFailure::Unwritable},
+        FailureCase{"TargetBelowAFile", "summer.bmp", "old.bmp/new.bmp", std::nullopt, TargetFailure::Unwritable},
+        FailureCase{"TargetIsTheSource", "summer.bmp", "summer.bmp", std::nullopt, TargetFailure::IsTheTexture},
         FailureCase{"TargetIsTheSourceSpelledOtherwise", "summer.bmp", "folder/../summer.bmp",
-                    RewriteFailure::TargetIsSource},
-        FailureCase{"TargetIsAHardLinkToTheSource", "summer.bmp", "hardlink.bmp", RewriteFailure::TargetIsSource},
-        FailureCase{"TargetIsASymlinkToTheSource", "summer.bmp", "symlink.bmp", RewriteFailure::TargetIsSource}),
+                    std::nullopt, TargetFailure::IsTheTexture},
+        FailureCase{"TargetIsAHardLinkToTheSource", "summer.bmp", "hardlink.bmp", std::nullopt, TargetFailure::IsTheTexture},
+        FailureCase{"TargetIsASymlinkToTheSource", "summer.bmp", "symlink.bmp", std::nullopt, TargetFailure::IsTheTexture}),
     testing::RowName());
 
 TEST(RewriteTexture, ReplacesAnExistingTarget)
@@ -267,7 +273,7 @@ TEST(RewriteTexture, AWriteThatFailsPartWayLeavesTheEarlierTargetWhole)
         season::SnowGenerator snow;
         const RewriteResult rewrite =
             RewriteTexture(dir / "summer.bmp", dir / "fall.bmp", season::Season::Fall, 10, snow);
-        return !rewrite.Ok() && rewrite.Error().failure == RewriteFailure::WriteFailed &&
+        return !rewrite.Ok() && rewrite.Error().targetFailure == TargetFailure::WriteFailed &&
                        rewrite.Error().reason == std::errc::file_too_large
                    ? 0
                    : 1;
@@ -305,7 +311,8 @@ TEST(RewriteTexture, FullDiskIsReported)
     season::SnowGenerator snow;
     const RewriteResult result = RewriteTexture(dir / "summer.bmp", "/dev/full", season::Season::Fall, 10, snow);
     ASSERT_FALSE(result.Ok());
-    EXPECT_EQ(result.Error().failure, RewriteFailure::WriteFailed);
+    EXPECT_FALSE(result.Error().sourceFault);
+    EXPECT_EQ(result.Error().targetFailure, TargetFailure::WriteFailed);
     EXPECT_EQ(result.Error().reason, std::errc::no_space_on_device);
 }
 
@@ -384,29 +391,39 @@ TEST(RewriteTexture, MatchesThePlainRulesOnArbitraryBytes)
     EXPECT_EQ(memorySnow.State(), referenceState);
 }
 
-class TextureHeaderFile : public ::testing::TestWithParam<std::size_t> {};
+struct MismatchCase {
+    const char *name;
+    Bytes source;
+    std::optional<std::string> mismatch;
+};
 
-// The header is read as far as the file goes, up to its 54 bytes.
-TEST_P(TextureHeaderFile, ReadsTheFirstBytesUpToTheHeader)
+Bytes FirstBytes(Bytes bytes, std::size_t count)
 {
-    TempDir dir;
-    Bytes bytes = tools::EncodeBitmap8(FallFixture(4, 4));
-    bytes.resize(GetParam());
-    WriteBytes(dir / "t.bmp", bytes);
-    const auto header = ReadTextureHeader(dir / "t.bmp");
-    ASSERT_TRUE(header);
-    EXPECT_EQ(*header, Bytes(bytes.begin(),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(54, bytes.size()))));
+    bytes.resize(count);
+    return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, TextureHeaderFile, ::testing::Values(0, 20, 54, 1078 + 16));
+class RewriteMismatch : public ::testing::TestWithParam<MismatchCase> {};
 
-TEST(TextureHeaderFile, NoHeaderForWhatIsNoSource)
+// How the source differs from a palette texture comes from the bytes the conversion read, not from a second look
+// at a file that may have changed since.
+TEST_P(RewriteMismatch, IsToldFromTheConvertedBytes)
 {
     TempDir dir;
-    EXPECT_FALSE(ReadTextureHeader(dir / "missing.bmp"));
-    EXPECT_FALSE(ReadTextureHeader(dir.path()));
+    WriteBytes(dir / "in.bmp", GetParam().source);
+    season::SnowGenerator snow;
+    const RewriteResult result = RewriteTexture(dir / "in.bmp", dir / "out.bmp", season::Season::Fall, 10, snow);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.Mismatch(), GetParam().mismatch);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RewriteMismatch,
+    ::testing::Values(MismatchCase{"PaletteTexture", tools::EncodeBitmap8(FallFixture(4, 4)), std::nullopt},
+                      MismatchCase{"CutInItsHeader", FirstBytes(tools::EncodeBitmap8(FallFixture(4, 4)), 20),
+                                   "not a bitmap"},
+                      MismatchCase{"Empty", {}, "not a bitmap"}),
+    testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::texture_file

@@ -2,7 +2,7 @@
 
 namespace hoarvale::platform {
 
-std::string FormatMessage(const std::string &pattern, const std::string &argument)
+std::string FormatText(const std::string &pattern, const std::string &argument)
 {
     const std::size_t at = pattern.find("%s");
     if (at == std::string::npos)

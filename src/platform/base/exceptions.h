@@ -48,6 +48,6 @@ public:
 };
 
 // Replaces the first "%s" of a message pattern, as the platform's formatted messages do.
-std::string FormatMessage(const std::string &pattern, const std::string &argument);
+std::string FormatText(const std::string &pattern, const std::string &argument);
 
 }  // namespace hoarvale::platform

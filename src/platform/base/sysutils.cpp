@@ -13,12 +13,6 @@ namespace hoarvale::platform {
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::string_view kFolderEnds = "\\:";
-#else
-constexpr std::string_view kFolderEnds = "/";
-#endif
-
 std::optional<unsigned> DigitValue(char c, unsigned base)
 {
     unsigned value = base;
@@ -94,12 +88,25 @@ bool SameText(std::string_view a, std::string_view b)
     return std::ranges::equal(a, b, [](char x, char y) { return LowerCaseChar(x) == LowerCaseChar(y); });
 }
 
-std::string ExtractFilePath(std::string_view path)
+bool LessText(std::string_view a, std::string_view b)
 {
-    const std::size_t last = path.find_last_of(kFolderEnds);
-    if (last == std::string_view::npos)
-        return {};
-    return std::string(path.substr(0, last + 1));
+    return std::ranges::lexicographical_compare(a, b, [](char x, char y) {
+        return static_cast<unsigned char>(LowerCaseChar(x)) < static_cast<unsigned char>(LowerCaseChar(y));
+    });
+}
+
+std::optional<std::string> FindNameInAnyCase(const std::vector<std::string> &names, std::string_view name)
+{
+    const std::string *found = nullptr;
+    for (const std::string &candidate : names) {
+        if (candidate == name)
+            return candidate;
+        if (SameText(candidate, name) && (found == nullptr || candidate < *found))
+            found = &candidate;
+    }
+    if (found == nullptr)
+        return std::nullopt;
+    return *found;
 }
 
 std::string ModuleFileName()

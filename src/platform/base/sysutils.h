@@ -1,17 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hoarvale::platform {
-
-// The character that separates a folder from the name inside it.
-#ifdef _WIN32
-inline constexpr char PathDelim = '\\';
-#else
-inline constexpr char PathDelim = '/';
-#endif
 
 // An ASCII letter in lower case; every other byte as it is. File names, registry names and the title fold their
 // letter case so, whatever the locale: a locale's own rules would fold the bytes of UTF-8 names apart.
@@ -26,9 +21,12 @@ std::string LowerCase(std::string_view text);
 // Whether two texts are the same but for the letter case of ASCII letters.
 bool SameText(std::string_view a, std::string_view b);
 
-// The folder part of a path: everything up to and including the last path delimiter (on Windows also the drive's
-// colon); empty when there is none.
-std::string ExtractFilePath(std::string_view path);
+// Whether a comes before b when letter case is left out (see LowerCaseChar).
+bool LessText(std::string_view a, std::string_view b);
+
+// A name found in any letter case among names, as file names are found: the name's own spelling when it is there,
+// else the first in byte order of those that differ from it only in letter case; none when neither is there.
+std::optional<std::string> FindNameInAnyCase(const std::vector<std::string> &names, std::string_view name);
 
 // The running executable's full path, links resolved; empty when the system does not tell.
 std::string ModuleFileName();

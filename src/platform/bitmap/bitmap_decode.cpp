@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::size_t kCoreHeaderBytes = 12;
 constexpr std::size_t kInfoHeaderBytes = 40;
-constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
 constexpr std::size_t kTableColours = 256;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
@@ -141,7 +141,7 @@ std::optional<Layout> ReadLayout(std::span<const std::uint8_t> bytes, std::size_
         return std::nullopt;
     layout.topDown = height < 0;
     const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
-    if (layout.width <= 0 || rows == 0 || static_cast<std::uint64_t>(layout.width) * rows > kMostPixels)
+    if (layout.width <= 0 || rows == 0 || static_cast<std::uint64_t>(layout.width) * rows > kMaxPixels)
         return std::nullopt;
     layout.rows = static_cast<int>(rows);
     const bool runLength = layout.compression == kRle8 || layout.compression == kRle4;
@@ -301,20 +301,20 @@ void ReadColourRows(std::span<const std::uint8_t> bytes, const Layout &layout, B
 
 }  // namespace
 
-std::optional<BitmapFault> CheckBitmapHeaders(std::span<const std::uint8_t> bytes)
+std::optional<FileFault> CheckBitmapHeaders(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
         return std::nullopt;
     if (bytes.size() < kFileHeaderBytes)
-        return BitmapFault::StreamRead;
+        return FileFault::StreamRead;
     if (bytes[0] != 'B' || bytes[1] != 'M')
-        return BitmapFault::NotValid;
+        return FileFault::NotValid;
     // The length of the information header tells which of the two known layouts follows.
     if (bytes.size() < kFileHeaderBytes + 4)
-        return BitmapFault::StreamRead;
+        return FileFault::StreamRead;
     const std::uint32_t infoLength = Little(bytes, kFileHeaderBytes, 4);
     if (infoLength != kCoreHeaderBytes && infoLength != kInfoHeaderBytes)
-        return BitmapFault::NotValid;
+        return FileFault::NotValid;
     return std::nullopt;
 }
 
@@ -331,50 +331,50 @@ namespace {
 // Marks a check that the first bytes of a file cannot settle: run-length data must be read to be judged.
 struct NeedsWholeFile {};
 
-// The structure of a file of `size` bytes, of which `bytes` are the first (at least kBitmapFrontBytes of them, or
+// The structure of a file of `size` bytes, of which `bytes` are the first (at least kBitmapHeadBytes of them, or
 // all): a layout (none for an empty file), a fault, or the need for the rest.
-std::variant<std::optional<Layout>, BitmapFault, NeedsWholeFile> CheckStructure(std::span<const std::uint8_t> bytes,
+std::variant<std::optional<Layout>, FileFault, NeedsWholeFile> CheckStructure(std::span<const std::uint8_t> bytes,
                                                                                 std::size_t size)
 {
-    if (const std::optional<BitmapFault> fault = CheckBitmapHeaders(bytes))
+    if (const std::optional<FileFault> fault = CheckBitmapHeaders(bytes))
         return *fault;
     if (bytes.empty())
         return std::optional<Layout>();
     const std::optional<Layout> layout = ReadLayout(bytes, size);
     if (!layout)
-        return BitmapFault::NotValid;
+        return FileFault::NotValid;
     const bool runLength = layout->compression == kRle8 || layout->compression == kRle4;
     if (runLength && bytes.size() < size)
         return NeedsWholeFile{};
     if (runLength ? !RunLengthReader(bytes, *layout, nullptr, 0).Read()
                   : (size - layout->pixelsAt) / RowBytes(*layout) < static_cast<std::size_t>(layout->rows))
-        return BitmapFault::NotValid;
+        return FileFault::NotValid;
     return layout;
 }
 
 }  // namespace
 
-std::optional<BitmapFault> CheckBitmap(std::span<const std::uint8_t> bytes)
+std::optional<FileFault> CheckBitmap(std::span<const std::uint8_t> bytes)
 {
     return CheckBitmapFront(bytes, bytes.size()).fault;
 }
 
 FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size)
 {
-    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapFrontBytes))
+    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
         return {false, std::nullopt};
     const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
     if (std::holds_alternative<NeedsWholeFile>(checked))
         return {false, std::nullopt};
-    if (const BitmapFault *fault = std::get_if<BitmapFault>(&checked))
+    if (const FileFault *fault = std::get_if<FileFault>(&checked))
         return {true, *fault};
     return {true, std::nullopt};
 }
 
-std::variant<BitmapPicture, BitmapFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes)
+std::variant<BitmapPicture, FileFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes)
 {
     const auto checked = CheckStructure(bytes, bytes.size());
-    if (const BitmapFault *fault = std::get_if<BitmapFault>(&checked))
+    if (const FileFault *fault = std::get_if<FileFault>(&checked))
         return *fault;
     BitmapPicture picture;
     const std::optional<Layout> &layout = std::get<std::optional<Layout>>(checked);

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/file_fault.h"
+
 // The platform's one definition of a loadable bitmap. The previews load through it, and anything that must decide
 // "Bitmap image is not valid" exactly as they do asks it. Given a whole file's bytes:
 //
@@ -39,15 +41,9 @@
 //   Pixels that the data skips are index 0.
 namespace hoarvale::platform {
 
-// Why a file cannot be loaded as a bitmap, judged on its first bytes before any decoding.
-enum class BitmapFault {
-    CannotOpen,  // "Cannot open file %s"
-    StreamRead,  // "Stream read error": the file ends inside the headers.
-    NotValid,    // "Bitmap image is not valid"
-};
-
-// The fault of bytes that were read completely, or nothing when the headers are acceptable.
-std::optional<BitmapFault> CheckBitmapHeaders(std::span<const std::uint8_t> bytes);
+// The fault of bytes that were read completely (FileFault::StreamRead when they end inside the headers, NotValid
+// otherwise), or nothing when the headers are acceptable.
+std::optional<FileFault> CheckBitmapHeaders(std::span<const std::uint8_t> bytes);
 
 // Bytes that start as zeros and that the system hands out a page at a time as they are written: a run-length bitmap
 // that names a large picture but skips most of it costs only the pages its data writes.
@@ -91,22 +87,22 @@ struct BitmapPicture {
 
 // Whether a whole file's bytes hold a picture, by the same rules as DecodeBitmapPicture and without decoding it: the
 // fault it would give, or nothing.
-std::optional<BitmapFault> CheckBitmap(std::span<const std::uint8_t> bytes);
+std::optional<FileFault> CheckBitmap(std::span<const std::uint8_t> bytes);
 
 // How far into a file every rule but the run-length data's looks: the file header, the larger information header,
 // the bit-field masks and a colour table of 256 four-byte entries.
-inline constexpr std::size_t kBitmapFrontBytes = 14 + 40 + 12 + 256 * 4;
+inline constexpr std::size_t kBitmapHeadBytes = 14 + 40 + 12 + 256 * 4;
 
 // CheckBitmap's verdict on a file of `size` bytes from its first bytes alone, where they settle it.
 struct FrontCheck {
     bool settled = false;  // False for run-length data, which must be read to be judged.
-    std::optional<BitmapFault> fault;
+    std::optional<FileFault> fault;
 };
-// The front must hold the first kBitmapFrontBytes bytes of the file, or all of it when it is shorter; with fewer,
+// The front must hold the first kBitmapHeadBytes bytes of the file, or all of it when it is shorter; with fewer,
 // nothing is settled.
 FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size);
 
-// The picture a whole file's bytes hold, or why they do not hold one: BitmapFault::StreamRead or NotValid.
-std::variant<BitmapPicture, BitmapFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes);
+// The picture a whole file's bytes hold, or why they do not hold one: FileFault::StreamRead or NotValid.
+std::variant<BitmapPicture, FileFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes);
 
 }  // namespace hoarvale::platform

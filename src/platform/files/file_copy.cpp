@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "platform/files/replacement_file.h"
-#include "platform/files/source_file.h"
+#include "platform/files/input_file.h"
 
 namespace hoarvale::platform {
 
 namespace fs = std::filesystem;
 
-bool CopyFile(const std::string &existingFile, const std::string &newFile, bool failIfExists)
+bool FileCopy(const std::string &existingFile, const std::string &newFile, bool failIfExists)
 {
     std::error_code error;
     const fs::path source(existingFile);
@@ -20,8 +20,8 @@ bool CopyFile(const std::string &existingFile, const std::string &newFile, bool 
         return false;
     if (failIfExists && fs::exists(fs::symlink_status(target, error)))
         return false;
-    Source in = OpenSource(source, UINTMAX_MAX);
-    if (in.problem)
+    InputFile in = OpenInputFile(source, UINTMAX_MAX);
+    if (in.fault)
         return false;
 
     // The bytes the file held when it was opened: one cut short meanwhile fails rather than give part of it.

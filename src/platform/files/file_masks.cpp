@@ -51,10 +51,8 @@ bool MatchesMask(std::string_view name, std::string_view mask)
 
 bool FileNameLess(std::string_view a, std::string_view b)
 {
-    const bool foldedLess = std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return LowerCaseChar(x) < LowerCaseChar(y); });
-    if (foldedLess || !SameText(a, b))
-        return foldedLess;
+    if (!SameText(a, b))
+        return LessText(a, b);
     return a < b;
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
 
@@ -18,11 +19,6 @@ namespace hoarvale::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool IsDelimiter(char c)
-{
-    return c == PathDelim || c == '/';
-}
 
 bool IsHidden(const fs::directory_entry &entry)
 {
@@ -41,14 +37,6 @@ std::vector<std::string> ListEntries(const std::string &folder, Keep keep, std::
     }
     std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return FileNameLess(a, b); });
     return names;
-}
-
-// The length of the root at the front of a path: "/" here, "C:\" on Windows.
-std::size_t RootLength(std::string_view path)
-{
-    if (path.size() >= 2 && path[1] == ':')
-        return path.size() >= 3 && IsDelimiter(path[2]) ? 3 : 2;
-    return !path.empty() && IsDelimiter(path[0]) ? 1 : 0;
 }
 
 // Decodes the octal escapes (\040 for a blank) that the mount table uses inside its fields.
@@ -79,7 +67,7 @@ bool Contains(std::string_view drive, std::string_view folder)
     if (!folder.starts_with(drive))
         return false;
 #endif
-    return folder.size() == drive.size() || IsDelimiter(drive.back()) || IsDelimiter(folder[drive.size()]);
+    return folder.size() == drive.size() || IsPathDelimiter(drive.back()) || IsPathDelimiter(folder[drive.size()]);
 }
 
 }  // namespace
@@ -127,21 +115,6 @@ std::vector<std::string> ListFiles(const std::string &folder, std::string_view m
         error);
 }
 
-std::string JoinPath(std::string_view folder, std::string_view name)
-{
-    std::string path(folder);
-    if (!path.empty() && !IsDelimiter(path.back()))
-        path += PathDelim;
-    return path += name;
-}
-
-std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view name)
-{
-    std::string path(folder);
-    path += PathDelim;
-    return path += name;
-}
-
 bool SameFile(const fs::path &a, const fs::path &b)
 {
     std::error_code error;
@@ -149,38 +122,6 @@ bool SameFile(const fs::path &a, const fs::path &b)
     if (!fs::exists(fs::status(a, error)))
         return false;
     return fs::equivalent(a, b, error);
-}
-
-std::string ExtractFileName(std::string_view path)
-{
-    const std::size_t last = path.find_last_of(PathDelim == '/' ? "/" : "/\\:");
-    return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
-}
-
-std::string ExtractFileDir(std::string_view path)
-{
-    std::string folder = ExtractFilePath(path);
-    if (folder.size() > RootLength(folder) && IsDelimiter(folder.back()))
-        folder.pop_back();
-    return folder;
-}
-
-std::vector<std::string> FolderChain(std::string_view folder)
-{
-    std::vector<std::string> chain;
-    const std::size_t root = RootLength(folder);
-    if (root == 0)
-        return chain;
-    chain.emplace_back(folder.substr(0, root));
-    for (std::size_t at = root; at < folder.size();) {
-        std::size_t next = at;
-        while (next < folder.size() && !IsDelimiter(folder[next]))
-            ++next;
-        if (next > at)
-            chain.emplace_back(folder.substr(0, next));
-        at = next + 1;
-    }
-    return chain;
 }
 
 std::vector<std::string> DrivesFromMountTable(std::string_view table)
@@ -236,13 +177,11 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &fold
     std::error_code error;
     if (std::filesystem::exists(folder / name, error))
         return folder / name;
-    std::optional<std::string> found;
+    std::vector<std::string> names;
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::string candidate = entry->path().filename().string();
-        if (SameText(candidate, name) && (!found || candidate < *found))
-            found = candidate;
-    }
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    const std::optional<std::string> found = FindNameInAnyCase(names, name);
     if (!found)
         return std::nullopt;
     return folder / *found;

@@ -55,9 +55,9 @@ bool ReplacementFile::WriteWithFront(std::span<const std::uint8_t> front, std::F
 {
     if (front.size() > size)
         return Fail(EINVAL);
-    // The kernel copies a whole file in less time than it takes a page from this process and copies the rest after
-    // it, so a file being made takes the whole source and then the front over it. A device or pipe written straight
-    // into takes its bytes in order only.
+    // A file being made takes the whole source from the kernel and then the front over it, which is quicker than the
+    // front first and the rest after it (docs/speed.md). A device or pipe written straight into takes its bytes in
+    // order only.
     const bool beingMade = unnamed_ || !temporary_.empty();
     if (beingMade && !begun_)
         return WriteFrom(source, 0, size) && Put(front, 0);

@@ -88,7 +88,7 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
             return false;
         if (replacement::HoldTemporary(file_, lock_))
             return true;
-        // A cleaner took the new file for a stale one; it removes it, and another name is tried.
+        // A cleaner took the new file for a leftover one; it removes it, and another name is tried.
         replacement::CloseFile(file_);
         replacement::CloseFile(lock_);
         file_ = lock_ = -1;
@@ -176,7 +176,7 @@ bool ReplacementFile::Commit(Durability durability)
 
 bool ReplacementFile::NameUnnamed()
 {
-    // Locked while it has no name yet, so that no cleaner can take it for a stale file once it has one.
+    // Locked while it has no name yet, so that no cleaner can take it for a leftover file once it has one.
     replacement::HoldUnnamed(file_, lock_);
     std::optional<fs::path> temporary =
         TakeTemporaryName(destination_, [this](const fs::path &name) { return replacement::LinkUnnamed(file_, name); });

@@ -20,7 +20,7 @@ namespace hoarvale::platform {
 // destination is replaced, never written through. A destination that is a character device or a pipe (such as
 // /dev/null or a terminal) cannot be replaced and is written straight into. A block device, or a link to one, is
 // refused with BlockDeviceError: a disk or partition is never written over as if it were a file. While the object
-// lives it holds its temporary file, so that RemoveStaleReplacements leaves it alone.
+// lives it holds its temporary file, so that RemoveLeftoverReplacementsIn leaves it alone.
 class ReplacementFile {
 public:
     // Whether Commit waits until the data and the rename are on the disk.
@@ -91,7 +91,7 @@ void RemoveLeftoverReplacements(const std::filesystem::path &destination);
 
 // The same in the folder for every destination whose name is chosen (a long name as its temporary files keep it,
 // cut after 240 bytes); nothing else in the folder is touched.
-void RemoveStaleReplacements(const std::filesystem::path &folder,
+void RemoveLeftoverReplacementsIn(const std::filesystem::path &folder,
                              const std::function<bool(std::string_view name)> &chosen);
 
 }  // namespace hoarvale::platform

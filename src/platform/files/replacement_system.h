@@ -81,6 +81,6 @@ void HoldUnnamed(int file, int &lock);
 bool LinkUnnamed(int file, const std::filesystem::path &name);
 
 // Removes a temporary file that no writer holds.
-void RemoveIfStale(const std::filesystem::path &path);
+void RemoveIfLeftover(const std::filesystem::path &path);
 
 }  // namespace hoarvale::platform::replacement

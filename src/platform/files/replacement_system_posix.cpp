@@ -127,7 +127,7 @@ void SyncFolder(const fs::path &folder)
 }
 
 // A running writer holds an exclusive lock on its temporary file through a second handle, kept until the file is
-// renamed or removed; a killed writer's lock goes with it, which is how a cleaner tells a stale file. False when a
+// renamed or removed; a killed writer's lock goes with it, which is how a cleaner tells a leftover file. False when a
 // cleaner took the file between its creation and the lock: that file is the cleaner's to remove.
 bool HoldTemporary(int file, int &lock)
 {
@@ -166,7 +166,7 @@ bool LinkUnnamed(int file, const fs::path &name)
 
 // Removes the file when it is a regular file that no writer holds, checking under the lock that the name still
 // leads to the file locked.
-void RemoveIfStale(const fs::path &path)
+void RemoveIfLeftover(const fs::path &path)
 {
     const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0)

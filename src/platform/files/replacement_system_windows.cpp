@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The most one call reads or writes, within what the C runtime's unsigned counts take.
-constexpr std::size_t kMostAtOnce = 1u << 30;
+constexpr std::size_t kMaxAtOnce = 1u << 30;
 
 bool Seek(int file, std::uintmax_t offset)
 {
@@ -67,7 +67,7 @@ int CreateUnnamed(const fs::path &, unsigned)
 
 std::int64_t WriteSome(int file, const std::uint8_t *data, std::size_t size)
 {
-    return _write(file, data, static_cast<unsigned>(std::min(size, kMostAtOnce)));
+    return _write(file, data, static_cast<unsigned>(std::min(size, kMaxAtOnce)));
 }
 
 std::int64_t WriteSomeAt(int file, const std::uint8_t *data, std::size_t size, std::uintmax_t offset)
@@ -81,7 +81,7 @@ std::int64_t ReadAt(int file, std::uint8_t *data, std::size_t size, std::uintmax
 {
     if (!Seek(file, offset))
         return -1;
-    return _read(file, data, static_cast<unsigned>(std::min(size, kMostAtOnce)));
+    return _read(file, data, static_cast<unsigned>(std::min(size, kMaxAtOnce)));
 }
 
 // Windows copies through the buffer.
@@ -131,7 +131,7 @@ bool LinkUnnamed(int, const fs::path &)
     return false;
 }
 
-void RemoveIfStale(const fs::path &path)
+void RemoveIfLeftover(const fs::path &path)
 {
     std::error_code ignored;
     if (fs::is_regular_file(fs::symlink_status(path, ignored)))

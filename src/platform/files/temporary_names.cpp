@@ -56,7 +56,7 @@ std::string TemporaryPrefix(const fs::path &destination)
 }
 
 // The letters only keep writers apart, and a taken name is tried again, so one seed from the system per thread will
-// do: opening the system's source of randomness for every file cost more than writing the file.
+// do (docs/speed.md).
 std::string RandomLetters()
 {
     thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -72,10 +72,10 @@ std::string RandomLetters()
 void RemoveLeftoverReplacements(const fs::path &destination)
 {
     const std::string kept = KeptName(destination);
-    RemoveStaleReplacements(destination.parent_path(), [&kept](std::string_view name) { return name == kept; });
+    RemoveLeftoverReplacementsIn(destination.parent_path(), [&kept](std::string_view name) { return name == kept; });
 }
 
-void RemoveStaleReplacements(const fs::path &folder, const std::function<bool(std::string_view name)> &chosen)
+void RemoveLeftoverReplacementsIn(const fs::path &folder, const std::function<bool(std::string_view name)> &chosen)
 {
     std::error_code error;
     for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
@@ -83,7 +83,7 @@ void RemoveStaleReplacements(const fs::path &folder, const std::function<bool(st
         const std::string name = entry->path().filename().string();
         const std::optional<std::string_view> destination = DestinationOfTemporary(name);
         if (destination && chosen(*destination))
-            replacement::RemoveIfStale(entry->path());
+            replacement::RemoveIfLeftover(entry->path());
     }
 }
 

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/paths.h"
+
 namespace hoarvale::platform {
 
 namespace fs = std::filesystem;
@@ -17,7 +19,7 @@ namespace {
 
 fs::path AbsoluteFolder(std::string_view folder)
 {
-    return folder.starts_with('/') ? fs::path(folder) : fs::path();
+    return RootLength(folder) > 0 ? fs::path(folder) : fs::path();
 }
 
 fs::path FromEnvironment(const char *name)

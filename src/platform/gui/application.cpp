@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/base/beep.h"
+#include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 
 namespace hoarvale::platform {
@@ -72,9 +73,8 @@ void TApplication::ShowException(const std::exception &error)
 
 std::string TitleFromExecutable(std::string_view path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    name = name.substr(0, name.find('.'));
+    const std::string file = ExtractFileName(path);
+    const std::string_view name = std::string_view(file).substr(0, file.find('.'));
     if (name.empty())
         return {};
     return name.front() + LowerCase(name.substr(1));

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/paths.h"
 #include "platform/files/folders.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
@@ -56,7 +57,7 @@ void TDirectoryListBox::SetDirectory(const std::string &folder)
     if (folder.empty() || folder == directory_)
         return;
     if (!SetCurrentDir(folder))
-        throw EInOutError(FormatMessage("Cannot open folder %s", folder));
+        throw EInOutError(FormatText("Cannot open folder %s", folder));
     directory_ = GetCurrentDir();
     if (driveCombo_ != nullptr)
         driveCombo_->Follow(directory_);

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QShowEvent>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/paths.h"
+#include "platform/base/file_fault.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
 #include "platform/files/folders.h"
@@ -21,12 +24,7 @@ bool NamesAFile(const std::string &path)
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error))
         return true;
-    const std::string name = ExtractFileName(path);
-    for (const std::string &file : ListFiles(ExtractFileDir(path), "*")) {
-        if (SameText(file, name))
-            return true;
-    }
-    return false;
+    return FindNameInAnyCase(ListFiles(ExtractFileDir(path), "*"), ExtractFileName(path)).has_value();
 }
 
 }  // namespace
@@ -88,7 +86,7 @@ void TFileListBox::SetFileName(const std::string &path)
     if (path.empty() || SameText(path, FileName()))
         return;
     if (!NamesAFile(path))
-        throw EFOpenError(FormatMessage("Cannot open file %s", path));
+        throw EFOpenError(CannotOpenFileMessage(path));
 
     const std::string folder = ExtractFileDir(path);
     if (dirList_ != nullptr)
@@ -165,17 +163,10 @@ void TFileListBox::ReadFileNames()
 void TFileListBox::SelectName(const std::string &name)
 {
     const QScopedValueRollback quiet(selectingInCode_, true);
-    // The name's own spelling wins; otherwise the first that differs from it only in letter case, as a name typed
-    // in another case still finds its file.
+    // A name typed in another case still finds its file.
     int found = -1;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i] == name) {
-            found = static_cast<int>(i);
-            break;
-        }
-        if (found < 0 && SameText(names_[i], name))
-            found = static_cast<int>(i);
-    }
+    if (const std::optional<std::string> listed = FindNameInAnyCase(names_, name))
+        found = static_cast<int>(std::find(names_.begin(), names_.end(), *listed) - names_.begin());
     if (found < 0) {
         clearSelection();
         setCurrentRow(-1);

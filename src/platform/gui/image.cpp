@@ -13,9 +13,9 @@ namespace hoarvale::platform {
 
 QImage DecodeBitmap(std::span<const std::uint8_t> bytes)
 {
-    std::variant<BitmapPicture, BitmapFault> decoded = DecodeBitmapPicture(bytes);
-    if (const BitmapFault *fault = std::get_if<BitmapFault>(&decoded))
-        RaiseBitmapFault(*fault, {});
+    std::variant<BitmapPicture, FileFault> decoded = DecodeBitmapPicture(bytes);
+    if (const FileFault *fault = std::get_if<FileFault>(&decoded))
+        RaiseFileError({*fault});
     BitmapPicture &picture = std::get<BitmapPicture>(decoded);
     if (picture.Empty())
         return {};
@@ -29,7 +29,7 @@ QImage DecodeBitmap(std::span<const std::uint8_t> bytes)
                                 static_cast<qsizetype>(held->width) * 4, QImage::Format_RGB32, release, held);
     if (image.isNull()) {
         delete held;
-        RaiseBitmapFault(BitmapFault::NotValid, {});
+        RaiseFileError({FileFault::NotValid});
     }
     if (held->Indexed())
         image.setColorTable(QList<QRgb>(held->colours.begin(), held->colours.end()));
@@ -39,8 +39,8 @@ QImage DecodeBitmap(std::span<const std::uint8_t> bytes)
 void TBitmap::LoadFromFile(const std::string &fileName)
 {
     const BitmapFile file = ReadBitmapFile(fileName);
-    if (file.fault)
-        RaiseBitmapFault(*file.fault, fileName);
+    if (file.error)
+        RaiseFileError(*file.error);
     LoadFromBytes(file.bytes);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <filesystem>
 
+#include "platform/base/paths.h"
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
 

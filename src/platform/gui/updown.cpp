@@ -62,7 +62,13 @@ void TUpDown::setAssociate(TCustomEdit *field)
 
 void TUpDown::setAssociate(const QString &fieldName)
 {
-    setAssociate(window()->findChild<TCustomEdit *>(fieldName));
+    associateName_ = fieldName;
+}
+
+void TUpDown::Loaded()
+{
+    if (!associateName_.isEmpty())
+        setAssociate(window()->findChild<TCustomEdit *>(associateName_));
 }
 
 int TUpDown::Min() const
@@ -110,22 +116,16 @@ bool TUpDown::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != associate_.data())
         return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::ParentChange:
+    // Qt's event types are an open set, so they are told apart by tests rather than a switch over all of them.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ParentChange) {
         AttachToField();
-        break;
-    case QEvent::KeyPress: {
+    } else if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             Dispatch([this, key] { Step(key == Qt::Key_Up ? +1 : -1); });
             return true;
         }
-        break;
-    }
-    default:
-        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/base/sysutils.h"
 #include "platform/registry/text_scan.h"
 
 namespace hoarvale::platform {
@@ -269,7 +270,7 @@ public:
         if (!current_)
             return deletions_;
         Draft &draft = drafts_[*current_];
-        std::string folded = FoldName(entry.name);
+        std::string folded = LowerCase(entry.name);
         const auto found = draft.valueAt.find(folded);
         if (!entry.value) {
             if (found != draft.valueAt.end()) {
@@ -385,13 +386,13 @@ bool Hive::SetValue(const KeyPath &path, std::string_view name, const RegistryVa
 
 const RegistryValue *FindValue(const HiveKey &key, std::string_view name)
 {
-    const auto found = std::ranges::find_if(key.values, [&](const HiveValue &v) { return SameName(v.name, name); });
+    const auto found = std::ranges::find_if(key.values, [&](const HiveValue &v) { return SameText(v.name, name); });
     return found == key.values.end() ? nullptr : &found->value;
 }
 
 void PutValue(HiveKey &key, std::string_view name, RegistryValue value)
 {
-    const auto same = std::ranges::find_if(key.values, [&](const HiveValue &v) { return SameName(v.name, name); });
+    const auto same = std::ranges::find_if(key.values, [&](const HiveValue &v) { return SameText(v.name, name); });
     if (same != key.values.end())
         same->value = std::move(value);
     else

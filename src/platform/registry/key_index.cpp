@@ -3,6 +3,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/base/sysutils.h"
+
 namespace hoarvale::platform {
 
 std::size_t KeyIndex::ChildHash::operator()(const Child &child) const
@@ -16,7 +18,7 @@ KeyIndex::Node KeyIndex::Add(const KeyPath &path)
 {
     Node node = kRoot;
     for (const std::string &name : path) {
-        const auto [found, added] = children_.try_emplace(Child{node, FoldName(name)}, nodes_.size());
+        const auto [found, added] = children_.try_emplace(Child{node, LowerCase(name)}, nodes_.size());
         if (added)
             nodes_.push_back(Data{node, std::nullopt});
         node = found->second;
@@ -28,7 +30,7 @@ std::optional<KeyIndex::Node> KeyIndex::Find(const KeyPath &path) const
 {
     Node node = kRoot;
     for (const std::string &name : path) {
-        const auto found = children_.find(Child{node, FoldName(name)});
+        const auto found = children_.find(Child{node, LowerCase(name)});
         if (found == children_.end())
             return std::nullopt;
         node = found->second;

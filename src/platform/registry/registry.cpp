@@ -19,7 +19,7 @@ std::optional<std::string> ReadText(RegistryRoot root, const KeyPath &key, std::
         return std::nullopt;
     std::optional<std::string> text = TextOfValue(*value);
     if (!text)
-        throw ERegistryException(FormatMessage("Invalid data type for '%s'", std::string(name)));
+        throw ERegistryException(FormatText("Invalid data type for '%s'", std::string(name)));
     return text;
 }
 
@@ -28,7 +28,7 @@ void WriteText(RegistryRoot root, const KeyPath &key, RegistryAccess access, std
 {
     const RegistryValue value{kRegString, RegistryBytes(text.begin(), text.end())};
     if (access != RegistryAccess::ReadWrite || !backend::WriteValue(root, key, name, value))
-        throw ERegistryException(FormatMessage("Failed to set data for '%s'", std::string(name)));
+        throw ERegistryException(FormatText("Failed to set data for '%s'", std::string(name)));
 }
 
 // Read access only finds keys; creating one needs the right to write.
@@ -69,11 +69,6 @@ void TRegistry::CloseKey()
     current_.reset();
 }
 
-std::string TRegistry::CurrentPath() const
-{
-    return JoinKeyPath(OpenPath());
-}
-
 std::string TRegistry::ReadString(std::string_view name) const
 {
     return ReadText(root_, OpenPath(), name).value_or("");
@@ -109,7 +104,7 @@ void TRegIniFile::WriteString(std::string_view section, std::string_view name, s
 {
     const KeyPath path = SectionPath(section);
     if (!MakeKey(HKEY_CURRENT_USER, path, access_))
-        throw ERegistryException(FormatMessage("Failed to create key %s", std::string(section)));
+        throw ERegistryException(FormatText("Failed to create key %s", std::string(section)));
     WriteText(HKEY_CURRENT_USER, path, access_, name, value);
 }
 

@@ -34,9 +34,6 @@ public:
     // when canCreate is set. Returns false on any failure and never raises.
     bool OpenKey(std::string_view key, bool canCreate);
     void CloseKey();
-    bool HasCurrentKey() const { return current_.has_value(); }
-    // The open key's path below the root, names joined by backslashes.
-    std::string CurrentPath() const;
 
     // The open key's value as text: up to its first NUL or the end of the data; empty when the value does not
     // exist or has no data, whatever its type. Raises ERegistryException "Invalid data type for '%s'" when it has

@@ -31,10 +31,4 @@ std::string StoreLocation(RegistryRoot root);
 // naming its file; none when it reads as it is or does not exist.
 std::optional<std::string> ReadProblem(RegistryRoot root);
 
-#ifndef _WIN32
-// How many times this process has read a hive file from the disk. A hive file is read again only when it changed,
-// and the tests see through this count that the parsed copy was taken instead.
-std::uint64_t HiveFileReads();
-#endif
-
 }  // namespace hoarvale::platform::backend

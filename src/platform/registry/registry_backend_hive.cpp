@@ -1,6 +1,5 @@
 // The registry kept in text hive files: HKEY_CURRENT_USER in the user's configuration folder, HKEY_LOCAL_MACHINE,
 // which is only ever read, in the first system configuration folder.
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -19,7 +18,7 @@
 #include <unistd.h>
 
 #include "platform/files/replacement_file.h"
-#include "platform/files/source_file.h"
+#include "platform/files/input_file.h"
 #include "platform/files/user_folders.h"
 #include "platform/registry/hive_format.h"
 #include "platform/registry/registry_backend.h"
@@ -32,7 +31,7 @@ namespace fs = std::filesystem;
 
 // The most a hive file may hold. The program's own settings take a few hundred bytes; this leaves room for a large
 // exported branch, and keeps a file that was never meant to be a hive from filling the memory.
-constexpr std::uintmax_t kMostHiveBytes = 16 * 1024 * 1024;
+constexpr std::uintmax_t kMaxHiveBytes = 16 * 1024 * 1024;
 constexpr std::string_view kTooLarge = "larger than 16 MiB, the most a settings file may hold";
 
 enum class HiveState { Missing, Unreadable, Damaged, Read };
@@ -81,20 +80,17 @@ FileVersion VersionOf(const struct stat &status)
     return {status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
 }
 
-std::atomic<std::uint64_t> hiveFileReads{0};
-
 LoadedHive Unreadable(const fs::path &path, std::string_view reason)
 {
     return {HiveState::Unreadable, {}, "cannot read '" + path.string() + "': " + std::string(reason)};
 }
 
 // Reads the rest of the opened hive file and parses it.
-LoadedHive ReadAndParse(Source &source, const fs::path &path)
+LoadedHive ReadAndParse(InputFile &source, const fs::path &path)
 {
-    ++hiveFileReads;
     std::vector<std::uint8_t> bytes;
-    if (const auto problem = ReadRest(source, kMostHiveBytes, bytes)) {
-        if (*problem == SourceProblem::TooLarge)
+    if (const auto problem = ReadRest(source, kMaxHiveBytes, bytes)) {
+        if (*problem == FileFault::TooLarge)
             return Unreadable(path, kTooLarge);
         return Unreadable(path, source.reason.message());
     }
@@ -119,14 +115,15 @@ std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
     static std::mutex guard;
     static std::map<std::string, Cached> cache;
 
-    Source source = OpenSource(path, kMostHiveBytes);
-    if (source.problem == SourceProblem::Unreadable && source.reason == std::errc::no_such_file_or_directory)
+    InputFile source = OpenInputFile(path, kMaxHiveBytes);
+    // No hive yet is an empty one; a path through a file is an error all the same.
+    if (source.fault == FileFault::Missing && source.reason == std::errc::no_such_file_or_directory)
         return std::make_shared<const LoadedHive>();
-    if (source.problem == SourceProblem::Unreadable)
+    if (source.fault == FileFault::Missing || source.fault == FileFault::Unreadable)
         return std::make_shared<const LoadedHive>(Unreadable(path, source.reason.message()));
-    if (source.problem == SourceProblem::NotAFile)
+    if (source.fault == FileFault::NotAFile)
         return std::make_shared<const LoadedHive>(Unreadable(path, "not a regular file"));
-    if (source.problem == SourceProblem::TooLarge)
+    if (source.fault == FileFault::TooLarge)
         return std::make_shared<const LoadedHive>(Unreadable(path, kTooLarge));
     struct stat status {};
     if (fstat(fileno(source.file.get()), &status) != 0)
@@ -251,11 +248,6 @@ bool EditUserHive(const std::function<Edit(Hive &)> &edit)
 }
 
 }  // namespace
-
-std::uint64_t HiveFileReads()
-{
-    return hiveFileReads;
-}
 
 bool KeyExists(RegistryRoot root, const KeyPath &key, RegistryAccess)
 {

@@ -45,21 +45,11 @@ std::string JoinKeyPath(const KeyPath &path)
     return joined;
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    return SameText(a, b);
-}
-
-std::string FoldName(std::string_view name)
-{
-    return LowerCase(name);
-}
-
 bool StartsWithPath(const KeyPath &path, const KeyPath &prefix)
 {
     return prefix.size() <= path.size() &&
            std::equal(prefix.begin(), prefix.end(), path.begin(),
-                      [](const std::string &x, const std::string &y) { return SameName(x, y); });
+                      [](const std::string &x, const std::string &y) { return SameText(x, y); });
 }
 
 }  // namespace hoarvale::platform

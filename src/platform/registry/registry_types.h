@@ -50,13 +50,8 @@ KeyPath SplitKeyPath(std::string_view path);
 // The names joined with single backslashes.
 std::string JoinKeyPath(const KeyPath &path);
 
-// Key and value names compare without regard to the case of ASCII letters, as in the registry: the fold of
-// SameText and LowerCase (sysutils.h), under the registry's own names.
-bool SameName(std::string_view a, std::string_view b);
-// The name in one letter case: two names are the same exactly when their folded forms are equal.
-std::string FoldName(std::string_view name);
-
-// True when every name of prefix matches the path's name at the same place.
+// True when every name of prefix matches the path's name at the same place. Key and value names compare without
+// regard to the case of ASCII letters, as in the registry: SameText and LowerCase (sysutils.h) fold them.
 bool StartsWithPath(const KeyPath &path, const KeyPath &prefix);
 
 }  // namespace hoarvale::platform

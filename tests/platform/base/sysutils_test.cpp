@@ -2,10 +2,15 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/base/paths.h"
+#include "support/named_rows.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -76,7 +81,8 @@ TEST(ExtractFilePath, KeepsEverythingUpToTheLastDelimiter)
         {"D:\\CFS\\", "D:\\CFS\\"},
         {"Kestrune.exe", ""},
         {"", ""},
-        {"C:/Hoarvale/Kestrune.exe", "C:"},  // Only the backslash separates folders.
+        {"C:/Hoarvale/Kestrune.exe", "C:/Hoarvale/"},  // Windows takes either slash, as every other path rule here.
+        {"C:\\Hoarvale/Texture\\010101s1.bmp", "C:\\Hoarvale/Texture\\"},
     };
 #else
     EXPECT_EQ(PathDelim, '/');
@@ -130,6 +136,41 @@ TEST(ModuleFileName, NamesThisTestProgram)
     EXPECT_TRUE(std::filesystem::path(name).is_absolute());
 #endif
 }
+
+// Letter case is folded for ASCII letters alone, whatever the locale: bytes of UTF-8 names keep their order.
+TEST(LessText, OrdersWithoutRegardToAsciiLetterCase)
+{
+    EXPECT_TRUE(LessText("apple", "BANANA"));
+    EXPECT_FALSE(LessText("BANANA", "apple"));
+    EXPECT_FALSE(LessText("Apple", "aPPLE"));
+    EXPECT_FALSE(LessText("aPPLE", "Apple"));
+    EXPECT_TRUE(LessText("ab", "ABC"));
+    EXPECT_TRUE(LessText("Z", "\xC3\x89")) << "bytes above ASCII come after every letter";
+    EXPECT_TRUE(LessText("\xC3\x89", "\xC3\xA9")) << "and are never folded";
+}
+
+struct AnyCaseLookUp {
+    const char *name;
+    std::vector<std::string> names;
+    std::string wanted;
+    std::optional<std::string> found;
+};
+
+class FindNameInAnyCaseTest : public ::testing::TestWithParam<AnyCaseLookUp> {};
+
+TEST_P(FindNameInAnyCaseTest, PrefersTheOwnSpellingThenTheFirstInByteOrder)
+{
+    EXPECT_EQ(FindNameInAnyCase(GetParam().names, GetParam().wanted), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FindNameInAnyCaseTest,
+    ::testing::Values(AnyCaseLookUp{"OwnSpelling", {"A.BMP", "a.bmp", "b.bmp"}, "a.bmp", "a.bmp"},
+                      AnyCaseLookUp{"OwnSpellingListedLast", {"a.BMP", "A.bmp", "a.bmp"}, "a.bmp", "a.bmp"},
+                      AnyCaseLookUp{"FirstOtherCaseInByteOrder", {"a.BMP", "A.bmp", "b.bmp"}, "a.bmp", "A.bmp"},
+                      AnyCaseLookUp{"NoneThere", {"b.bmp"}, "a.bmp", std::nullopt},
+                      AnyCaseLookUp{"OnlyAsciiFolds", {"\xC3\xA9.bmp"}, "\xC3\x89.bmp", std::nullopt}),
+    testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::platform

@@ -129,7 +129,7 @@ TEST_P(LoadableBitmaps, DecodeToTheirColoursFromTheTopDown)
 {
     const auto decoded = DecodeBitmapPicture(GetParam().bytes);
     ASSERT_TRUE(std::holds_alternative<BitmapPicture>(decoded))
-        << "fault " << static_cast<int>(std::get<BitmapFault>(decoded));
+        << "fault " << static_cast<int>(std::get<FileFault>(decoded));
     const BitmapPicture &picture = std::get<BitmapPicture>(decoded);
     EXPECT_TRUE(picture.indices.empty() || picture.rgb.empty()) << "one kind of pixels";
     EXPECT_EQ(Colours(picture), GetParam().colours);
@@ -231,7 +231,7 @@ TEST(LoadableBitmap, ASampleTextureKeepsEveryIndexAndItsWholeTable)
 struct UnloadableCase {
     const char *name;
     Bytes bytes;
-    BitmapFault fault;
+    FileFault fault;
 };
 
 void PrintTo(const UnloadableCase &unloadable, std::ostream *out)
@@ -244,19 +244,19 @@ class UnloadableBitmaps : public ::testing::TestWithParam<UnloadableCase> {};
 TEST_P(UnloadableBitmaps, GiveTheirFault)
 {
     const auto decoded = DecodeBitmapPicture(GetParam().bytes);
-    ASSERT_TRUE(std::holds_alternative<BitmapFault>(decoded)) << "decoded";
-    EXPECT_EQ(std::get<BitmapFault>(decoded), GetParam().fault);
+    ASSERT_TRUE(std::holds_alternative<FileFault>(decoded)) << "decoded";
+    EXPECT_EQ(std::get<FileFault>(decoded), GetParam().fault);
 }
 
-constexpr BitmapFault kNotValid = BitmapFault::NotValid;
+constexpr FileFault kNotValid = FileFault::NotValid;
 const BitmapParts kGood = EightBit(2, 1, {1, 2, 0, 0});
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, UnloadableBitmaps,
     ::testing::Values(
-        UnloadableCase{"OneByte", {'B'}, BitmapFault::StreamRead},
-        UnloadableCase{"ThirteenBytes", FirstBytes(Texture(), 13), BitmapFault::StreamRead},
-        UnloadableCase{"EndsBeforeTheInfoLength", FirstBytes(Texture(), 16), BitmapFault::StreamRead},
+        UnloadableCase{"OneByte", {'B'}, FileFault::StreamRead},
+        UnloadableCase{"ThirteenBytes", FirstBytes(Texture(), 13), FileFault::StreamRead},
+        UnloadableCase{"EndsBeforeTheInfoLength", FirstBytes(Texture(), 16), FileFault::StreamRead},
         UnloadableCase{
             "NoSignatureComesBeforeAShortInfoLength", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40}, kNotValid},
         UnloadableCase{"InfoHeaderOf108Bytes", Encoded(kGood, [](BitmapParts &p) { p.infoBytes = 108; }), kNotValid},

@@ -33,7 +33,7 @@ Bytes Headed(std::size_t length, std::uint8_t infoLength, bool signature = true)
 struct HeaderCase {
     const char *name;
     Bytes bytes;
-    std::optional<BitmapFault> fault;
+    std::optional<FileFault> fault;
 };
 
 class BitmapHeaders : public ::testing::TestWithParam<HeaderCase> {};
@@ -44,48 +44,30 @@ TEST_P(BitmapHeaders, GiveThePlatformsOutcome)
     const std::string path = (folder / "picture.bmp").string();
     testing::WriteBytes(path, GetParam().bytes);
     const BitmapFile file = ReadBitmapFile(path);
-    EXPECT_EQ(file.fault, GetParam().fault);
+    EXPECT_EQ(file.error ? std::optional(file.error->fault) : std::nullopt, GetParam().fault);
     EXPECT_EQ(file.bytes.size(), GetParam().fault ? 0 : GetParam().bytes.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BitmapHeaders,
     ::testing::Values(HeaderCase{"EmptyFileIsAnEmptyBitmap", {}, std::nullopt},
-                      HeaderCase{"OneByte", {'B'}, BitmapFault::StreamRead},
-                      HeaderCase{"ThirteenBytes", Headed(13, 40), BitmapFault::StreamRead},
-                      HeaderCase{"FourteenBytesWithoutSignature", Headed(14, 40, false), BitmapFault::NotValid},
-                      HeaderCase{"SignatureButNoInfoLength", Headed(16, 40), BitmapFault::StreamRead},
-                      HeaderCase{"PlainText", Bytes(2000, 'x'), BitmapFault::NotValid},
+                      HeaderCase{"OneByte", {'B'}, FileFault::StreamRead},
+                      HeaderCase{"ThirteenBytes", Headed(13, 40), FileFault::StreamRead},
+                      HeaderCase{"FourteenBytesWithoutSignature", Headed(14, 40, false), FileFault::NotValid},
+                      HeaderCase{"SignatureButNoInfoLength", Headed(16, 40), FileFault::StreamRead},
+                      HeaderCase{"PlainText", Bytes(2000, 'x'), FileFault::NotValid},
                       HeaderCase{"InfoLength12", Headed(18, 12), std::nullopt},
                       HeaderCase{"InfoLength40", Headed(1078, 40), std::nullopt},
-                      HeaderCase{"InfoLength108", Headed(1078, 108), BitmapFault::NotValid}),
+                      HeaderCase{"InfoLength108", Headed(1078, 108), FileFault::NotValid}),
     testing::RowName());
 
 TEST(BitmapFile, MissingFilesAndFoldersCannotBeOpened)
 {
     testing::TempDir folder;
-    EXPECT_EQ(ReadBitmapFile((folder / "absent.bmp").string()).fault, BitmapFault::CannotOpen);
-    EXPECT_EQ(ReadBitmapFile(folder.path().string()).fault, BitmapFault::CannotOpen);
-    EXPECT_EQ(ReadBitmapFile("").fault, BitmapFault::CannotOpen);
-}
-
-TEST(BitmapFile, FaultsRaiseThePlatformsExceptionsWithTheirMessages)
-{
-    try {
-        RaiseBitmapFault(BitmapFault::CannotOpen, "/work/tempw.bmp");
-    } catch (const EFOpenError &error) {
-        EXPECT_EQ(error.Message(), "Cannot open file /work/tempw.bmp");
-    }
-    EXPECT_THROW(RaiseBitmapFault(BitmapFault::StreamRead, "x"), EReadError);
-    try {
-        RaiseBitmapFault(BitmapFault::StreamRead, "x");
-    } catch (const EReadError &error) {
-        EXPECT_EQ(error.Message(), "Stream read error");
-    }
-    try {
-        RaiseBitmapFault(BitmapFault::NotValid, "x");
-    } catch (const EInvalidGraphic &error) {
-        EXPECT_EQ(error.Message(), "Bitmap image is not valid");
+    for (const std::string &path : {(folder / "absent.bmp").string(), folder.path().string(), std::string()}) {
+        const BitmapFile file = ReadBitmapFile(path);
+        ASSERT_TRUE(file.error) << path;
+        EXPECT_EQ(file.error->Message(), "Cannot open file " + path);
     }
 }
 

@@ -40,12 +40,12 @@ TEST_F(CopyFileTest, CopiesEveryByteAndReplacesAnExistingDestination)
     testing::WriteBytes(Path("tempw.bmp"), source);
     testing::WriteBytes(Path("out.bmp"), Content(10));
 
-    EXPECT_TRUE(CopyFile(Path("tempw.bmp"), Path("out.bmp"), false));
+    EXPECT_TRUE(FileCopy(Path("tempw.bmp"), Path("out.bmp"), false));
     EXPECT_EQ(testing::ReadBytes(Path("out.bmp")), source);
     EXPECT_EQ(Entries(), 2U) << "no temporary file stays behind";
 
     testing::WriteBytes(Path("empty.bmp"), {});
-    EXPECT_TRUE(CopyFile(Path("empty.bmp"), Path("out.bmp"), false));
+    EXPECT_TRUE(FileCopy(Path("empty.bmp"), Path("out.bmp"), false));
     EXPECT_TRUE(testing::ReadBytes(Path("out.bmp")).empty());
 }
 
@@ -54,15 +54,15 @@ TEST_F(CopyFileTest, FailuresLeaveTheDestinationAsItWas)
     testing::WriteBytes(Path("source.bmp"), Content(100));
     testing::WriteBytes(Path("kept.bmp"), Content(5));
 
-    EXPECT_FALSE(CopyFile(Path("source.bmp"), Path("kept.bmp"), true)) << "fail if it exists";
-    EXPECT_FALSE(CopyFile(Path("absent.bmp"), Path("kept.bmp"), false));
-    EXPECT_FALSE(CopyFile(Path("source.bmp"), Path("no-folder/out.bmp"), false));
-    EXPECT_FALSE(CopyFile(Path("source.bmp"), folder_.path().string(), false)) << "a folder is not replaced";
-    EXPECT_FALSE(CopyFile("", Path("kept.bmp"), false));
+    EXPECT_FALSE(FileCopy(Path("source.bmp"), Path("kept.bmp"), true)) << "fail if it exists";
+    EXPECT_FALSE(FileCopy(Path("absent.bmp"), Path("kept.bmp"), false));
+    EXPECT_FALSE(FileCopy(Path("source.bmp"), Path("no-folder/out.bmp"), false));
+    EXPECT_FALSE(FileCopy(Path("source.bmp"), folder_.path().string(), false)) << "a folder is not replaced";
+    EXPECT_FALSE(FileCopy("", Path("kept.bmp"), false));
     EXPECT_EQ(testing::ReadBytes(Path("kept.bmp")), Content(5));
     EXPECT_EQ(Entries(), 2U);
 
-    EXPECT_TRUE(CopyFile(Path("source.bmp"), Path("new.bmp"), true)) << "a new name is fine either way";
+    EXPECT_TRUE(FileCopy(Path("source.bmp"), Path("new.bmp"), true)) << "a new name is fine either way";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
 #include "support/named_rows.h"
@@ -58,6 +59,9 @@ TEST(FileNames, CompareAndSortWithoutRegardToCase)
     Names names{"b.bmp", "A.bmp", "a.bmp", "C.bmp"};
     std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return FileNameLess(a, b); });
     EXPECT_EQ(names, (Names{"A.bmp", "a.bmp", "b.bmp", "C.bmp"}));
+    // Bytes beyond ASCII order as the bytes they are, after every letter, on every machine.
+    EXPECT_TRUE(FileNameLess("z.bmp", "\xC3\xA9.bmp"));
+    EXPECT_FALSE(FileNameLess("\xC3\xA9.bmp", "z.bmp"));
 }
 
 TEST(Folders, ListVisibleEntriesSortedAndFilesByMask)

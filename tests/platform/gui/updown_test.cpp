@@ -50,15 +50,22 @@ TEST_F(UpDownTest, AssociatingWritesThePositionAndAttachesAtTheRightEdge)
     EXPECT_EQ(spinner_->pos(), QPoint(75, 20));
 }
 
-TEST_F(UpDownTest, AssociatingByNameFindsTheFieldInTheWindow)
+// A stored layout may name the field before the field is made: the name is resolved once the layout is loaded, as
+// the other controls resolve theirs.
+TEST_F(UpDownTest, AssociatingByNameFindsTheFieldOnceTheLayoutIsLoaded)
 {
     auto *second = new TUpDown(window_.widget());
     second->show();
     second->setPosition(7);
-    second->setAssociate(QStringLiteral("NumEdit1"));
+    second->setAssociate(QStringLiteral("NumEdit2"));
+    auto *later = new TCustomEdit(window_.widget());
+    later->setObjectName("NumEdit2");
+    later->show();
+    EXPECT_EQ(second->Associate(), nullptr) << "nothing is attached before the layout is loaded";
 
-    EXPECT_EQ(second->Associate(), field_);
-    EXPECT_EQ(field_->Text(), "7");
+    second->Loaded();
+    EXPECT_EQ(second->Associate(), later);
+    EXPECT_EQ(later->Text(), "7");
 }
 
 TEST_F(UpDownTest, ArrowsAndArrowKeysStepByOneWithoutTakingTheFocus)

@@ -1,6 +1,10 @@
 #include "platform/registry/registry.h"
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -67,7 +71,6 @@ TEST_P(RegistryOpenKey, FindsExistingKeysInAnyLetterCaseAndNeverCreatesOne)
     const auto before = Stored();
     TRegistry registry;
     EXPECT_EQ(registry.OpenKey(GetParam().path, false), GetParam().exists);
-    EXPECT_EQ(registry.HasCurrentKey(), GetParam().exists);
     EXPECT_EQ(Stored(), before);
 }
 
@@ -84,15 +87,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, RegistryOpenKey,
 
 TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
 {
-    WriteHive(UserHive(), std::string(kSectionLine) + "[HKEY_CURRENT_USER\\Rimefold]\n");
+    // Each key names itself in a value, which tells which key is open.
+    WriteHive(UserHive(), std::string(kSectionLine) +
+                              "[HKEY_CURRENT_USER\\Software\\Brannick]\n\"Key\"=\"Software\\\\Brannick\"\n"
+                              "[HKEY_CURRENT_USER\\Rimefold]\n\"Key\"=\"Rimefold\"\n");
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software", false));
     ASSERT_TRUE(registry.OpenKey("Brannick", false));
-    EXPECT_EQ(registry.CurrentPath(), "Software\\Brannick");
+    EXPECT_EQ(registry.ReadString("Key"), "Software\\Brannick");
     ASSERT_TRUE(registry.OpenKey("\\Rimefold", false));
-    EXPECT_EQ(registry.CurrentPath(), "Rimefold");
+    EXPECT_EQ(registry.ReadString("Key"), "Rimefold");
     EXPECT_FALSE(registry.OpenKey("Missing", false));
-    EXPECT_EQ(registry.CurrentPath(), "Rimefold") << "a failed open leaves the open key as it was";
+    EXPECT_EQ(registry.ReadString("Key"), "Rimefold") << "a failed open leaves the open key as it was";
 }
 
 TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
@@ -608,16 +614,43 @@ TEST_F(Registry, TwoProcessesStoringAtOnceLoseNothing)
 // times move in steps, so a file changed twice within one step could keep its time. The tests set the times.
 const fs::file_time_type kAnHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
 
+// A value that makes the hive far larger than anything else the process reads meanwhile, so that whether the file
+// was read shows in the bytes this process read.
+const std::string kPadding = "\"Padding\"=\"" + std::string(256 * 1024, 'x') + "\"\n";
+
+// The bytes this process has read through the system so far; none where the system does not say.
+std::optional<std::uint64_t> BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    std::uint64_t value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:")
+            return value;
+    return std::nullopt;
+}
+
+// Whether the action read the hive file again: a read of the whole padded file, rather than of a few bytes.
+bool ReadsTheHive(const std::function<void()> &action)
+{
+    const std::optional<std::uint64_t> before = BytesRead();
+    action();
+    const std::optional<std::uint64_t> after = BytesRead();
+    return before && after && *after - *before >= kPadding.size();
+}
+
 TEST_F(Registry, ASettledHiveIsReadOnceUntilItChanges)
 {
-    WriteSection("\"Winter\"=\"80\"\n");
+    if (!BytesRead())
+        GTEST_SKIP() << "the system does not say how much this process read";
+    WriteSection("\"Winter\"=\"80\"\n" + kPadding);
     fs::last_write_time(UserHive(), kAnHourAgo);
     TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
-    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
-    const std::uint64_t reads = backend::HiveFileReads();
-    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
-    EXPECT_EQ(store.ReadString("Rimefold", "Fall", "none"), "none");
-    EXPECT_EQ(backend::HiveFileReads(), reads) << "the parsed copy is taken";
+    EXPECT_TRUE(ReadsTheHive([&] { EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80); }));
+    EXPECT_FALSE(ReadsTheHive([&] {
+        EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
+        EXPECT_EQ(store.ReadString("Rimefold", "Fall", "none"), "none");
+    })) << "the parsed copy is taken";
 
     WriteSection("\"Winter\"=\"90\"\n");
     EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 90) << "a changed file is read again";
@@ -641,14 +674,14 @@ TEST_F(Registry, ASettledHiveReplacedByOneOfTheSameSizeAndTimeIsReadAgain)
 
 TEST_F(Registry, AHiveThatHasNotSettledIsReadEveryTime)
 {
-    WriteSection("\"Winter\"=\"80\"\n");
+    if (!BytesRead())
+        GTEST_SKIP() << "the system does not say how much this process read";
+    WriteSection("\"Winter\"=\"80\"\n" + kPadding);
     // A minute ahead, so the file cannot settle however slowly the test runs.
     fs::last_write_time(UserHive(), fs::file_time_type::clock::now() + std::chrono::minutes(1));
     TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
     EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
-    const std::uint64_t reads = backend::HiveFileReads();
-    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80);
-    EXPECT_GT(backend::HiveFileReads(), reads);
+    EXPECT_TRUE(ReadsTheHive([&] { EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), 80); }));
 }
 
 #endif

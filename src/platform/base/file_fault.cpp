@@ -1,0 +1,73 @@
+#include "platform/base/file_fault.h"
+
+#include "platform/base/exceptions.h"
+
+namespace hoarvale::platform {
+
+std::string FileError::Message() const
+{
+    switch (fault) {
+    case FileFault::StreamRead:
+        return "Stream read error";
+    case FileFault::NotValid:
+        return "Bitmap image is not valid";
+    case FileFault::TooLarge:
+        return CannotOpenFileMessage(path) + ": larger than " + ByteSizeText(limit) + ", the most a texture may hold";
+    case FileFault::Missing:
+    case FileFault::Unreadable:
+    case FileFault::NotAFile:
+        break;
+    }
+    return CannotOpenFileMessage(path);
+}
+
+bool FileError::NamesTheFile() const
+{
+    switch (fault) {
+    case FileFault::StreamRead:
+    case FileFault::NotValid:
+        return false;
+    case FileFault::Missing:
+    case FileFault::Unreadable:
+    case FileFault::NotAFile:
+    case FileFault::TooLarge:
+        break;
+    }
+    return true;
+}
+
+std::string CannotOpenFileMessage(std::string_view path)
+{
+    return "Cannot open file " + std::string(path);
+}
+
+std::string ByteSizeText(std::uintmax_t bytes)
+{
+    constexpr const char *kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+    std::string unit = "bytes";
+    for (const char *larger : kUnits) {
+        if (bytes == 0 || bytes % 1024 != 0)
+            break;
+        bytes /= 1024;
+        unit = larger;
+    }
+    return std::to_string(bytes) + " " + unit;
+}
+
+void RaiseFileError(const FileError &error)
+{
+    switch (error.fault) {
+    case FileFault::StreamRead:
+        throw EReadError(error.Message());
+    case FileFault::NotValid:
+        throw EInvalidGraphic(error.Message());
+    case FileFault::Missing:
+    case FileFault::Unreadable:
+    case FileFault::NotAFile:
+    case FileFault::TooLarge:
+        break;
+    }
+    throw EFOpenError(error.Message());
+}
+
+}  // namespace hoarvale::platform
