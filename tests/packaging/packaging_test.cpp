@@ -74,7 +74,8 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
     // Debian's machine-readable copyright format: its format line first, and every file under the one licence.
     const testing::Bytes copyright = testing::ReadBytes(prefix / "share/doc/hoarvale/copyright");
     const std::string copyrightText(copyright.begin(), copyright.end());
-    EXPECT_EQ(copyrightText.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    EXPECT_EQ(copyrightText.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+              0u);
     EXPECT_NE(copyrightText.find("\n\nFiles: *\nCopyright: "), std::string::npos) << copyrightText;
     EXPECT_NE(copyrightText.find("\nLicense: GPL-3+\n"), std::string::npos) << copyrightText;
 
