@@ -42,7 +42,9 @@ build_copy() {
   local source=$1 build=$2 options targets generator again=()
   [[ $3 == yes ]] && again=(CCACHE_RECACHE=1)
   use_compiler_cache "$source"
-  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DHOARVALE_BENCH=OFF "${compiler_cache[@]}")
+  # Warnings as errors, as scripts/test builds, so that the first build finds its files in the compiler cache.
+  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARVALE_WERROR=ON -DBUILD_TESTING=OFF -DHOARVALE_BENCH=OFF
+    "${compiler_cache[@]}")
   if [[ $system == windows ]]; then
     options+=(-DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" -DHOARVALE_WINDOWS_QT_DIR="$qt")
     targets=(hoarvale Kestrune third_party_notices)
