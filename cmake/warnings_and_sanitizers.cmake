@@ -10,6 +10,13 @@ else()
     -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wpedantic -Wold-style-cast -Werror=switch -Wswitch-enum
     $<$<BOOL:${HOARVALE_WERROR}>:-Werror>)
   add_compile_options(-Wall -Wextra $<$<BOOL:${HOARVALE_WERROR}>:-Werror>)
+  # The checkout's and the build's folders stay out of what the compiler writes (debug information, __FILE__), and
+  # a Windows linker writes no time into the program, so two builds of one commit in any folders give the same bytes.
+  # The build folder's mapping comes last, so it wins where the build lies inside the checkout.
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+  if(WIN32)
+    add_link_options(-Wl,--no-insert-timestamp)
+  endif()
 endif()
 
 if(HOARVALE_FUZZ)

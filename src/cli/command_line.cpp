@@ -84,7 +84,8 @@ int RunWords(Arguments arguments, std::ostream &out, std::ostream &err, season::
         return kExitDone;
     }
     if (first == "--version") {
-        out << "hoarvale " << HOARVALE_VERSION << "\n";
+        out << "hoarvale " << HOARVALE_VERSION << "\n"
+            << "Licence: GPL-3.0-or-later, the GNU General Public License version 3 or any later version\n";
         return kExitDone;
     }
     const Command *command = FindCommand(first);

@@ -285,6 +285,7 @@ TEST_F(ConvertCommand, HelpAndVersion)
     const auto version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("hoarvale ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("\nLicence: GPL-3.0-or-later,"), std::string::npos) << version.out;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ std::set<std::string> ExpectedEntries()
         "lib/hoarvale/Kestrune.txt",
         "share/man/man1/hoarvale.1.gz",
         "share/bash-completion/completions/hoarvale",
+        "share/doc/hoarvale/copyright",
     };
     if (WITH_WINDOW) {
         entries.insert({"bin/kestrune -> ../lib/hoarvale/Kestrune", "lib/hoarvale/Kestrune",
@@ -73,6 +74,13 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
     // bash-completion loads the file named after the command when the command is first completed.
     EXPECT_EQ(testing::ReadBytes(prefix / "share/bash-completion/completions/hoarvale"),
               testing::ReadBytes(fs::path(testing::build::kSourceFolder) / "data" / "hoarvale.bash-completion"));
+    // Debian's machine-readable copyright format: its format line first, and every file under the one licence.
+    const testing::Bytes copyright = testing::ReadBytes(prefix / "share/doc/hoarvale/copyright");
+    const std::string copyrightText(copyright.begin(), copyright.end());
+    EXPECT_EQ(copyrightText.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+              0u);
+    EXPECT_NE(copyrightText.find("\n\nFiles: *\nCopyright: "), std::string::npos) << copyrightText;
+    EXPECT_NE(copyrightText.find("\nLicense: GPL-3+\n"), std::string::npos) << copyrightText;
 
     if (WITH_WINDOW) {
         const auto validate =

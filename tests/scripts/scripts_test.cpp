@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -286,11 +288,13 @@ TEST_P(QtSources, AddsASourceEntryForTheArchiveTheMachinesOwnSourcesName)
     WriteProgram(checkout.Stubs() / "apt-cache", "[ \"$1\" = policy ] && cat " + notes + "/policy\nexit 0\n");
     WriteProgram(checkout.Stubs() / "apt-get", "echo \"$*\" >>" + notes + "/apt-get\n");
     WriteProgram(checkout.Stubs() / "sudo", "exec \"$@\"\n");
-    // A Windows Qt built before, so that the script stops once the entry is there.
+    // A Windows Qt built before with its notices, so that the script stops once the entry is there.
     const fs::path qt = checkout.root() / "qt";
     fs::create_directories(qt / "lib" / "cmake" / "Qt6");
     WriteText(qt / "lib" / "cmake" / "Qt6" / "Qt6Config.cmake", "");
     WriteText(qt / ".hoarvale-complete", "");
+    fs::create_directories(qt / "notices");
+    WriteText(qt / "notices" / "SOURCE", "qt6-base 6.4.2+dfsg-10\n");
 
     const ProcessResult run = checkout.Run("build-qt-windows", {"APT_CONFIG=" + (checkout.root() / "apt.conf").string(),
                                                                 "HOARVALE_WINDOWS_QT_DIR=" + qt.string()});
@@ -331,6 +335,62 @@ INSTANTIATE_TEST_SUITE_P(
                    "Types: deb-src\nURIs: http://mirror.example/debian\nSuites: bookworm\nComponents: main\n"},
         AptSources{"InstalledFromNoArchive", "plain.list", "deb http://mirror.example/debian bookworm main\n", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A Windows Qt built before its notices were kept gets them from Debian's source package, without being built again:
+// the licence files at their places in the tree, the package's description, and its name and version.
+TEST(QtNotices, AreFetchedForAQtBuiltWithoutThem)
+{
+    testing::IsolatedUserFolders user;
+    ScriptCheckout checkout;
+    const fs::path qt = checkout.root() / "qt";
+    fs::create_directories(qt / "lib" / "cmake" / "Qt6");
+    WriteText(qt / "lib" / "cmake" / "Qt6" / "Qt6Config.cmake", "");
+    WriteText(qt / ".hoarvale-complete", "");
+    // The source package as apt-get fetches it: a description and the original tarball, in which only the licence
+    // files and the attribution files matter.
+    const fs::path tree = checkout.root() / "tree" / "qtbase-everywhere-src-6.4.2";
+    for (const auto &[file, text] :
+         std::vector<std::pair<fs::path, std::string>>{{"LICENSES/LGPL-3.0-only.txt", "lgpl\n"},
+                                                       {"src/3rdparty/zlib/LICENSE", "zlib licence\n"},
+                                                       {"src/3rdparty/zlib/qt_attribution.json", "[]\n"},
+                                                       {"src/3rdparty/zlib/src/adler32.c", "code\n"},
+                                                       {"src/3rdparty/freetype/docs/FTL.TXT", "ftl\n"}}) {
+        fs::create_directories((tree / file).parent_path());
+        WriteText(tree / file, text);
+    }
+    const std::string notes = checkout.Notes().string();
+    const std::string packed = (checkout.root() / "orig.tar.xz").string();
+    ASSERT_EQ(
+        RunProcess("/bin/tar", {"-cJf", packed, "-C", tree.parent_path().string(), tree.filename().string()}).exitCode,
+        0);
+    WriteProgram(checkout.Stubs() / "apt-cache", "echo 'Package: qt6-base'\n");
+    WriteProgram(checkout.Stubs() / "apt-get", "echo \"$*\" >>" + notes +
+                                                   "/apt-get\n"
+                                                   "echo dsc >qt6-base_6.4.2+dfsg-10.dsc\n"
+                                                   "cp " +
+                                                   packed + " qt6-base_6.4.2+dfsg.orig.tar.xz\n");
+
+    const ProcessResult run = checkout.Run("build-qt-windows", {"HOARVALE_WINDOWS_QT_DIR=" + qt.string()});
+
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(checkout.Note("cmake"), "") << "Qt was built again";
+    EXPECT_EQ(checkout.Note("apt-get").rfind("source --download-only qt6-base=", 0), 0u) << checkout.Note("apt-get");
+    EXPECT_EQ(ReadText(qt / "notices" / "SOURCE"), "qt6-base 6.4.2+dfsg-10\n");
+    EXPECT_EQ(ReadText(qt / "notices" / "qt6-base_6.4.2+dfsg-10.dsc"), "dsc\n");
+    const fs::path kept = qt / "notices" / "qtbase";
+    EXPECT_EQ(ReadText(kept / "LICENSES" / "LGPL-3.0-only.txt"), "lgpl\n");
+    EXPECT_EQ(ReadText(kept / "src" / "3rdparty" / "zlib" / "LICENSE"), "zlib licence\n");
+    EXPECT_TRUE(fs::exists(kept / "src" / "3rdparty" / "zlib" / "qt_attribution.json"));
+    EXPECT_TRUE(fs::exists(kept / "src" / "3rdparty" / "freetype" / "docs" / "FTL.TXT"));
+    EXPECT_FALSE(fs::exists(kept / "src" / "3rdparty" / "zlib" / "src" / "adler32.c"));
+    EXPECT_FALSE(fs::exists(qt.string() + ".notices-work")) << "the fetched sources are left behind";
+
+    // A second run finds the notices and fetches nothing.
+    const ProcessResult again = checkout.Run("build-qt-windows", {"HOARVALE_WINDOWS_QT_DIR=" + qt.string()});
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    const std::string fetches = checkout.Note("apt-get");
+    EXPECT_EQ(std::count(fetches.begin(), fetches.end(), '\n'), 1) << fetches;
+}
 
 }  // namespace
 }  // namespace hoarvale

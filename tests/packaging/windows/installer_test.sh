@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Packs the Windows build with CPack and checks both packages: the .zip holds the program folder, and the installer,
-# run silently in a Wine prefix of its own, installs that folder with a Start menu entry and an uninstaller. The
-# installed window then starts on a virtual display as Explorer's "Open with" starts it, with a texture, and is
-# closed as Windows closes a window, which stores its settings; the uninstaller finally takes away everything the
-# installer put there, its "Open with" entries too.
+# Packs the Windows build with CPack and checks both packages: the .zip holds the program folder with the licence and
+# the third-party notices, the installer shows the licence before installing and, run silently in a Wine prefix of its
+# own, installs that folder with a Start menu entry and an uninstaller. The installed window then starts on a virtual
+# display as Explorer's "Open with" starts it, with a texture, and is closed as Windows closes a window, which stores
+# its settings; the uninstaller finally takes away everything the installer put there, its "Open with" entries too.
 #   installer_test.sh SOURCE_FOLDER BUILD_FOLDER CPACK WINE VERSION WORK
 set -euo pipefail
 source_folder=$1 build=$2 cpack=$3 wine=$4 version=$5 work=$6
@@ -35,15 +35,26 @@ installer=$work/packages/hoarvale-$version-win64.exe
 
 top=hoarvale-$version-win64
 listed=$(cd "$work" && cmake -E tar tf "packages/$top.zip" | grep -v '/$' | sort | tr '\n' ' ')
-[[ $listed == "$top/Kestrune.exe $top/Kestrune.txt $top/hoarvale.exe " ]] || fail "the .zip holds: $listed"
+expected="$top/Kestrune.exe $top/Kestrune.txt $top/LICENSE.txt $top/THIRD-PARTY-NOTICES.txt $top/hoarvale.exe "
+[[ $listed == "$expected" ]] || fail "the .zip holds: $listed"
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "../packages/$top.zip")
+notices=$build/packaging/windows/THIRD-PARTY-NOTICES.txt
+cmp -s "$work/unpacked/$top/THIRD-PARTY-NOTICES.txt" "$notices" || fail "the .zip's notices differ from the build's"
+cmp -s "$work/unpacked/$top/LICENSE.txt" "$source_folder/LICENSE" || fail "the .zip's licence differs from LICENSE"
+# The installer's script, as CPack wrote it, shows the licence as its first page after the welcome.
+script_file=$(find "$work/packages/_CPack_Packages" -name project.nsi | head -n 1)
+grep -q "MUI_PAGE_LICENSE \"$source_folder/LICENSE\"" "$script_file" ||
+  fail "the installer shows no licence page: $(grep -n MUI_PAGE "$script_file")"
 
 wine_run wineboot --init
 wine_run "$installer" /S '/D=C:\Hoarvale'
 "$wineserver" -w
 folder=$WINEPREFIX/drive_c/Hoarvale
-for file in Kestrune.exe hoarvale.exe Kestrune.txt Uninstall.exe; do
+for file in Kestrune.exe hoarvale.exe Kestrune.txt LICENSE.txt THIRD-PARTY-NOTICES.txt Uninstall.exe; do
   [[ -f $folder/$file ]] || fail "the installer put no $file into the program folder"
 done
+cmp -s "$folder/THIRD-PARTY-NOTICES.txt" "$notices" || fail "the installed notices differ from the build's"
 cmp -s "$folder/Kestrune.txt" "$source_folder/data/Kestrune.txt" || fail "the installed texture list differs"
 entry=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Hoarvale/Hoarvale for CFS.lnk')
 [[ -n $entry ]] || fail "the installer made no Start menu entry"
