@@ -47,6 +47,9 @@ script_file=$(find "$work/packages/_CPack_Packages" -name project.nsi | head -n 
 grep -q "MUI_PAGE_LICENSE \"$source_folder/LICENSE\"" "$script_file" ||
   fail "the installer shows no licence page: $(grep -n MUI_PAGE "$script_file")"
 
+# The display first: Wine's desktop process takes the display of whichever program starts it, here the first one
+# below, and every window of the prefix goes there.
+start_virtual_display "$work"
 wine_run wineboot --init
 wine_run "$installer" /S '/D=C:\Hoarvale'
 "$wineserver" -w
@@ -90,7 +93,6 @@ mkdir -p "$WINEPREFIX/drive_c/textures"
 # The installed window on the Windows platform, started as the shell starts the command above for that texture,
 # then closed as the task list closes a program: by a close message to its window. Closing stores the settings,
 # which only the window writes.
-start_virtual_display "$work"
 "$wine" 'C:\Hoarvale\Kestrune.exe' 'C:\textures\010101s1.bmp' >>"$work/wine.log" 2>&1 &
 window_process=$!
 wait_for_window "$window_process" '^Hoarvale for CFS 1.1$' 180
