@@ -72,7 +72,7 @@ SelectOutcome TextureSelection::SelectAgain(const std::string &path, season::Sea
 SelectOutcome TextureSelection::Choose(const std::string &path, season::SeasonNumbers numbers, bool again)
 {
     // Spellings of one file differ only in letter case, so the path as given tells whether it is the selected one.
-    if (!again && !key_.empty() && platform::SameText(KeyOf(path), key_)) {
+    if (!again && !key_.empty() && platform::SameFilePath(KeyOf(path), key_)) {
         if (!FindTexture(path))
             return Failed(FileFault::Missing, path);
         return {};

@@ -149,6 +149,25 @@ TEST_F(Selecting, FindsTheNamesOwnSpellingFirstThenAnyCase)
     EXPECT_EQ(Held(selection_.Texture()), Texture(10));
 }
 
+// Folders are compared as the file system compares them: a texture in a folder whose name differs from the
+// selected one's only in letter case is another texture wherever they are two folders.
+TEST_F(Selecting, AFolderSpelledInAnotherCaseHoldsAnotherTexture)
+{
+    fs::create_directories(dir_ / "T");
+    testing::WriteBytes(At("T/010101s1.bmp"), Texture(90));
+    ASSERT_TRUE(selection_.Select(At("T/010101s1.bmp"), kNumbers).converted);
+    const bool twoFolders = !fs::exists(dir_ / "t");
+    if (twoFolders) {
+        fs::create_directories(dir_ / "t");
+        testing::WriteBytes(At("t/010101s1.bmp"), Texture(10));
+    }
+
+    const batch::SelectOutcome other = selection_.Select(At("t/010101s1.bmp"), kNumbers);
+    ASSERT_FALSE(other.error) << other.error->Message();
+    EXPECT_EQ(other.converted, twoFolders);
+    EXPECT_EQ(Held(selection_.Texture()), Texture(twoFolders ? 10 : 90));
+}
+
 // What stands under the name, and the error it gives. Missing and unreadable files leave the selection as it was;
 // after any other error nothing is selected.
 struct Refusal {

@@ -1,5 +1,7 @@
 #include "platform/base/paths.h"
 
+#include "platform/base/sysutils.h"
+
 namespace hoarvale::platform {
 
 namespace {
@@ -57,6 +59,22 @@ std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view na
     std::string path(folder);
     path += PathDelim;
     return path += name;
+}
+
+bool SameFolder(std::string_view a, std::string_view b)
+{
+#ifdef _WIN32
+    return SameText(a, b);
+#else
+    return a == b;
+#endif
+}
+
+bool SameFilePath(std::string_view a, std::string_view b)
+{
+    const std::size_t aName = ExtractFilePath(a).size();
+    const std::size_t bName = ExtractFilePath(b).size();
+    return SameFolder(a.substr(0, aName), b.substr(0, bName)) && SameText(a.substr(aName), b.substr(bName));
 }
 
 std::vector<std::string> FolderChain(std::string_view folder)

@@ -52,6 +52,14 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // an empty folder gives the name in the root. The batch and the host's texture folder build their paths so.
 std::string JoinPathAlwaysDelimited(std::string_view folder, std::string_view name);
 
+// Whether two folders are one as this system's file systems spell them: exactly here, where names differing in
+// letter case are different folders; without regard to the case of ASCII letters on Windows.
+bool SameFolder(std::string_view a, std::string_view b);
+
+// Whether two paths name one file as the file list sees them: the folders as SameFolder compares them, the names
+// without regard to the case of ASCII letters, as the list finds names.
+bool SameFilePath(std::string_view a, std::string_view b);
+
 // The chain of folders from the root down to the folder itself, each in the lists' form; empty for a relative
 // path.
 std::vector<std::string> FolderChain(std::string_view folder);

@@ -54,7 +54,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget *owner) : QListWidget(owner), direc
 
 void TDirectoryListBox::SetDirectory(const std::string &folder)
 {
-    if (folder.empty() || folder == directory_)
+    if (folder.empty() || SameFolder(folder, directory_))
         return;
     if (!SetCurrentDir(folder))
         throw EInOutError(FormatText("Cannot open folder %s", folder));

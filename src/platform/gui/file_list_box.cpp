@@ -50,7 +50,7 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
 
 void TFileListBox::SetDirectory(const std::string &folder)
 {
-    if (SameText(folder, directory_))
+    if (SameFolder(folder, directory_))
         return;
     directory_ = folder;
     ReadFileNames();
@@ -83,7 +83,7 @@ std::string TFileListBox::FileName() const
 
 void TFileListBox::SetFileName(const std::string &path)
 {
-    if (path.empty() || SameText(path, FileName()))
+    if (path.empty() || SameFilePath(path, FileName()))
         return;
     if (!NamesAFile(path))
         throw EFOpenError(CannotOpenFileMessage(path));

@@ -70,5 +70,41 @@ TEST(JoinPath, AddsOneDelimiterUnlessTheFolderEndsInOne)
 #endif
 }
 
+// Two paths, and whether they name one folder and one file: names fold letter case everywhere, folders only where
+// the file systems do.
+struct SamenessCase {
+    const char *name;
+    std::string a;
+    std::string b;
+    bool sameFolder;
+    bool sameFile;
+};
+
+class Sameness : public ::testing::TestWithParam<SamenessCase> {};
+
+TEST_P(Sameness, FoldsNamesAlwaysAndFoldersAsTheSystemDoes)
+{
+    const SamenessCase &c = GetParam();
+    EXPECT_EQ(SameFolder(ExtractFileDir(c.a), ExtractFileDir(c.b)), c.sameFolder);
+    EXPECT_EQ(SameFilePath(c.a, c.b), c.sameFile);
+    EXPECT_EQ(SameFilePath(c.b, c.a), c.sameFile);
+}
+
+#ifdef _WIN32
+constexpr bool kFoldedFolders = true;
+#else
+constexpr bool kFoldedFolders = false;
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Sameness,
+    ::testing::Values(SamenessCase{"Identical", "/a/T/x.bmp", "/a/T/x.bmp", true, true},
+                      SamenessCase{"NameInAnotherCase", "/a/T/x.bmp", "/a/T/X.BMP", true, true},
+                      SamenessCase{"FolderInAnotherCase", "/a/T/x.bmp", "/a/t/x.bmp", kFoldedFolders, kFoldedFolders},
+                      SamenessCase{"OtherName", "/a/T/x.bmp", "/a/T/y.bmp", true, false},
+                      SamenessCase{"OtherFolder", "/a/T/x.bmp", "/b/T/x.bmp", false, false},
+                      SamenessCase{"FolderNameSplitDifferently", "/a/bc.bmp", "/ab/c.bmp", false, false}),
+    testing::RowName());
+
 }  // namespace
 }  // namespace hoarvale::platform

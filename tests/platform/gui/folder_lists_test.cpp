@@ -239,6 +239,24 @@ TEST_F(FolderLists, SelectionByPathOfANameWithMaskCharactersSelectsExactlyThatFi
     }
 }
 
+// Folders are compared as the file system compares them: here, a folder whose name differs only in letter case is
+// another folder, and its file is the one selected.
+TEST_F(FolderLists, SelectionByPathInAFolderSpelledInAnotherCase)
+{
+    fs::create_directories(At("case/t"));
+    testing::WriteText(At("case/t/010101s1.bmp"), "x");
+    const bool twoFolders = !fs::exists(At("case/T"));
+    if (twoFolders) {
+        fs::create_directories(At("case/T"));
+        testing::WriteText(At("case/T/010101s1.bmp"), "x");
+    }
+    ShowAt(At("case/T"));
+    files_->SetFileName(At("case/T/010101s1.bmp"));
+    files_->SetFileName(At("case/t/010101s1.bmp"));
+    EXPECT_EQ(folders_->Directory(), twoFolders ? At("case/t") : At("case/T"));
+    EXPECT_EQ(files_->FileName(), twoFolders ? At("case/t/010101s1.bmp") : At("case/T/010101s1.bmp"));
+}
+
 TEST_F(FolderLists, SelectionByPathOfNothingRaisesBeforeAnythingChanges)
 {
     ShowAt(Textures());
