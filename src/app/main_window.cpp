@@ -179,9 +179,15 @@ season::SeasonNumbers TForm1::Numbers() const
 void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
 {
     if (outcome.error) {
+        // A texture that loads keeps its preview when only a result fails; nothing of another texture's results
+        // stays.
+        if (outcome.failedResult)
+            Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Texture());
+        else
+            Image1->Picture()->Bitmap()->Clear();
         selection_.Clear();
         RemoveWorkFiles();
-        for (platform::TImage *preview : {Image1, Image2, Image3})
+        for (platform::TImage *preview : {Image2, Image3})
             preview->Picture()->Bitmap()->Clear();
         platform::RaiseFileError(*outcome.error);
     }
@@ -259,7 +265,7 @@ void TForm1::RunSeasonBatch(season::Season season)
         ListSelected(report.failure->path);
     } catch (const platform::Exception &) {
     }
-    ShowSelection({report.failure, false});
+    ShowSelection({report.failure, false, report.failedResult});
 }
 
 void TForm1::RemoveWorkFiles()

@@ -30,7 +30,7 @@ void WindowBatchHost::Selected(const batch::TextureSelection &selection, season:
 {
     if (converted) {
         window_.ListSelected(selection.Path());
-        window_.ShowSelection({std::nullopt, true});
+        window_.ShowSelection({std::nullopt, true, std::nullopt});
     }
     // The run keeps the event loop waiting, so the previews show each texture only when painted here.
     window_.Image1->Repaint();

@@ -64,6 +64,7 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
                 continue;
             }
             report.failure = selected.error;
+            report.failedResult = selected.failedResult;
             break;
         }
         host.Selected(selection, season, selected.converted);

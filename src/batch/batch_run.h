@@ -43,6 +43,8 @@ struct BatchReport {
     std::optional<std::string> listProblem;
     // The texture that could not be selected, which ended the run.
     std::optional<platform::FileError> failure;
+    // The season whose result of that texture was no bitmap, when the texture itself was one.
+    std::optional<season::Season> failedResult;
     // Listed names with no file in the texture folder, and short lines, which keep their line end in the name and
     // so name no texture.
     int missing = 0;

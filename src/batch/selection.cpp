@@ -22,7 +22,7 @@ using platform::FileFault;
 
 SelectOutcome Failed(FileFault fault, const std::string &path, std::error_code reason = {})
 {
-    return {platform::FileError{fault, path, reason, season::kMaxTextureBytes}, false};
+    return {platform::FileError{fault, path, reason, season::kMaxTextureBytes}, false, std::nullopt};
 }
 
 // The entry that differs from the path's name only in letter case (see platform::FindEntry).
@@ -97,6 +97,11 @@ void TextureSelection::Clear()
     // The storage stays for the next texture; only what it holds goes.
     key_.clear();
     texture_.Clear();
+    ClearResults();
+}
+
+void TextureSelection::ClearResults()
+{
     for (std::vector<std::uint8_t> &result : results_)
         result.clear();
 }
@@ -141,12 +146,15 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
         season::RewriteTextureBytes(result, season, numbers.Of(season), snow_);
         // A result must load as a bitmap too: the colour table of an empty texture makes one that does not.
         if (const auto resultFault = platform::CheckBitmapFront(result, result.size() + texture_.RestBytes()).fault) {
-            Clear();
-            return Failed(*resultFault, found);
+            key_.clear();
+            ClearResults();
+            SelectOutcome failed = Failed(*resultFault, found);
+            failed.failedResult = season;
+            return failed;
         }
     }
     key_ = KeyOf(found);
-    return {std::nullopt, true};
+    return {std::nullopt, true, std::nullopt};
 }
 
 std::string TextureSelection::KeyOf(const std::string &found)

@@ -20,6 +20,9 @@ namespace hoarvale::batch {
 struct SelectOutcome {
     std::optional<platform::FileError> error;
     bool converted = false;
+    // The season whose result is no bitmap, when the texture itself is one (its colour table written over bit masks
+    // or run-length data); the error then names the texture.
+    std::optional<season::Season> failedResult;
 };
 
 // The selected texture and its two seasons, for the window's previews and work files and for the results a batch
@@ -39,7 +42,8 @@ public:
 
     // Selects the texture unless it is the selected one already (the same file in any letter case, through any
     // spelling of its folder), which keeps its results. A file that is missing or does not open leaves the selection
-    // as it was; after any other error nothing is selected. The error is Missing (no file of that name in any
+    // as it was; after a result that is no bitmap the texture stays held, with no results, for its preview; after
+    // any other error nothing is selected. The error is Missing (no file of that name in any
     // letter case; a folder is none), Unreadable (it is there but does not open or read; the reason says why),
     // NotAFile (a device or a pipe: never opened, never waited for), TooLarge (beyond season::kMaxTextureBytes),
     // StreamRead (it ends inside its headers) or NotValid (not a bitmap the previews can load, or a result that is
@@ -68,6 +72,7 @@ private:
     SelectOutcome Load(const std::string &path, season::SeasonNumbers numbers);
     // The found file's path with its folder as the system reports it: what tells selections apart.
     std::string KeyOf(const std::string &found);
+    void ClearResults();
 
     season::SnowGenerator &snow_;
     texture_file::Holding holding_;

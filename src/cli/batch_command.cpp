@@ -118,6 +118,10 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.
         const platform::FileError &failure = *report.failure;
+        // The texture itself is a bitmap when only its result is not one: say which result failed.
+        if (report.failedResult)
+            return ReportFailure(err, "the " + std::string(season::SeasonName(*report.failedResult)) + " result of " +
+                                          failure.path + ": " + failure.Message());
         return ReportFailure(err, failure.NamesTheFile() ? failure.Message() : failure.path + ": " + failure.Message());
     }
     if (report.listProblem)

@@ -25,6 +25,7 @@
 #include "season/snow.h"
 #include "season/texture_layout.h"
 #include "settings/work_files.h"
+#include "support/bitmap_parts.h"
 #include "support/bytes.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
@@ -263,6 +264,28 @@ TEST_F(Preview, AnEmptySourceReportsItsWinterResultAndShowsNothingOfTheLastTextu
     EXPECT_TRUE(Shown(window_->Image2).isNull());
     EXPECT_TRUE(fs::is_empty(settings::WorkFilePath(season::Season::Winter).parent_path()))
         << "neither work file is left, and nothing staged beside them";
+}
+
+// A texture that loads keeps its own preview when its results do not; the last texture's results go.
+TEST_F(Preview, ATextureWhoseResultsAreNoBitmapsStaysShownWithoutThem)
+{
+    Click("010102s1.bmp");
+    testing::WriteBytes(testing::PathIn(Textures(), "010103s1.bmp"), testing::BitMaskedTexture());
+    window_->DirectoryListBox1->SetDirectory(Root());
+    window_->DirectoryListBox1->SetDirectory(Textures());
+
+    Click("010103s1.bmp");
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
+    const QImage source = Shown(window_->Image1);
+    EXPECT_EQ(source.size(), QSize(20, 20)) << "the texture itself is shown";
+    EXPECT_TRUE(Shown(window_->Image2).isNull());
+    EXPECT_TRUE(Shown(window_->Image3).isNull());
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
+    EXPECT_FALSE(WorkFile(season::Season::Fall));
+
+    // Refresh tries it again, and says so again.
+    QTest::mouseClick(window_->View, Qt::LeftButton);
+    EXPECT_EQ(errors_.messages().size(), 2U);
 }
 
 TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)

@@ -21,6 +21,7 @@
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
 #include "settings/work_files.h"
+#include "support/bitmap_parts.h"
 #include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/named_rows.h"
@@ -340,6 +341,23 @@ TEST_P(WindowBatchStops, AtATextureThatIsNoBitmapKeepingEarlierResults)
     EXPECT_FALSE(Output("010102w1.bmp"));
     EXPECT_FALSE(Output("010103w1.bmp")) << "the run ended";
     EXPECT_TRUE(window_->isEnabled());
+}
+
+// The run ends at a texture whose result is no bitmap, and the window shows that texture alone, as selecting it does.
+TEST_F(WindowBatch, AtATextureWhoseResultIsNoBitmapShowsThatTextureAlone)
+{
+    testing::WriteBytes(testing::PathIn(Textures(), "010102s1.bmp"), testing::BitMaskedTexture());
+    WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_EQ(window_->SourceFile, testing::PathIn(Textures(), "010102s1.bmp"));
+    EXPECT_EQ(window_->Image1->Picture()->Bitmap()->Image().size(), QSize(20, 20));
+    EXPECT_TRUE(window_->Image2->Picture()->Bitmap()->Image().isNull());
+    EXPECT_TRUE(window_->Image3->Picture()->Bitmap()->Image().isNull());
+    EXPECT_FALSE(fs::exists(settings::WorkFilePath(season::Season::Winter)));
+    EXPECT_TRUE(Output("010101w1.bmp"));
+    EXPECT_FALSE(Output("010102w1.bmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, WindowBatchStops,

@@ -176,6 +176,8 @@ struct Refusal {
     platform::FileFault fault;
     std::string message;  // "@" for the file.
     bool keepsTheSelection;
+    // The season whose result is no bitmap when the file itself is one; the file then stays held, without results.
+    std::optional<season::Season> failedResult = std::nullopt;
 };
 
 // Makes the file of the bytes, cut after `length` of them.
@@ -211,7 +213,9 @@ const Refusal kRefusals[] = {
     {"RunLengthDataCutShort", Writes(WideTexture(40, true), 6000), platform::FileFault::NotValid,
      "Bitmap image is not valid", false},
     // An empty file is an empty picture, but its results are no bitmaps.
-    {"Empty", Writes({}), platform::FileFault::NotValid, "Bitmap image is not valid", false},
+    {"Empty", Writes({}), platform::FileFault::NotValid, "Bitmap image is not valid", false, season::Season::Winter},
+    {"SixteenBitsWithBitMasks", Writes(testing::BitMaskedTexture()), platform::FileFault::NotValid, "Bitmap image is not valid",
+     false, season::Season::Winter},
 };
 
 // Both holdings judge every file alike, whether they read all of it or only its front.
@@ -233,11 +237,17 @@ TEST_P(SelectingRefuses, WithThePlatformsMessage)
     if (const std::size_t at = message.find('@'); at != std::string::npos)
         message.replace(at, 1, At("010102s1.bmp"));
     EXPECT_EQ(outcome.error->Message(), message);
-    EXPECT_EQ(selection.Empty(), !c.keepsTheSelection);
+    EXPECT_EQ(outcome.failedResult, c.failedResult);
     if (c.keepsTheSelection) {
         EXPECT_EQ(selection.Path(), At("010101s1.bmp"));
-    } else {
-        EXPECT_TRUE(selection.Result(season::Season::Winter).empty());
+        return;
+    }
+    EXPECT_EQ(selection.Path(), c.failedResult ? At("010102s1.bmp") : "");
+    for (const season::Season season : season::kSeasons)
+        EXPECT_TRUE(selection.Result(season).empty()) << season::SeasonName(season);
+    // Nothing is selected, so choosing the file again tries it again.
+    if (c.failedResult) {
+        EXPECT_EQ(selection.Select(At("010102s1.bmp"), kNumbers).failedResult, c.failedResult);
     }
 }
 

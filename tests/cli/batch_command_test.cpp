@@ -13,6 +13,7 @@
 #include "season/texture_layout.h"
 #include "season/texture_rewrite.h"
 #include "settings/stored_settings.h"
+#include "support/bitmap_parts.h"
 #include "support/bytes.h"
 #include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"
@@ -204,7 +205,14 @@ Bytes UnknownInformationHeader()
     return texture;
 }
 
-class BatchCommandStops : public BatchCommand, public ::testing::WithParamInterface<testing::FailingFile> {};
+// A file in the middle of the list, and what the run says as it ends there; "@" stands for the file's path.
+struct Stop {
+    const char *name;
+    Bytes bytes;
+    std::string message;
+};
+
+class BatchCommandStops : public BatchCommand, public ::testing::WithParamInterface<Stop> {};
 
 TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
 {
@@ -214,7 +222,9 @@ TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
     WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
     const auto result = Batch(season::Season::Fall, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "hoarvale: " + (textures() / "010204s1.bmp").string() + ": " + GetParam().message + "\n");
+    std::string message = GetParam().message;
+    message.replace(message.find('@'), 1, (textures() / "010204s1.bmp").string());
+    EXPECT_EQ(result.err, "hoarvale: " + message + "\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{
                                   {"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp", season::Season::Fall,
@@ -223,11 +233,14 @@ TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, BatchCommandStops,
-    ::testing::Values(testing::FailingFile{"TextFile", Bytes(2000, 'x'), "Bitmap image is not valid"},
-                      testing::FailingFile{"EmptyFile", Bytes{}, "Bitmap image is not valid"},
-                      testing::FailingFile{"EndsInsideTheFileHeader", Bytes{'B', 'M', 0, 0, 0}, "Stream read error"},
-                      testing::FailingFile{"UnknownInformationHeader", UnknownInformationHeader(),
-                                           "Bitmap image is not valid"}),
+    ::testing::Values(Stop{"TextFile", Bytes(2000, 'x'), "@: Bitmap image is not valid"},
+                      Stop{"EndsInsideTheFileHeader", Bytes{'B', 'M', 0, 0, 0}, "@: Stream read error"},
+                      Stop{"UnknownInformationHeader", UnknownInformationHeader(), "@: Bitmap image is not valid"},
+                      // These load as pictures; only their results do not. Winter is converted first, as in the
+                      // window, whatever the run's season.
+                      Stop{"EmptyFile", Bytes{}, "the winter result of @: Bitmap image is not valid"},
+                      Stop{"SixteenBitsWithBitMasks", testing::BitMaskedTexture(),
+                           "the winter result of @: Bitmap image is not valid"}),
     testing::RowName());
 
 TEST_F(BatchCommand, AFailedCopyIsNamedAndTheRunGoesOn)

@@ -16,4 +16,18 @@ Bytes Encoded(tools::BitmapParts parts, Change change)
 
 using tools::BottomUpRows;
 
+// A 16-bit bitmap with bit masks where an 8-bit texture has its colour table: it loads, but the masks its season
+// results get in place of colours are no bitmap's.
+inline Bytes BitMaskedTexture()
+{
+    tools::BitmapParts parts;
+    parts.width = 20;
+    parts.height = 20;
+    parts.bits = 16;
+    parts.compression = 3;
+    parts.masks = {0xF800, 0x07E0, 0x001F};
+    parts.pixels.assign(40 * 20, 0x35);
+    return tools::EncodeBitmap(parts);
+}
+
 }  // namespace hoarvale::testing
