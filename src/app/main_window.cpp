@@ -159,10 +159,16 @@ void TForm1::Image2DblClick(QObject *Sender)
         return;
     save->SetInitialDir(platform::ExtractFileDir(save->FileName()));
     for (const season::Season season : season::kSeasons) {
-        // A failed copy (nothing converted yet, a folder that cannot be written) goes unreported, as saving always
-        // has.
-        if (Sender == Preview(season))
-            (void)platform::FileCopy(settings::WorkFilePath(season).string(), save->FileName(), false);
+        if (Sender != Preview(season))
+            continue;
+        // Nothing converted yet, or a folder that cannot be written: the box names the file and why.
+        const std::optional<platform::CopyFailure> failed =
+            platform::FileCopy(settings::WorkFilePath(season).string(), save->FileName(), false);
+        if (!failed)
+            return;
+        if (failed->side == platform::CopyFailure::Side::Source)
+            throw platform::EFOpenError(failed->Message());
+        throw platform::EFCreateError(failed->Message());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -329,15 +330,42 @@ TEST_F(Preview, SavingOverAnExistingFileAsksFirstAndThenReplacesIt)
     EXPECT_EQ(testing::ReadBytes(target), WorkFile(season::Season::Winter));
 }
 
-TEST_F(Preview, SavingBeforeAnyConversionWritesNothingAndSaysNothing)
+// A save that fails writes nothing and says which file stopped it, the fall work file or the target, and why.
+struct FailingSave {
+    const char *name;
+    bool converted;      // Whether a texture was selected first, so that the work files are there.
+    const char *target;  // Answered in the save dialog, in the folder above the textures.
+    bool workFileNamed;  // Whether the box names the work file rather than the target.
+    std::errc reason;
+};
+
+class FailingSaves : public Preview, public ::testing::WithParamInterface<FailingSave> {};
+
+TEST_P(FailingSaves, NameTheFileAndTheReasonAndWriteNothing)
 {
-    answer_ = testing::PathIn(Root(), "early.bmp");
+    const FailingSave &c = GetParam();
+    if (c.converted)
+        Click("010101s1.bmp");
+    fs::create_directories(testing::PathIn(Root(), "folder.bmp"));
+    answer_ = testing::PathIn(Root(), c.target);
+    const auto before = std::distance(fs::directory_iterator(Root()), fs::directory_iterator());
+
     DoubleClick(window_->Image3);
-    EXPECT_FALSE(fs::exists(testing::PathIn(Root(), "early.bmp")));
-    EXPECT_FALSE(fs::exists(testing::PathIn(Root(), "early.bmp.tmp")));
-    EXPECT_TRUE(errors_.messages().empty());
-    EXPECT_EQ(window_->save->InitialDir(), Root());
+    const std::string named = c.workFileNamed
+                                  ? "Cannot open file " + settings::WorkFilePath(season::Season::Fall).string()
+                                  : "Cannot create file " + *answer_;
+    EXPECT_EQ(errors_.messages(),
+              std::vector<std::string>{named + ": " + std::make_error_code(c.reason).message()});
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root()), fs::directory_iterator()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingSaves,
+    ::testing::Values(
+        FailingSave{"BeforeAnyConversion", false, "early.bmp", true, std::errc::no_such_file_or_directory},
+        FailingSave{"IntoAFolderThatIsNotThere", true, "gone/warm.bmp", false, std::errc::no_such_file_or_directory},
+        FailingSave{"OverAFolder", true, "folder.bmp", false, std::errc::is_a_directory}),
+    testing::RowName());
 
 TEST_F(Preview, CancellingOrDoubleClickingTheSourceSavesNothing)
 {

@@ -23,6 +23,12 @@ public:
     using Exception::Exception;
 };
 
+// A file that cannot be created or written: "Cannot create file %s".
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A stream that ends too early: "Stream read error".
 class EReadError : public Exception {
 public:

@@ -41,6 +41,11 @@ std::string CannotOpenFileMessage(std::string_view path)
     return "Cannot open file " + std::string(path);
 }
 
+std::string CannotCreateFileMessage(std::string_view path)
+{
+    return "Cannot create file " + std::string(path);
+}
+
 std::string ByteSizeText(std::uintmax_t bytes)
 {
     constexpr const char *kUnits[] = {"KiB", "MiB", "GiB", "TiB"};

@@ -33,6 +33,8 @@ struct FileError {
 
 // "Cannot open file <path>", the message of every file that does not open.
 std::string CannotOpenFileMessage(std::string_view path);
+// "Cannot create file <path>", the message of every file that cannot be written.
+std::string CannotCreateFileMessage(std::string_view path);
 
 // A size in bytes as people read it: "64 MiB", "1 KiB", "300 bytes"; whole units only, else bytes.
 std::string ByteSizeText(std::uintmax_t bytes);

@@ -1,10 +1,14 @@
 #include "platform/files/file_copy.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
+#include "support/named_rows.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -40,29 +44,66 @@ TEST_F(CopyFileTest, CopiesEveryByteAndReplacesAnExistingDestination)
     testing::WriteBytes(Path("tempw.bmp"), source);
     testing::WriteBytes(Path("out.bmp"), Content(10));
 
-    EXPECT_TRUE(FileCopy(Path("tempw.bmp"), Path("out.bmp"), false));
+    EXPECT_FALSE(FileCopy(Path("tempw.bmp"), Path("out.bmp"), false));
     EXPECT_EQ(testing::ReadBytes(Path("out.bmp")), source);
     EXPECT_EQ(Entries(), 2U) << "no temporary file stays behind";
 
     testing::WriteBytes(Path("empty.bmp"), {});
-    EXPECT_TRUE(FileCopy(Path("empty.bmp"), Path("out.bmp"), false));
+    EXPECT_FALSE(FileCopy(Path("empty.bmp"), Path("out.bmp"), false));
     EXPECT_TRUE(testing::ReadBytes(Path("out.bmp")).empty());
 }
 
-TEST_F(CopyFileTest, FailuresLeaveTheDestinationAsItWas)
+// A copy that cannot be made, which file stopped it, and why.
+struct Failure {
+    const char *name;
+    const char *source;  // Names in the test's folder; "" for an empty path, "@" for the folder itself.
+    const char *destination;
+    bool failIfExists;
+    CopyFailure::Side side;
+    std::errc reason;
+};
+
+class CopyFileFails : public CopyFileTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(CopyFileFails, NamingTheFileAndWhyAndLeavingTheDestinationAsItWas)
 {
+    const Failure &c = GetParam();
     testing::WriteBytes(Path("source.bmp"), Content(100));
     testing::WriteBytes(Path("kept.bmp"), Content(5));
+    const auto path = [this](const std::string &name) {
+        return name.empty() ? name : name == "@" ? folder_.path().string() : Path(name.c_str());
+    };
 
-    EXPECT_FALSE(FileCopy(Path("source.bmp"), Path("kept.bmp"), true)) << "fail if it exists";
-    EXPECT_FALSE(FileCopy(Path("absent.bmp"), Path("kept.bmp"), false));
-    EXPECT_FALSE(FileCopy(Path("source.bmp"), Path("no-folder/out.bmp"), false));
-    EXPECT_FALSE(FileCopy(Path("source.bmp"), folder_.path().string(), false)) << "a folder is not replaced";
-    EXPECT_FALSE(FileCopy("", Path("kept.bmp"), false));
+    const std::optional<CopyFailure> failed = FileCopy(path(c.source), path(c.destination), c.failIfExists);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->side, c.side);
+    EXPECT_EQ(failed->file, path(c.side == CopyFailure::Side::Source ? c.source : c.destination));
+    EXPECT_EQ(failed->reason, std::make_error_code(c.reason)) << failed->reason.message();
+    const std::string named = c.side == CopyFailure::Side::Source ? "Cannot open file " : "Cannot create file ";
+    EXPECT_EQ(failed->Message(), named + failed->file + ": " + failed->reason.message());
     EXPECT_EQ(testing::ReadBytes(Path("kept.bmp")), Content(5));
-    EXPECT_EQ(Entries(), 2U);
+    EXPECT_EQ(Entries(), 2U) << "nothing is left beside the destination";
+}
 
-    EXPECT_TRUE(FileCopy(Path("source.bmp"), Path("new.bmp"), true)) << "a new name is fine either way";
+using enum CopyFailure::Side;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyFileFails,
+    ::testing::Values(
+        Failure{"FailIfExists", "source.bmp", "kept.bmp", true, Destination, std::errc::file_exists},
+        Failure{"SourceMissing", "absent.bmp", "kept.bmp", false, Source, std::errc::no_such_file_or_directory},
+        Failure{"SourceIsAFolder", "@", "kept.bmp", false, Source, std::errc::is_a_directory},
+        Failure{"NoSourceNamed", "", "kept.bmp", false, Source, std::errc::no_such_file_or_directory},
+        Failure{"DestinationFolderMissing", "source.bmp", "no-folder/out.bmp", false, Destination,
+                std::errc::no_such_file_or_directory},
+        Failure{"DestinationIsAFolder", "source.bmp", "@", false, Destination, std::errc::is_a_directory}),
+    testing::RowName());
+
+TEST_F(CopyFileTest, ANewNameIsCopiedToEitherWay)
+{
+    testing::WriteBytes(Path("source.bmp"), Content(100));
+    EXPECT_FALSE(FileCopy(Path("source.bmp"), Path("new.bmp"), true));
+    EXPECT_EQ(testing::ReadBytes(Path("new.bmp")), Content(100));
 }
 
 }  // namespace
