@@ -299,7 +299,7 @@ TEST_F(MainWindow, EveryControlSitsWhereTheLayoutPutsIt)
     }
     EXPECT_EQ(window.windowTitle(), "Hoarvale for CFS 1.1");
     EXPECT_EQ(window.size(), QSize(663, 560));
-    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "not resizable";
+    EXPECT_EQ(window.minimumSize(), window.size()) << "never smaller than its layout";
     EXPECT_EQ(window.GroupBox1->title(), "Destination Folder");
     EXPECT_EQ(window.windowIcon().actualSize(QSize(32, 32)), QSize(32, 32));
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/gui/application.h"
+#include "platform/gui/fixed_frame.h"
 
 namespace hoarvale::platform {
 
@@ -28,7 +29,7 @@ QFont WindowFont()
 TForm::TForm(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
 }
 
@@ -66,7 +67,7 @@ void TForm::Loaded()
                 BindEvent(control, property, control->property(property.constData()).toString());
         }
     }
-    setFixedSize(size());
+    AskForFixedFrame(*this);
 }
 
 void TForm::closeEvent(QCloseEvent *event)
@@ -101,6 +102,7 @@ void TForm::showEvent(QShowEvent *event)
     }
     shownBefore_ = true;
     QWidget::showEvent(event);
+    ApplyFixedFrameHints(*this);
 }
 
 void TForm::changeEvent(QEvent *event)

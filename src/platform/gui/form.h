@@ -12,8 +12,8 @@ namespace hoarvale::platform {
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(QObject *sender, TCloseAction &action)>;
 
-// A top-level window built from a stored layout. Its border is fixed (the user cannot resize it; it has a minimize
-// button), it is centred on the screen when first shown, and when it is activated without a focused control the
+// A top-level window built from a stored layout. Its border is fixed (the user cannot resize it; it has minimize and
+// maximize buttons, and maximized it keeps its controls where they are), it is centred on the screen when first shown, and when it is activated without a focused control the
 // first control in tab order takes the focus. Closing runs OnClose; an error there keeps the window open and goes to
 // the error box. Closing the main form ends the application.
 class TForm : public QWidget, public TComponent {
@@ -43,7 +43,8 @@ public:
 
 protected:
     // Completes a loaded layout: lets every control resolve the controls it names, binds each event that the layout
-    // names ("OnClick" = "Button3Click") to the published method of this form with that name, and fixes the size.
+    // names ("OnClick" = "Button3Click") to the published method of this form with that name, and fixes the frame
+    // (AskForFixedFrame).
     // A handler that does not exist or does not fit raises Exception.
     void Loaded() override;
 

@@ -78,12 +78,33 @@ TEST_F(FormTest, IsFixedInSizeCentredWhenFirstShownAndFocusesTheFirstControl)
     TTestForm form;
     form.show();
     testing::ActivateWindow(&form);
-    EXPECT_EQ(form.minimumSize(), QSize(300, 200));
-    EXPECT_EQ(form.maximumSize(), QSize(300, 200));
+    EXPECT_EQ(form.size(), QSize(300, 200));
     const QPoint offCentre = form.geometry().center() - form.screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 4) << "centred up to the frame's border and rounding";
     EXPECT_TRUE(form.first->hasFocus());
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+// The border is fixed, but the frame has a system menu, a minimize and a maximize button; maximized, the window
+// grows and its controls stay where they are, and restored it has its own size again.
+TEST_F(FormTest, HasAFixedFrameThatMaximizesWithTheControlsInPlace)
+{
+    TTestForm form;
+    const Qt::WindowFlags flags = form.windowFlags();
+    for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                      Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+        EXPECT_TRUE(flags.testFlag(hint)) << hint;
+    }
+    EXPECT_EQ(form.minimumSize(), QSize(300, 200)) << "never smaller than its layout";
+    const QRect button = form.button->geometry();
+    form.show();
+    form.showMaximized();
+    QCoreApplication::processEvents();  // The platform reports the new geometry as an event.
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_GT(form.width(), 300) << "a window manager may maximize it";
+    EXPECT_EQ(form.button->geometry(), button);
+    form.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), QSize(300, 200));
 }
 
 TEST_F(FormTest, AnErrorInOnCloseKeepsTheWindowOpenAndClosingAgainRepeats)
