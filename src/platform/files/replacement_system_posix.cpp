@@ -24,12 +24,13 @@ constexpr int kMaxLinks = 40;
 // lead; none for a path that is no link or leads elsewhere.
 std::optional<int> OwnDescriptorBehind(const fs::path &destination)
 {
-    const fs::path ownFolder = "/proc/" + std::to_string(getpid()) + "/fd";
     fs::path hop = destination;
     for (int link = 0; link < kMaxLinks; ++link) {
         struct stat named {};
         if (lstat(hop.c_str(), &named) != 0 || !S_ISLNK(named.st_mode))
             return std::nullopt;
+        // Asked each time: a forked child has a number of its own.
+        const fs::path ownFolder = "/proc/" + std::to_string(getpid()) + "/fd";
         std::error_code error;
         const fs::path folder = fs::canonical(hop.has_parent_path() ? hop.parent_path() : fs::path("."), error);
         if (!error && folder == ownFolder) {
