@@ -18,9 +18,9 @@ class TextureList;
 
 // Why a listed name writes nothing although it was read.
 enum class Refusal {
-    LeavesItsFolder,   // It names "." or "..", or holds a path delimiter.
-    NoSeasonLetter,    // It is too short to carry the season letter.
-    IsTheTexture,      // Its result would be the texture it came from.
+    LeavesItsFolder,  // It names "." or "..", or holds a path delimiter.
+    NoSeasonLetter,   // It is too short to carry the season letter.
+    IsTheTexture,     // Its result would be the texture it came from.
 };
 
 // What a batch run needs from the program that drives it: where textures come from and results go, the numbers,

@@ -9,8 +9,8 @@
 #include "batch/batch_run.h"
 #include "batch/texture_list.h"
 #include "cli/batch_host.h"
-#include "cli/dry_run_host.h"
 #include "cli/commands.h"
+#include "cli/dry_run_host.h"
 #include "cli/printable.h"
 #include "cli/starting_settings.h"
 #include "platform/files/replacement_file.h"
@@ -138,10 +138,11 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     batch::TextureSelection selection(snow, texture_file::Holding::Front);
     std::optional<CommandLineBatchHost> writing;
     std::optional<DryRunBatchHost> dryRun;
-    CommandLineBatchHost &host =
-        options.dryRun ? static_cast<CommandLineBatchHost &>(
-                             dryRun.emplace(starting.textureFolder, destination, starting.numbers, out, err))
-                       : writing.emplace(starting.textureFolder, destination, starting.numbers, err);
+    if (options.dryRun)
+        dryRun.emplace(starting.textureFolder, destination, starting.numbers, out, err);
+    else
+        writing.emplace(starting.textureFolder, destination, starting.numbers, err);
+    CommandLineBatchHost &host = dryRun ? static_cast<CommandLineBatchHost &>(*dryRun) : *writing;
     const batch::BatchReport report = batch::RunBatch(list, *options.season, selection, host);
     if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.

@@ -59,8 +59,8 @@ int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err,
     if (given == kStandardOutput) {
         // The result's bytes follow whatever was printed before them.
         out.flush();
-        result = texture_file::RewriteTexture(source, platform::ReplacementFile::OpenFile{1, fs::path(*given)},
-                                              season, *number, snow);
+        result = texture_file::RewriteTexture(source, platform::ReplacementFile::OpenFile{1, fs::path(*given)}, season,
+                                              *number, snow);
     } else {
         const auto target = ResultPath(source, given, season);
         if (const auto *message = std::get_if<std::string>(&target))

@@ -359,8 +359,8 @@ TEST_F(BatchCommand, MakesAMissingDestinationWithItsParents)
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteText(list(), "010203s1.bmp\n");
     const fs::path destination = dir_ / "new" / "deeper";
-    const auto result = RunInProcess({"batch", "fall", "--out", destination.string(), "--textures",
-                                      textures().string(), "--list", list().string()});
+    const auto result = RunInProcess(
+        {"batch", "fall", "--out", destination.string(), "--textures", textures().string(), "--list", list().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "1 fall textures written to " + destination.string() + "; 0 listed names not found\n");
     EXPECT_EQ(FilesIn(destination),
@@ -565,8 +565,8 @@ TEST_F(BatchCommand, StandardInputThatIsADeviceIsRefused)
     const int device = open("/dev/null", O_RDONLY);
     ASSERT_GE(device, 0);
     const StandardInputFrom redirected(device);
-    const auto result = RunInProcess({"batch", "winter", "--out", out().string(), "--textures", textures().string(),
-                                      "--list", "-"});
+    const auto result =
+        RunInProcess({"batch", "winter", "--out", out().string(), "--textures", textures().string(), "--list", "-"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "hoarvale: cannot read the texture list '-': not a regular file or a pipe\n");
 }

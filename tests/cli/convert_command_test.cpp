@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "No such file"},
         UnusableFile{"TargetIsTheSource", {"convert", "fall", "12", "@/in.bmp", "@/in.bmp"}, "@/in.bmp", "source file"},
         // A name too short for the season letter has no season name to be written under.
-        UnusableFile{"NoSeasonNameBesideTheSource", {"convert", "fall", "12", "@/in.bmp"}, "@/in.bmp", "no season name"},
         UnusableFile{
-            "NoSeasonNameInAFolder", {"convert", "fall", "12", "@/in.bmp", "@"}, "@/in.bmp", "no season name"},
+            "NoSeasonNameBesideTheSource", {"convert", "fall", "12", "@/in.bmp"}, "@/in.bmp", "no season name"},
+        UnusableFile{"NoSeasonNameInAFolder", {"convert", "fall", "12", "@/in.bmp", "@"}, "@/in.bmp", "no season name"},
         UnusableFile{
             "SourceIsADevice", {"convert", "fall", "12", "/dev/zero", "@/out.bmp"}, "/dev/zero", "not a regular file"},
         UnusableFile{
@@ -260,8 +260,7 @@ TEST_P(ConvertWrongUsage, IsRejectedWithExitTwo)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ConvertWrongUsage,
     ::testing::Values(WrongUsage{"NoCommand", {}}, WrongUsage{"UnknownCommand", {"paint"}},
-                      WrongUsage{"ConvertAlone", {"convert"}},
-                      WrongUsage{"NoSource", {"convert", "winter", "70"}},
+                      WrongUsage{"ConvertAlone", {"convert"}}, WrongUsage{"NoSource", {"convert", "winter", "70"}},
                       WrongUsage{"UnknownSeason", {"convert", "spring", "70", "@/in.bmp", "@/out.bmp"}},
                       WrongUsage{"NumberAsAWord", {"convert", "winter", "seventy", "@/in.bmp", "@/out.bmp"}},
                       WrongUsage{"Fraction", {"convert", "winter", "70.5", "@/in.bmp", "@/out.bmp"}},
@@ -422,14 +421,13 @@ TEST_P(ConvertStraightTarget, IsWrittenIntoAndNothingIsMadeBesideIt)
     EXPECT_EQ(ReadBytes(dir_ / "in.bmp"), SnowyTexture());
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, ConvertStraightTarget,
-                         ::testing::Values(StraightTarget{"LinkToDevNull", Straight::LinkToDevNull},
-                                           StraightTarget{"Fifo", Straight::Fifo},
-                                           StraightTarget{"LinkToFifo", Straight::LinkToFifo},
-                                           StraightTarget{"LinkToAnOpenFile", Straight::LinkToAnOpenFile},
-                                           StraightTarget{"LinkToAFileOpenForAppending",
-                                                          Straight::LinkToAFileOpenForAppending}),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ConvertStraightTarget,
+    ::testing::Values(StraightTarget{"LinkToDevNull", Straight::LinkToDevNull}, StraightTarget{"Fifo", Straight::Fifo},
+                      StraightTarget{"LinkToFifo", Straight::LinkToFifo},
+                      StraightTarget{"LinkToAnOpenFile", Straight::LinkToAnOpenFile},
+                      StraightTarget{"LinkToAFileOpenForAppending", Straight::LinkToAFileOpenForAppending}),
+    testing::RowName());
 
 // The source held open for appending and named through the system's link to that open file is still the source.
 TEST_F(ConvertCommand, ALinkToTheSourceOpenForAppendingIsTheSource)

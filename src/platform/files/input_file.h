@@ -26,8 +26,8 @@ enum class Readable { RegularFile, RegularFileOrPipe };
 
 struct InputFile {
     File file;  // Unbuffered; none when there is a fault.
-    // Missing, NotAFile (a folder, a device, or a pipe the reader does not take), TooLarge (beyond the reader's limit, when opened or while it was
-    // read) or Unreadable (no right to read, or a read that failed: the reason says which).
+    // Missing, NotAFile (a folder, a device, or a pipe the reader does not take), TooLarge (beyond the reader's limit,
+    // when opened or while it was read) or Unreadable (no right to read, or a read that failed: the reason says which).
     std::optional<FileFault> fault;
     std::error_code reason;   // The system's reason for Missing and Unreadable; is_a_directory for a folder.
     // When it was opened; a file may still grow or shrink while it is read. Zero for a pipe, whose size nobody

@@ -66,7 +66,8 @@ StandingFile LookAtDestination(const fs::path &destination)
 {
     struct stat existing {};
     if (stat(destination.c_str(), &existing) != 0)
-        return {errno == ENOENT ? StandingFile::Kind::Nothing : StandingFile::Kind::Replaceable, std::nullopt, std::nullopt};
+        return {errno == ENOENT ? StandingFile::Kind::Nothing : StandingFile::Kind::Replaceable, std::nullopt,
+                std::nullopt};
     StandingFile standing = StandingOf(existing);
     // Only a regular file behind such a link could be replaced by mistake; a device or pipe is written into anyway.
     if (standing.kind == StandingFile::Kind::Replaceable) {
