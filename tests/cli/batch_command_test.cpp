@@ -485,9 +485,11 @@ TEST_P(BatchCommandPipedList, IsReadToItsEnd)
         const int writer = open(fifo.c_str(), O_RDWR);
         ASSERT_GE(writer, 0);
         ASSERT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        // A run that never reads does not hang the test: the writer goes after a while all the same.
         std::thread closer([writer] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             int pending = 1;
-            while (ioctl(writer, FIONREAD, &pending) == 0 && pending > 0)
+            while (ioctl(writer, FIONREAD, &pending) == 0 && pending > 0 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             close(writer);
         });
