@@ -28,8 +28,13 @@ bool ReachesElsewhere(const std::string &name)
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host)
 {
-    BatchReport report;
     TextureList list(listFile);
+    return RunBatch(list, season, selection, host);
+}
+
+BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection &selection, BatchHost &host)
+{
+    BatchReport report;
     if (!list.IsOpen())
         report.listProblem = list.Problem();
     for (int pass = 0; pass < kListPasses; ++pass) {
@@ -44,11 +49,13 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         const std::string named = name->substr(0, name->find_first_of("\r\n"));
         if (ReachesElsewhere(named) || ReachesElsewhere(*name)) {
             ++report.refused;
+            host.Refused(*name, Refusal::LeavesItsFolder);
             continue;
         }
         // A short line names no texture: not even a file named with the line end is selected.
         if (name->empty() || named.size() != name->size()) {
             ++report.missing;
+            host.NotFound(*name);
             continue;
         }
         const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
@@ -56,6 +63,7 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         if (selected.error) {
             if (selected.error->fault == platform::FileFault::Missing) {
                 ++report.missing;
+                host.NotFound(*name);
                 continue;
             }
             if (selected.error->fault == platform::FileFault::Unreadable) {
@@ -73,13 +81,15 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
         const std::optional<std::string> seasonName = season::SeasonTextureName(*name, season);
         if (!seasonName) {
             ++report.refused;
+            host.Refused(*name, Refusal::NoSeasonLetter);
             continue;
         }
         const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
         // Never write over the texture just read, whatever the list and the folders say.
-        const std::error_code written = selection.WriteResult(season, destination);
+        const std::error_code written = host.WriteResult(selection, season, destination);
         if (written == texture_file::TextureItselfError()) {
             ++report.refused;
+            host.Refused(*name, Refusal::IsTheTexture);
             continue;
         }
         host.Wrote(destination, written);

@@ -14,6 +14,15 @@
 
 namespace hoarvale::batch {
 
+class TextureList;
+
+// Why a listed name writes nothing although it was read.
+enum class Refusal {
+    LeavesItsFolder,  // It names "." or "..", or holds a path delimiter.
+    NoSeasonLetter,   // It is too short to carry the season letter.
+    IsTheTexture,     // Its result would be the texture it came from.
+};
+
 // What a batch run needs from the program that drives it: where textures come from and results go, the numbers,
 // and what it shows as the run goes. The window and the command line differ only there; selecting and writing are
 // the run's own. Paths are the program's 8-bit texts.
@@ -29,9 +38,20 @@ public:
 
     // A listed file that is there but cannot be read; the run goes on.
     virtual void Unreadable(const platform::FileError &) {}
+    // A listed name with no texture (or a short line, which keeps its line end in the name), and a listed name that
+    // writes nothing, as the list has it.
+    virtual void NotFound(const std::string & /*name*/) {}
+    virtual void Refused(const std::string & /*name*/, Refusal) {}
     // The texture was selected for the run's season: converted, or kept as the selected one. An exception thrown
     // here ends the run and leaves RunBatch.
     virtual void Selected(const TextureSelection &, season::Season, bool /*converted*/) {}
+    // Writes the selected texture's season result to the destination (TextureSelection::WriteResult); a host that
+    // only says what a run would do writes nothing, and answers as the write would.
+    virtual std::error_code WriteResult(const TextureSelection &selection, season::Season season,
+                                        const std::string &destination)
+    {
+        return selection.WriteResult(season, destination);
+    }
     // A result was written to the destination, or failed to be (error set); the run goes on either way.
     virtual void Wrote(const std::string & /*destination*/, std::error_code /*error*/) {}
 };
@@ -62,6 +82,8 @@ struct BatchReport {
 // does nothing.
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host);
+// The same over a list opened by the caller, such as one on standard input.
+BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection &selection, BatchHost &host);
 
 // Whether a file name is one that a run of the season writes a result under: the season name of a listed name
 // (the name it is itself), at most kNameLength characters long.

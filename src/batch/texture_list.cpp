@@ -4,15 +4,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace hoarvale::batch {
 
-TextureList::TextureList(const std::filesystem::path &file)
+// Only the first pieces are ever read, so a list of any size will do.
+TextureList::TextureList(const std::filesystem::path &file, platform::Readable readable)
+    : TextureList(platform::OpenInputFile(file, std::numeric_limits<std::uintmax_t>::max(), readable), readable)
 {
-    // Only the first pieces are ever read, so a list of any size will do.
-    source_ = platform::OpenInputFile(file, std::numeric_limits<std::uintmax_t>::max());
+}
+
+TextureList TextureList::FromStandardInput()
+{
+    constexpr platform::Readable readable = platform::Readable::RegularFileOrPipe;
+    return TextureList(platform::OpenStandardInput(std::numeric_limits<std::uintmax_t>::max(), readable), readable);
+}
+
+TextureList::TextureList(platform::InputFile source, platform::Readable readable) : source_(std::move(source))
+{
     if (source_.fault == platform::FileFault::NotAFile)
-        problem_ = "not a regular file";
+        problem_ = platform::NotReadableReason(readable);
     else if (source_.fault)
         problem_ = source_.reason.message();
 }
@@ -21,6 +32,7 @@ bool TextureList::Fill()
 {
     next_ = 0;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), source_.file.get());
+    readAnything_ = readAnything_ || end_ > 0;
     return end_ > 0;
 }
 

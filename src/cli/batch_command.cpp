@@ -10,6 +10,7 @@
 #include "batch/texture_list.h"
 #include "cli/batch_host.h"
 #include "cli/commands.h"
+#include "cli/dry_run_host.h"
 #include "cli/printable.h"
 #include "cli/starting_settings.h"
 #include "platform/files/replacement_file.h"
@@ -26,7 +27,11 @@ struct BatchOptions {
     std::optional<std::string> list;
     std::optional<std::int32_t> winter;
     std::optional<std::int32_t> fall;
+    bool dryRun = false;
 };
+
+// The word that stands for standard input as the list.
+constexpr std::string_view kStandardInput = "-";
 
 // The words after "batch"; a usage message when they are wrong. "--" ends the options.
 std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
@@ -46,6 +51,10 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
             if (auto *message = std::get_if<std::string>(&parsed))
                 return std::move(*message);
             options.season = std::get<season::Season>(parsed);
+            continue;
+        }
+        if (word == "--dry-run") {
+            options.dryRun = true;
             continue;
         }
         std::optional<std::string> *folderOrFile = word == "--out"        ? &options.out
@@ -101,20 +110,40 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     if (starting.textureFolder.empty())
         return ReportFailure(err, "no texture folder is stored and the simulator was not found; name one with "
                                   "--textures DIR");
-    const std::string listFile = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
     std::error_code error;
     // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
     // the window.
-    for (const std::optional<std::string> &folder : {options.textures, options.out})
-        if (folder && !std::filesystem::is_directory(*folder, error))
-            return ReportFailure(err, "'" + *folder + "' is not a folder");
-    // The temporary files that killed runs of this season left in the folder go before this run adds its own.
-    batch::RemoveLeftoverResults(*options.out, *options.season);
+    if (options.textures && !std::filesystem::is_directory(*options.textures, error))
+        return ReportFailure(err, "'" + *options.textures + "' is not a folder");
+    // The list beside the program is a file, as the window reads it; one the user names may come through a pipe.
+    const std::string listName = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
+    batch::TextureList list = options.list == kStandardInput ? batch::TextureList::FromStandardInput()
+                              : options.list ? batch::TextureList(*options.list, platform::Readable::RegularFileOrPipe)
+                                             : batch::TextureList(listName);
+    if (!list.IsOpen())
+        return ReportFailure(err, "cannot read the texture list '" + listName + "': " + list.Problem());
+    const std::string &destination = *options.out;
+    if (std::filesystem::exists(destination, error) && !std::filesystem::is_directory(destination, error))
+        return ReportFailure(err, "'" + destination + "' is not a folder");
+    // The first thing a user types is a folder that is not there yet. A dry run makes nothing.
+    if (!options.dryRun) {
+        std::filesystem::create_directories(destination, error);
+        if (error)
+            return ReportFailure(err, "cannot create the folder '" + destination + "': " + error.message());
+        // The temporary files that killed runs of this season left in the folder go before this run adds its own.
+        batch::RemoveLeftoverResults(destination, *options.season);
+    }
 
-    CommandLineBatchHost host(starting.textureFolder, *options.out, starting.numbers, err);
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
     batch::TextureSelection selection(snow, texture_file::Holding::Front);
-    const batch::BatchReport report = batch::RunBatch(listFile, *options.season, selection, host);
+    std::optional<CommandLineBatchHost> writing;
+    std::optional<DryRunBatchHost> dryRun;
+    if (options.dryRun)
+        dryRun.emplace(starting.textureFolder, destination, starting.numbers, out, err);
+    else
+        writing.emplace(starting.textureFolder, destination, starting.numbers, err);
+    CommandLineBatchHost &host = dryRun ? static_cast<CommandLineBatchHost &>(*dryRun) : *writing;
+    const batch::BatchReport report = batch::RunBatch(list, *options.season, selection, host);
     if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.
         const platform::FileError &failure = *report.failure;
@@ -124,11 +153,17 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
                                           failure.path + ": " + failure.Message());
         return ReportFailure(err, failure.NamesTheFile() ? failure.Message() : failure.path + ": " + failure.Message());
     }
-    if (report.listProblem)
-        return ReportFailure(err, "cannot read the texture list '" + listFile + "': " + *report.listProblem);
+    if (!list.ReadAnything())
+        ReportWarning(err, "the texture list '" + listName + "' is empty");
 
-    out << host.Written() << " " << season::SeasonName(*options.season) << " textures written to "
-        << Printable(*options.out) << "; " << report.missing << " listed names not found";
+    if (options.dryRun)
+        out << "dry run: " << host.Written() << " " << season::SeasonName(*options.season)
+            << " textures would be written to " << Printable(destination) << ", " << dryRun->Replaced()
+            << " of them replacing a file";
+    else
+        out << host.Written() << " " << season::SeasonName(*options.season) << " textures written to "
+            << Printable(destination);
+    out << "; " << report.missing << " listed names not found";
     if (report.unreadable > 0)
         out << "; " << report.unreadable << " listed textures unreadable";
     if (report.refused > 0)

@@ -13,7 +13,7 @@ namespace hoarvale::cli {
 // The batch passes without a window: results go to the folder given, nothing is painted, and what the window leaves
 // unsaid is named on the error stream: listed files that exist but do not open, and results that cannot be written.
 // The run goes on after either.
-class CommandLineBatchHost final : public batch::BatchHost {
+class CommandLineBatchHost : public batch::BatchHost {
 public:
     CommandLineBatchHost(std::string textureFolder, std::string destinationFolder, season::SeasonNumbers numbers,
                          std::ostream &err);
@@ -28,15 +28,17 @@ public:
     int Written() const { return static_cast<int>(written_.size()); }
     int FailedWrites() const { return failedWrites_; }
 
+protected:
+    // Destinations compare as the system's file names do: on Windows without regard to letter case.
+    struct FileOrder {
+        bool operator()(const std::string &a, const std::string &b) const;
+    };
+
 private:
     std::string textureFolder_;
     std::string destinationFolder_;
     season::SeasonNumbers numbers_;
     std::ostream &err_;
-    // Destinations compare as the system's file names do: on Windows without regard to letter case.
-    struct FileOrder {
-        bool operator()(const std::string &a, const std::string &b) const;
-    };
     std::set<std::string, FileOrder> written_;
     int failedWrites_ = 0;
 };

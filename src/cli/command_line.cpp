@@ -17,15 +17,23 @@ namespace {
 int RunHelpCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 
 constexpr std::array kCommands{
-    Command{"convert", "convert winter|fall N SOURCE TARGET",
+    Command{"convert", "convert winter|fall N SOURCE [TARGET]",
             "Writes SOURCE with its palette turned to the season into TARGET. N is the winter\n"
             "      threshold (how light a colour must be to become snow) or the fall adjustment\n"
-            "      (how strongly colours are warmed); it may be negative.",
+            "      (how strongly colours are warmed); it may be negative. Without TARGET the\n"
+            "      result goes beside SOURCE under its season name (the seventh character made\n"
+            "      'w' or 'f'); a TARGET that is a folder gets that name inside it; '-' is\n"
+            "      standard output.",
             RunConvertCommand},
-    Command{"batch", "batch winter|fall --out DIR [--textures DIR] [--list FILE] [--winter N] [--fall N]",
-            "Converts every texture the list names to the season into DIR, as the window's\n"
-            "      batch button does right after start-up. Left out, the texture folder and the\n"
-            "      numbers are the stored ones and the list is the one beside the program.",
+    Command{"batch",
+            "batch winter|fall --out DIR [--textures DIR] [--list FILE] [--winter N] [--fall N]\n"
+            "                 [--dry-run]",
+            "Converts every texture the list names to the season into DIR, which is made\n"
+            "      when missing, as the window's batch button does right after start-up. Left\n"
+            "      out, the texture folder and the numbers are the stored ones and the list is\n"
+            "      the one beside the program. The list may be a pipe; '--list -' reads it\n"
+            "      from standard input. --dry-run prints what would be written, replaced, not\n"
+            "      found and refused, and writes nothing.",
             RunBatchCommand},
     Command{"list", "list DIR", "Prints the summer texture names in DIR, one a line, sorted: a texture list.",
             RunListCommand},

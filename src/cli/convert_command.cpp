@@ -1,5 +1,8 @@
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/commands.h"
@@ -8,29 +11,65 @@
 
 namespace hoarvale::cli {
 
-int RunConvertCommand(Arguments arguments, std::ostream &, std::ostream &err, season::SnowGenerator &snow)
+namespace {
+
+namespace fs = std::filesystem;
+
+// The word that stands for standard output as a target.
+constexpr std::string_view kStandardOutput = "-";
+
+// Where the result goes: the target as given; or, for a folder or no target at all, the source's season name in
+// that folder or beside the source. A message when the source's name cannot carry the season letter.
+std::variant<fs::path, std::string> ResultPath(const fs::path &source, std::optional<std::string_view> target,
+                                               season::Season season)
+{
+    std::error_code error;
+    if (target && !fs::is_directory(*target, error))
+        return fs::path(*target);
+    const std::optional<std::string> name = season::SeasonTextureName(source.filename().string(), season);
+    if (!name)
+        return "'" + source.string() + "' has no season name, its name being too short for the season letter; " +
+               "name a TARGET file";
+    return (target ? fs::path(*target) : source.parent_path()) / *name;
+}
+
+}  // namespace
+
+int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
 {
     const Command *const self = FindCommand("convert");
     const auto words = OperandsWithoutOptions(arguments);
     if (const auto *message = std::get_if<std::string>(&words))
         return ReportUsageError(err, *message, self);
     const auto &values = std::get<std::vector<std::string_view>>(words);
-    if (values.size() != 4)
-        return ReportUsageError(err, "convert takes a season, a number, a source and a target", self);
+    if (values.size() != 3 && values.size() != 4)
+        return ReportUsageError(err, "convert takes a season, a number, a source and perhaps a target", self);
 
     const auto chosen = ParseSeason(values[0]);
     if (const auto *message = std::get_if<std::string>(&chosen))
         return ReportUsageError(err, *message, self);
+    const season::Season season = std::get<season::Season>(chosen);
     const std::optional<std::int32_t> number = ParseSeasonInteger(values[1]);
     if (!number)
         return ReportUsageError(err, "N must be a whole number, not '" + std::string(values[1]) + "'", self);
 
-    const std::filesystem::path source(values[2]);
-    const std::filesystem::path target(values[3]);
-    // The temporary files that killed runs left for this target go before this run adds its own.
-    platform::RemoveLeftoverReplacements(target);
-    const texture_file::RewriteResult result =
-        texture_file::RewriteTexture(source, target, std::get<season::Season>(chosen), *number, snow);
+    const fs::path source(values[2]);
+    const std::optional<std::string_view> given = values.size() == 4 ? std::optional(values[3]) : std::nullopt;
+    texture_file::RewriteResult result;
+    if (given == kStandardOutput) {
+        // The result's bytes follow whatever was printed before them.
+        out.flush();
+        result = texture_file::RewriteTexture(source, platform::ReplacementFile::OpenFile{1, fs::path(*given)}, season,
+                                              *number, snow);
+    } else {
+        const auto target = ResultPath(source, given, season);
+        if (const auto *message = std::get_if<std::string>(&target))
+            return ReportFailure(err, *message);
+        const fs::path &path = std::get<fs::path>(target);
+        // The temporary files that killed runs left for this target go before this run adds its own.
+        platform::RemoveLeftoverReplacements(path);
+        result = texture_file::RewriteTexture(source, path, season, *number, snow);
+    }
     if (!result.Ok())
         return ReportFailure(err, result.Error().Describe());
     // The conversion treats any file as a palette texture; say so when it was not one, so nobody ships a

@@ -76,6 +76,12 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
                                                     const std::filesystem::path &destination) const
 {
     platform::ReplacementFile out(destination);
+    return WriteResult(result, out);
+}
+
+std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t> result,
+                                                    platform::ReplacementFile &out) const
+{
     if (out.Error())
         return TargetError{TargetFailure::Unwritable, out.Error()};
     if (out.Replaces(path_))
@@ -101,7 +107,7 @@ std::string RewriteError::Describe() const
     if (sourceFault) {
         switch (*sourceFault) {
         case platform::FileFault::NotAFile:
-            return "cannot read " + name + ": not a regular file";
+            return "cannot read " + name + ": " + platform::NotReadableReason(platform::Readable::RegularFile);
         case platform::FileFault::TooLarge:
             return "cannot read " + name + ": larger than " + platform::ByteSizeText(season::kMaxTextureBytes) +
                    ", the most a texture may hold";
@@ -125,8 +131,12 @@ std::string RewriteError::Describe() const
     return "cannot write " + name + ": " + reason.message();
 }
 
-RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
-                             season::Season season, std::int32_t number, season::SnowGenerator &snow)
+namespace {
+
+// Converts the source and writes the result into the replacement that `begin` makes, under the target's name.
+template <typename Begin>
+RewriteResult Rewrite(const std::filesystem::path &source, const std::filesystem::path &target, season::Season season,
+                      std::int32_t number, season::SnowGenerator &snow, Begin begin)
 {
     // The front is read before the target is touched: a source that cannot be read leaves the target alone. The
     // kernel copies the rest into the target, so a conversion costs about what a plain copy does.
@@ -135,9 +145,24 @@ RewriteResult RewriteTexture(const std::filesystem::path &source, const std::fil
         return RewriteResult(RewriteError{source, texture.Reason(), fault});
     std::vector<std::uint8_t> result(texture.Held().begin(), texture.Held().end());
     season::RewriteTextureBytes(result, season, number, snow);
-    if (const auto failed = texture.WriteResult(result, target))
+    platform::ReplacementFile out = begin();
+    if (const auto failed = texture.WriteResult(result, out))
         return RewriteResult(RewriteError{target, failed->reason, std::nullopt, failed->failure});
     return RewriteResult(season::TextureMismatch(texture.Held()));
+}
+
+}  // namespace
+
+RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
+                             season::Season season, std::int32_t number, season::SnowGenerator &snow)
+{
+    return Rewrite(source, target, season, number, snow, [&] { return platform::ReplacementFile(target); });
+}
+
+RewriteResult RewriteTexture(const std::filesystem::path &source, const platform::ReplacementFile::OpenFile &target,
+                             season::Season season, std::int32_t number, season::SnowGenerator &snow)
+{
+    return Rewrite(source, target.shownAs, season, number, snow, [&] { return platform::ReplacementFile(target); });
 }
 
 }  // namespace hoarvale::texture_file

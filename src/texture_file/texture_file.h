@@ -12,6 +12,7 @@
 
 #include "platform/base/file_fault.h"
 #include "platform/files/input_file.h"
+#include "platform/files/replacement_file.h"
 #include "season/season.h"
 #include "season/snow.h"
 #include "season/texture_layout.h"
@@ -71,6 +72,8 @@ public:
     // rewritten, then the rest of the texture from its file.
     std::optional<TargetError> WriteResult(std::span<const std::uint8_t> result,
                                            const std::filesystem::path &destination) const;
+    // The same into a replacement the caller began, such as one straight into an open file.
+    std::optional<TargetError> WriteResult(std::span<const std::uint8_t> result, platform::ReplacementFile &out) const;
 
     // Forgets the texture; the storage stays for the next one.
     void Clear();
@@ -119,6 +122,9 @@ private:
 // Winter draws its snow greys from the given generator, which runs on. The target is replaced as a whole once it is
 // complete; it is never the source itself.
 RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
+                             season::Season season, std::int32_t number, season::SnowGenerator &snow);
+// The same straight into a file the program holds open, such as its standard output; it too is never the source.
+RewriteResult RewriteTexture(const std::filesystem::path &source, const platform::ReplacementFile::OpenFile &target,
                              season::Season season, std::int32_t number, season::SnowGenerator &snow);
 
 }  // namespace hoarvale::texture_file

@@ -6,6 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include "cli/cli_test_support.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
@@ -307,11 +317,13 @@ class BatchCommandRefuses : public BatchCommand, public ::testing::WithParamInte
 TEST_P(BatchCommandRefuses, WhatItCannotRun)
 {
     WriteText(list(), "010203s1.bmp\n");
-    if (std::string_view(GetParam().name) == "ListAPipe" && !testing::MakeFifo(dir_ / "pipe"))
-        GTEST_SKIP() << "no named pipe can be made in a folder here";
     const auto result = RunInProcess(InFolder(dir_.path(), GetParam().words));
     EXPECT_EQ(result.exitCode, GetParam().exitCode);
-    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    // "@/" in the message stands for the folder too.
+    std::string message = GetParam().message;
+    if (const auto at = message.find("@/"); at != std::string::npos)
+        message.replace(at, 2, (dir_ / "").string());
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_TRUE(FilesIn(out()).empty());
 }
 
@@ -325,10 +337,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"OptionWithoutValue", {"batch", "winter", "--out"}, 2, "--out needs a value"},
         RefusedRun{"NumberNotWhole", {"batch", "winter", "--out", "@/out", "--winter", "7.5"}, 2, "whole number"},
         RefusedRun{"UnknownOption", {"batch", "winter", "--out", "@/out", "--season", "x"}, 2, "unknown option"},
-        RefusedRun{"DestinationNotAFolder",
-                   {"batch", "winter", "--out", "@/none", "--textures", "@/Texture", "--list", "@/list.txt"},
+        RefusedRun{"DestinationAFile",
+                   {"batch", "winter", "--out", "@/list.txt", "--textures", "@/Texture", "--list", "@/list.txt"},
                    1,
-                   "is not a folder"},
+                   "'@/list.txt' is not a folder\n"},
+        RefusedRun{"DestinationCannotBeMade",
+                   {"batch", "winter", "--out", "@/list.txt/out", "--textures", "@/Texture", "--list", "@/list.txt"},
+                   1,
+                   "cannot create the folder '@/list.txt/out': Not a directory\n"},
         RefusedRun{"ListMissing",
                    {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/no.txt"},
                    1,
@@ -336,12 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"ListAFolder",
                    {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/Texture"},
                    1,
-                   "': not a regular file\n"},
-        // Not waiting for a writer that never comes.
-        RefusedRun{"ListAPipe",
-                   {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/pipe"},
-                   1,
-                   "': not a regular file\n"},
+                   "': not a regular file or a pipe\n"},
         RefusedRun{"TextureFolderMissing",
                    {"batch", "winter", "--out", "@/out", "--textures", "@/none", "--list", "@/list.txt"},
                    1,
@@ -355,6 +366,227 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "--textures DIR"}),
     testing::RowName());
+
+TEST_F(BatchCommand, MakesAMissingDestinationWithItsParents)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteText(list(), "010203s1.bmp\n");
+    const fs::path destination = dir_ / "new" / "deeper";
+    const auto result = RunInProcess(
+        {"batch", "fall", "--out", destination.string(), "--textures", textures().string(), "--list", list().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "1 fall textures written to " + destination.string() + "; 0 listed names not found\n");
+    EXPECT_EQ(FilesIn(destination),
+              (std::map<std::string, Bytes>{
+                  {"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp", season::Season::Fall, 12)}}));
+}
+
+// A dry run says what the run would write, replace, not find and refuse, and writes nothing: no result, no folder,
+// and the temporary files of killed runs stay.
+TEST_F(BatchCommand, ADryRunSaysWhatWouldBeDoneAndWritesNothing)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", Texture(20));
+    WriteBytes(textures() / "010205f1.bmp", Texture(30));
+    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n090909s9.bmp\n..\n0102\n010205f1.bmp\n");
+    WriteText(out() / "010204f1.bmp", "an older result");
+    WriteText(out() / ".010203f1.bmp.tmp-a1B2c3", "left by a killed run");
+    // Its result would be the texture itself, through the link.
+    fs::create_symlink(textures() / "010205f1.bmp", out() / "010205f1.bmp");
+    const fs::path fresh = dir_ / "new" / "deeper";
+    const std::string skipped = "not found 090909s9.bmp\n"
+                                "refused ..\\n: it reaches outside its folder\n"
+                                "not found 0102\\n\n";
+    const struct {
+        const char *title;
+        fs::path destination;
+        std::string out;
+    } cases[] = {
+        {"into a folder with results", out(),
+         "write " + (out() / "010203f1.bmp").string() + "\nreplace " + (out() / "010204f1.bmp").string() + "\n" +
+             skipped + "refused 010205f1.bmp: its result would be the texture itself\n" +
+             "dry run: 2 fall textures would be written to " + out().string() +
+             ", 1 of them replacing a file; 2 listed names not found; 2 names refused\n"},
+        {"into a folder not made yet", fresh,
+         "write " + (fresh / "010203f1.bmp").string() + "\nwrite " + (fresh / "010204f1.bmp").string() + "\n" +
+             skipped + "write " + (fresh / "010205f1.bmp").string() + "\n" +
+             "dry run: 3 fall textures would be written to " + fresh.string() +
+             ", 0 of them replacing a file; 2 listed names not found; 1 names refused\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto before = testing::FolderSnapshot(dir_.path());
+        const auto result = RunInProcess({"batch", "fall", "--dry-run", "--out", c.destination.string(), "--textures",
+                                          textures().string(), "--list", list().string()});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(testing::FolderSnapshot(dir_.path()), before);
+        EXPECT_FALSE(fs::exists(dir_ / "new"));
+    }
+}
+
+#ifndef _WIN32
+
+// The read end of a pipe that holds the text and has no writer left, as a finished process substitution leaves it.
+int PipeHolding(const std::string &text)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    const bool written = write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(ends[1]);
+    if (!written) {
+        close(ends[0]);
+        return -1;
+    }
+    return ends[0];
+}
+
+// Gives this process's standard input the open file while the object lives.
+class StandardInputFrom {
+public:
+    explicit StandardInputFrom(int file) : saved_(dup(STDIN_FILENO))
+    {
+        dup2(file, STDIN_FILENO);
+        close(file);
+    }
+    ~StandardInputFrom()
+    {
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+    }
+    StandardInputFrom(const StandardInputFrom &) = delete;
+    StandardInputFrom &operator=(const StandardInputFrom &) = delete;
+
+private:
+    int saved_;
+};
+
+// Where a list comes from when it is no regular file named on the command line.
+enum class ListFrom { ProcessSubstitution, FifoWithAWriter, StandardInputPipe, StandardInputFile };
+
+struct PipedList {
+    const char *name;
+    ListFrom from;
+};
+
+class BatchCommandPipedList : public BatchCommand, public ::testing::WithParamInterface<PipedList> {};
+
+TEST_P(BatchCommandPipedList, IsReadToItsEnd)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", Texture(20));
+    const std::string text = "010203s1.bmp\n090909s9.bmp\n010204s1.bmp\n";
+    std::vector<std::string> words{"batch", "winter", "--out", out().string(), "--textures", textures().string(),
+                                   "--list"};
+    testing::ProcessResult result;
+    switch (GetParam().from) {
+    case ListFrom::ProcessSubstitution: {
+        const int pipe = PipeHolding(text);
+        ASSERT_GE(pipe, 0);
+        words.push_back("/dev/fd/" + std::to_string(pipe));
+        result = RunInProcess(words);
+        close(pipe);
+        break;
+    }
+    case ListFrom::FifoWithAWriter: {
+        const fs::path fifo = dir_ / "fifo";
+        if (!testing::MakeFifo(fifo))
+            GTEST_SKIP() << "no named pipe can be made in a folder here";
+        // A writer that is there before the run opens the list, and goes once the run has read all it wrote.
+        const int writer = open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        // A run that never reads does not hang the test: the writer goes after a while all the same.
+        std::thread closer([writer] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            int pending = 1;
+            while (ioctl(writer, FIONREAD, &pending) == 0 && pending > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            close(writer);
+        });
+        words.push_back(fifo.string());
+        result = RunInProcess(words);
+        closer.join();
+        break;
+    }
+    case ListFrom::StandardInputPipe:
+    case ListFrom::StandardInputFile: {
+        int input = -1;
+        if (GetParam().from == ListFrom::StandardInputPipe) {
+            input = PipeHolding(text);
+        } else {
+            WriteText(list(), text);
+            input = open(list().c_str(), O_RDONLY);
+        }
+        ASSERT_GE(input, 0);
+        const StandardInputFrom redirected(input);
+        words.push_back("-");
+        result = RunInProcess(words);
+        break;
+    }
+    }
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "2 winter textures written to " + out().string() + "; 1 listed names not found\n");
+    EXPECT_EQ(FilesIn(out()).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, BatchCommandPipedList,
+                         ::testing::Values(PipedList{"ProcessSubstitution", ListFrom::ProcessSubstitution},
+                                           PipedList{"FifoWithAWriter", ListFrom::FifoWithAWriter},
+                                           PipedList{"StandardInputPipe", ListFrom::StandardInputPipe},
+                                           PipedList{"StandardInputFile", ListFrom::StandardInputFile}),
+                         testing::RowName());
+
+// A FIFO that nobody writes into is not waited for: it is an empty list, and the run says so.
+TEST_F(BatchCommand, AFifoWithoutAWriterIsAnEmptyList)
+{
+    if (!testing::MakeFifo(dir_ / "fifo"))
+        GTEST_SKIP() << "no named pipe can be made in a folder here";
+    const auto result = RunInProcess({"batch", "winter", "--out", out().string(), "--textures", textures().string(),
+                                      "--list", (dir_ / "fifo").string()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "hoarvale: warning: the texture list '" + (dir_ / "fifo").string() + "' is empty\n");
+    EXPECT_EQ(result.out, "0 winter textures written to " + out().string() + "; 0 listed names not found\n");
+}
+
+// A writer that never stops is read for the pieces a run takes, and no further.
+TEST_F(BatchCommand, AnEndlessPipeIsReadForThePiecesARunTakes)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    // The writer learns that nobody reads any more from a failed write, not from a signal.
+    const auto previous = signal(SIGPIPE, SIG_IGN);
+    std::thread writer([write = ends[1]] {
+        const std::string line = "010203s1.bmp\n";
+        while (::write(write, line.data(), line.size()) > 0) {
+        }
+        close(write);
+    });
+    const auto result = RunInProcess({"batch", "winter", "--out", out().string(), "--textures", textures().string(),
+                                      "--list", "/dev/fd/" + std::to_string(ends[0])});
+    close(ends[0]);
+    writer.join();
+    signal(SIGPIPE, previous);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
+}
+
+TEST_F(BatchCommand, StandardInputThatIsADeviceIsRefused)
+{
+    const int device = open("/dev/null", O_RDONLY);
+    ASSERT_GE(device, 0);
+    const StandardInputFrom redirected(device);
+    const auto result =
+        RunInProcess({"batch", "winter", "--out", out().string(), "--textures", textures().string(), "--list", "-"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "hoarvale: cannot read the texture list '-': not a regular file or a pipe\n");
+}
+
+#endif
 
 // Every line of the list is counted once, as written (files, however often listed), not found or refused; blank
 // lines name nothing.

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "cli/cli_test_support.h"
 #include "platform/files/replacement_file.h"
+#include "season/texture_rewrite.h"
 #include "support/bytes.h"
 #include "support/hive_test_files.h"
 #include "support/loop_device.h"
@@ -110,6 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "@/nowhere/out.bmp",
                      "No such file"},
         UnusableFile{"TargetIsTheSource", {"convert", "fall", "12", "@/in.bmp", "@/in.bmp"}, "@/in.bmp", "source file"},
+        // A name too short for the season letter has no season name to be written under.
+        UnusableFile{
+            "NoSeasonNameBesideTheSource", {"convert", "fall", "12", "@/in.bmp"}, "@/in.bmp", "no season name"},
+        UnusableFile{"NoSeasonNameInAFolder", {"convert", "fall", "12", "@/in.bmp", "@"}, "@/in.bmp", "no season name"},
         UnusableFile{
             "SourceIsADevice", {"convert", "fall", "12", "/dev/zero", "@/out.bmp"}, "/dev/zero", "not a regular file"},
         UnusableFile{
@@ -250,8 +260,7 @@ TEST_P(ConvertWrongUsage, IsRejectedWithExitTwo)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ConvertWrongUsage,
     ::testing::Values(WrongUsage{"NoCommand", {}}, WrongUsage{"UnknownCommand", {"paint"}},
-                      WrongUsage{"ConvertAlone", {"convert"}},
-                      WrongUsage{"NoTarget", {"convert", "winter", "70", "@/in.bmp"}},
+                      WrongUsage{"ConvertAlone", {"convert"}}, WrongUsage{"NoSource", {"convert", "winter", "70"}},
                       WrongUsage{"UnknownSeason", {"convert", "spring", "70", "@/in.bmp", "@/out.bmp"}},
                       WrongUsage{"NumberAsAWord", {"convert", "winter", "seventy", "@/in.bmp", "@/out.bmp"}},
                       WrongUsage{"Fraction", {"convert", "winter", "70.5", "@/in.bmp", "@/out.bmp"}},
@@ -263,6 +272,179 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongUsage{"ExtraArgument", {"convert", "winter", "70", "@/in.bmp", "@/out.bmp", "extra"}},
                       WrongUsage{"UnknownOption", {"convert", "--force", "winter", "70", "@/in.bmp", "@/out.bmp"}}),
     testing::RowName());
+
+// The fall variant of SnowyTexture at 12, which draws no snow.
+Bytes FallResult()
+{
+    Bytes result = SnowyTexture();
+    season::SnowGenerator snow;
+    season::RewriteTextureBytes(result, season::Season::Fall, 12, snow);
+    return result;
+}
+
+// Every file below the folder, by its path inside it.
+std::vector<std::string> FilesBelow(const std::filesystem::path &folder)
+{
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            files.push_back(entry.path().lexically_relative(folder).generic_string());
+    std::ranges::sort(files);
+    return files;
+}
+
+// Where the result goes for each form of the target; "@" stands for the test's folder, which holds the texture
+// Texture/010203s1.bmp and an empty folder out.
+struct TargetForm {
+    const char *name;
+    std::vector<std::string> arguments;
+    std::string result;  // Inside the test's folder.
+};
+
+class ConvertTargetForm : public ConvertCommand, public ::testing::WithParamInterface<TargetForm> {};
+
+TEST_P(ConvertTargetForm, PutsTheResultWhereTheTargetSays)
+{
+    std::filesystem::create_directories(dir_ / "Texture");
+    std::filesystem::create_directories(dir_ / "out");
+    WriteBytes(dir_ / "Texture" / "010203s1.bmp", SnowyTexture());
+    const auto result = Run(InFolder(dir_.path(), GetParam().arguments));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> expected{"Texture/010203s1.bmp", GetParam().result};
+    std::ranges::sort(expected);
+    EXPECT_EQ(FilesBelow(dir_.path()), expected) << "the result and nothing else beside the texture";
+    EXPECT_EQ(ReadBytes(dir_ / GetParam().result), FallResult());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ConvertTargetForm,
+    ::testing::Values(
+        TargetForm{"NoneBesideTheSource", {"convert", "fall", "12", "@/Texture/010203s1.bmp"}, "Texture/010203f1.bmp"},
+        TargetForm{"AFolder", {"convert", "fall", "12", "@/Texture/010203s1.bmp", "@/out"}, "out/010203f1.bmp"},
+        TargetForm{"AFolderWithADelimiterAfterIt",
+                   {"convert", "fall", "12", "@/Texture/010203s1.bmp", "@/out/"},
+                   "out/010203f1.bmp"},
+        TargetForm{"AFile", {"convert", "fall", "12", "@/Texture/010203s1.bmp", "@/out/mine.bmp"}, "out/mine.bmp"}),
+    testing::RowName());
+
+// The season name of a texture that carries the season letter already is the texture itself, which no form of the
+// target writes over.
+TEST_F(ConvertCommand, NoTargetFormWritesOverTheSource)
+{
+    WriteBytes(dir_ / "010203f1.bmp", SnowyTexture());
+    for (const std::vector<std::string> &target : {std::vector<std::string>{}, std::vector<std::string>{At("")}}) {
+        std::vector<std::string> arguments{"convert", "fall", "12", At("010203f1.bmp")};
+        arguments.insert(arguments.end(), target.begin(), target.end());
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 1) << ::testing::PrintToString(arguments);
+        EXPECT_NE(result.err.find("it is the source file itself"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "010203f1.bmp"), SnowyTexture());
+    EXPECT_EQ(FilesBelow(dir_.path()), std::vector<std::string>{"010203f1.bmp"});
+}
+
+#ifndef _WIN32
+
+// A target that cannot be replaced: a device, a pipe, or a link to one, or a link through which the system names one
+// of the program's open files (/proc/PID/fd/N, where /dev/stdout leads).
+enum class Straight { LinkToDevNull, Fifo, LinkToFifo, LinkToAnOpenFile, LinkToAFileOpenForAppending };
+
+struct StraightTarget {
+    const char *name;
+    Straight kind;
+};
+
+class ConvertStraightTarget : public ConvertCommand, public ::testing::WithParamInterface<StraightTarget> {};
+
+// Written straight into, never renamed over: the link stays, and nothing is made beside it.
+TEST_P(ConvertStraightTarget, IsWrittenIntoAndNothingIsMadeBesideIt)
+{
+    WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    const Straight kind = GetParam().kind;
+    const bool fifo = kind == Straight::Fifo || kind == Straight::LinkToFifo;
+    const bool openFile = kind == Straight::LinkToAnOpenFile || kind == Straight::LinkToAFileOpenForAppending;
+    const std::filesystem::path pipe = dir_ / "pipe", file = dir_ / "file.bmp";
+    const std::string earlier = kind == Straight::LinkToAFileOpenForAppending ? "kept" : "";
+    int reader = -1, opened = -1;
+    if (fifo) {
+        if (!testing::MakeFifo(pipe))
+            GTEST_SKIP() << "no named pipe can be made in a folder here";
+        // Open before the program writes, so that it finds a reader; the result fits in the pipe's buffer.
+        reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+    }
+    if (openFile) {
+        testing::WriteText(file, earlier);
+        opened = open(file.c_str(), kind == Straight::LinkToAFileOpenForAppending ? O_WRONLY | O_APPEND : O_WRONLY);
+        ASSERT_GE(opened, 0);
+    }
+    std::filesystem::path target = dir_ / "out.bmp";
+    switch (kind) {
+    case Straight::LinkToDevNull:
+        std::filesystem::create_symlink("/dev/null", target);
+        break;
+    case Straight::Fifo:
+        target = pipe;
+        break;
+    case Straight::LinkToFifo:
+        std::filesystem::create_symlink(pipe, target);
+        break;
+    case Straight::LinkToAnOpenFile:
+    case Straight::LinkToAFileOpenForAppending:
+        std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(opened), target);
+        break;
+    }
+    const auto before = FilesBelow(dir_.path());
+
+    const auto result = Run({"convert", "fall", "12", At("in.bmp"), target.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(FilesBelow(dir_.path()), before);
+    if (target != pipe) {
+        EXPECT_TRUE(std::filesystem::is_symlink(target));
+    }
+    const Bytes expected = FallResult();
+    if (fifo) {
+        Bytes received(expected.size() + 1);
+        const auto count = read(reader, received.data(), received.size());
+        close(reader);
+        received.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        EXPECT_EQ(received, expected);
+    }
+    if (openFile) {
+        close(opened);
+        Bytes whole(earlier.begin(), earlier.end());
+        whole.insert(whole.end(), expected.begin(), expected.end());
+        EXPECT_EQ(ReadBytes(file), whole) << "written through the open file, what it held before kept";
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "in.bmp"), SnowyTexture());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ConvertStraightTarget,
+    ::testing::Values(StraightTarget{"LinkToDevNull", Straight::LinkToDevNull}, StraightTarget{"Fifo", Straight::Fifo},
+                      StraightTarget{"LinkToFifo", Straight::LinkToFifo},
+                      StraightTarget{"LinkToAnOpenFile", Straight::LinkToAnOpenFile},
+                      StraightTarget{"LinkToAFileOpenForAppending", Straight::LinkToAFileOpenForAppending}),
+    testing::RowName());
+
+// The source held open for appending and named through the system's link to that open file is still the source.
+TEST_F(ConvertCommand, ALinkToTheSourceOpenForAppendingIsTheSource)
+{
+    WriteBytes(dir_ / "in.bmp", SnowyTexture());
+    const int opened = open((dir_ / "in.bmp").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(opened, 0);
+    std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(opened), dir_ / "out.bmp");
+    const auto result = Run({"convert", "fall", "12", At("in.bmp"), At("out.bmp")});
+    close(opened);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("it is the source file itself"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadBytes(dir_ / "in.bmp"), SnowyTexture());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "out.bmp"));
+}
+
+#endif
 
 TEST_F(ConvertCommand, DoubleDashLetsANameStartWithDashes)
 {
@@ -276,7 +458,7 @@ TEST_F(ConvertCommand, HelpAndVersion)
 {
     const auto help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("convert winter|fall N SOURCE TARGET"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("convert winter|fall N SOURCE [TARGET]"), std::string::npos) << help.out;
 
     const auto commandHelp = Run({"convert", "--help"});
     EXPECT_EQ(commandHelp.exitCode, 0);

@@ -9,6 +9,7 @@
 
 #include "cli/cli_test_support.h"
 #include "platform/base/sysutils.h"
+#include "season/texture_rewrite.h"
 #include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/isolated_user_folders.h"
@@ -85,6 +86,42 @@ TEST(HoarvaleProcessSnow, EveryRunStartsTheSequenceAfresh)
         ASSERT_GE(out.size(), expected.size());
         EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected) << target;
     }
+}
+
+// "-" is standard output, and a link that leads to it through the system's links to the program's open files (as
+// /dev/stdout does) is written through it: with the output sent to a file, the file holds the result, the link
+// stays and nothing is made beside it.
+TEST(HoarvaleProcessConvert, WritesToStandardOutputThroughADashOrALinkToIt)
+{
+    testing::TempDir dir;
+    testing::WriteBytes(dir / "010203s1.bmp", testing::SnowyTexture());
+    Bytes expected = testing::SnowyTexture();
+    season::SnowGenerator snow;
+    season::RewriteTextureBytes(expected, season::Season::Fall, 12, snow);
+    std::vector<std::string> targets{"-"};
+    std::vector<std::string> files{"010203s1.bmp", "captured.bmp"};
+#ifndef _WIN32
+    std::filesystem::create_symlink("/proc/self/fd/1", dir / "stdout");
+    targets.push_back((dir / "stdout").string());
+    files.push_back("stdout");
+#endif
+    for (const std::string &target : targets) {
+        SCOPED_TRACE(target);
+        const auto result = testing::RunProcess(testing::BuildPath(testing::build::kHoarvaleCli),
+                                                {"convert", "fall", "12", (dir / "010203s1.bmp").string(), target},
+                                                dir / "captured.bmp");
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(testing::ReadBytes(dir / "captured.bmp"), expected);
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        EXPECT_EQ(names, files);
+    }
+#ifndef _WIN32
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "stdout"));
+#endif
 }
 
 // Hidden files in the folder: a temporary file left behind would be one.

@@ -73,7 +73,7 @@ TEST_P(Completion, OffersWhatTheWordBeingCompletedCanBe)
     EXPECT_FALSE(std::filesystem::exists(folder_ / "ran"));
 }
 
-const std::set<std::string> kBatchOptions{"--out", "--textures", "--list", "--winter", "--fall", "--help"};
+const std::set<std::string> kBatchOptions{"--out", "--textures", "--list", "--winter", "--fall", "--dry-run", "--help"};
 const std::set<std::string> kEverything{"my textures", "out", "Kestrune.txt", "summer 1.bmp", "two\nlines.bmp"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"BatchOutIsAFolder", {"hoarvale", "batch", "winter", "--out", ""}, {"my textures", "out"}},
         CompletionCase{"BatchTexturesIsAFolder", {"hoarvale", "batch", "--textures", "m"}, {"my textures"}},
         CompletionCase{"BatchListIsAFile", {"hoarvale", "batch", "fall", "--list", "K"}, {"Kestrune.txt"}},
+        CompletionCase{"BatchListMayBeStandardInput", {"hoarvale", "batch", "fall", "--list", "-"}, {"-"}},
+        CompletionCase{"BatchDryRun", {"hoarvale", "batch", "fall", "--d"}, {"--dry-run"}},
+        CompletionCase{
+            "ConvertTargetMayBeStandardOutput", {"hoarvale", "convert", "fall", "-5", "summer 1.bmp", "-"}, {"-"}},
         CompletionCase{"BatchNumberIsTyped", {"hoarvale", "batch", "fall", "--winter", ""}, {}},
         CompletionCase{"BatchSeasonAfterAnOptionsValue", {"hoarvale", "batch", "--out", "out", ""}, {"winter", "fall"}},
         CompletionCase{"ListFolder", {"hoarvale", "list", ""}, {"my textures", "out"}},

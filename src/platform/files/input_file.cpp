@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -38,51 +40,133 @@ InputFile NotAFile(bool folder)
                    folder ? std::make_error_code(std::errc::is_a_directory) : std::error_code());
 }
 
+#ifdef _WIN32
+bool Takes(unsigned short mode, Readable readable)
+{
+    return (mode & _S_IFMT) == _S_IFREG || (readable == Readable::RegularFileOrPipe && (mode & _S_IFMT) == _S_IFIFO);
+}
+#else
+bool Takes(mode_t mode, Readable readable)
+{
+    return S_ISREG(mode) || (readable == Readable::RegularFileOrPipe && S_ISFIFO(mode));
+}
+#endif
+
+// The handle as a file, or why not; the handle is closed either way when the file cannot be made.
+InputFile FromHandle(int handle)
+{
+#ifdef _WIN32
+    File file(_fdopen(handle, "rb"));
+#else
+    File file(fdopen(handle, "rb"));
+#endif
+    if (!file) {
+        const std::error_code reason = LastError();
+#ifdef _WIN32
+        _close(handle);
+#else
+        close(handle);
+#endif
+        return Refused(FileFault::Unreadable, reason);
+    }
+    return {std::move(file), std::nullopt, {}, 0};
+}
+
+// Checks what an open file reads from and keeps it when the reader takes it. A FIFO opened without waiting is made
+// to wait for its writers' bytes from here on.
+InputFile Take(InputFile opened, std::uintmax_t maxBytes, Readable readable, bool openedWithoutWaiting)
+{
+    if (opened.fault)
+        return opened;
+#ifdef _WIN32
+    static_cast<void>(openedWithoutWaiting);
+    struct _stat64 status {};
+    if (_fstat64(_fileno(opened.file.get()), &status) != 0)
+        return Refused(FileFault::Unreadable, LastError());
+    const bool pipe = (status.st_mode & _S_IFMT) == _S_IFIFO;
+    const bool folder = (status.st_mode & _S_IFMT) == _S_IFDIR;
+#else
+    const int handle = fileno(opened.file.get());
+    struct stat status {};
+    if (fstat(handle, &status) != 0)
+        return Refused(FileFault::Unreadable, LastError());
+    const bool pipe = S_ISFIFO(status.st_mode);
+    const bool folder = S_ISDIR(status.st_mode);
+    if (pipe && openedWithoutWaiting) {
+        const int flags = fcntl(handle, F_GETFL);
+        if (flags < 0 || fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            return Refused(FileFault::Unreadable, LastError());
+    }
+#endif
+    if (!Takes(status.st_mode, readable))
+        return NotAFile(folder);
+    if (!pipe && static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+        return Refused(FileFault::TooLarge);
+    // Unbuffered: the blocks read are large already, and a second buffer would only add a copy.
+    std::setvbuf(opened.file.get(), nullptr, _IONBF, 0);
+    opened.size = pipe ? 0 : static_cast<std::uintmax_t>(status.st_size);
+    return opened;
+}
+
 }  // namespace
 
-InputFile OpenInputFile(const std::filesystem::path &path, std::uintmax_t maxBytes)
+InputFile OpenInputFile(const std::filesystem::path &path, std::uintmax_t maxBytes, Readable readable)
 {
     errno = 0;
 #ifdef _WIN32
     // Windows opens no folder and no device by a file's path as a file, so the path is looked at first.
     std::error_code status;
     const std::filesystem::file_status kind = std::filesystem::status(path, status);
-    if (!status && kind.type() != std::filesystem::file_type::regular)
+    const bool pipeTaken = readable == Readable::RegularFileOrPipe && kind.type() == std::filesystem::file_type::fifo;
+    if (!status && kind.type() != std::filesystem::file_type::regular && !pipeTaken)
         return NotAFile(kind.type() == std::filesystem::file_type::directory);
     File file(_wfopen(path.c_str(), L"rb"));
-    struct _stat64 opened {};
-    if (!file || _fstat64(_fileno(file.get()), &opened) != 0)
+    if (!file)
         return NotOpened(LastError());
-    const bool regular = (opened.st_mode & _S_IFMT) == _S_IFREG;
+    return Take({std::move(file), std::nullopt, {}, 0}, maxBytes, readable, false);
 #else
-    // Opening a device can act on it (a tape rewinds, a modem line rises), so only what is a regular file by its
-    // path is opened at all; the check on the opened file catches one swapped in since.
+    // Opening a device can act on it (a tape rewinds, a modem line rises), so only what is a regular file (or a pipe
+    // the reader takes) by its path is opened at all; the check on the opened file catches one swapped in since.
+    // Nothing waits: a FIFO that no program writes into opens at once, and reads as empty.
     struct stat named {};
     if (stat(path.c_str(), &named) != 0)
         return NotOpened(LastError());
-    if (!S_ISREG(named.st_mode))
+    if (!Takes(named.st_mode, readable))
         return NotAFile(S_ISDIR(named.st_mode));
     const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (handle < 0)
         return NotOpened(LastError());
-    File file(fdopen(handle, "rb"));
-    if (!file) {
-        const std::error_code reason = LastError();
-        close(handle);
-        return Refused(FileFault::Unreadable, reason);
-    }
-    struct stat opened {};
-    if (fstat(handle, &opened) != 0)
-        return Refused(FileFault::Unreadable, LastError());
-    const bool regular = S_ISREG(opened.st_mode);
+    return Take(FromHandle(handle), maxBytes, readable, true);
 #endif
-    if (!regular)
-        return Refused(FileFault::NotAFile);
-    if (static_cast<std::uintmax_t>(opened.st_size) > maxBytes)
-        return Refused(FileFault::TooLarge);
-    // Unbuffered: the blocks read are large already, and a second buffer would only add a copy.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return {std::move(file), std::nullopt, {}, static_cast<std::uintmax_t>(opened.st_size)};
+}
+
+InputFile OpenStandardInput(std::uintmax_t maxBytes, Readable readable)
+{
+    errno = 0;
+#ifdef _WIN32
+    const int handle = _dup(_fileno(stdin));
+    if (handle < 0)
+        return NotOpened(LastError());
+    // Bytes as they come: the list's own rules read CR LF as LF.
+    _setmode(handle, _O_BINARY);
+#else
+    // A handle of its own, so that closing it leaves the program's standard input as it was.
+    const int handle = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (handle < 0)
+        return NotOpened(LastError());
+#endif
+    return Take(FromHandle(handle), maxBytes, readable, false);
+}
+
+const char *NotReadableReason(Readable readable)
+{
+    switch (readable) {
+    case Readable::RegularFile:
+        return "not a regular file";
+    case Readable::RegularFileOrPipe:
+        return "not a regular file or a pipe";
+    }
+    return "not a regular file";
 }
 
 std::optional<FileFault> ReadFirst(InputFile &source, std::size_t count, std::vector<std::uint8_t> &bytes)

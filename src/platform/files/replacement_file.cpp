@@ -69,9 +69,7 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
         Fail(BlockDeviceError());
         return;
     case replacement::StandingFile::Kind::WrittenInto:
-        file_ = replacement::OpenStraight(destination_);
-        if (file_ < 0)
-            Fail(errno);
+        BeginStraight(standing);
         return;
     case replacement::StandingFile::Kind::Nothing:
         file_ = replacement::CreateUnnamed(destination_.parent_path(), newFileMode);
@@ -100,6 +98,24 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : d
         return;
     }
     temporary_ = std::move(*temporary);
+}
+
+ReplacementFile::ReplacementFile(const OpenFile &open) : destination_(open.shownAs)
+{
+    const replacement::StandingFile standing = replacement::LookAtOpenFile(open.descriptor);
+    replaced_ = standing.identity;
+    if (standing.kind == replacement::StandingFile::Kind::BlockDevice)
+        Fail(BlockDeviceError());
+    else
+        BeginStraight(standing);
+}
+
+void ReplacementFile::BeginStraight(const replacement::StandingFile &standing)
+{
+    file_ = standing.descriptor ? replacement::DuplicateStraight(*standing.descriptor)
+                                : replacement::OpenStraight(destination_);
+    if (file_ < 0)
+        Fail(errno);
 }
 
 ReplacementFile::~ReplacementFile()

@@ -13,22 +13,36 @@
 // Writing a file without ever leaving half of it where a good one was.
 namespace hoarvale::platform {
 
+namespace replacement {
+struct StandingFile;
+}
+
 // A new file that takes the place of its destination only once it is complete. The bytes go to a temporary file
 // in the destination's folder, which Commit renames over the destination. When anything fails, or the object goes
 // without Commit, the temporary file is removed and the destination stays exactly as it was. Where the system allows,
 // a new destination's temporary file has no name at all until Commit links it under the destination's. A link at the
 // destination is replaced, never written through. A destination that is a character device or a pipe (such as
 // /dev/null or a terminal) cannot be replaced and is written straight into. A block device, or a link to one, is
-// refused with BlockDeviceError: a disk or partition is never written over as if it were a file. While the object
-// lives it holds its temporary file, so that RemoveLeftoverReplacementsIn leaves it alone.
+// refused with BlockDeviceError: a disk or partition is never written over as if it were a file. A link through
+// which the system names the program's own open files (/dev/stdout with the output sent to a file) is written
+// through that open file, never replaced. While the object lives it holds its temporary file, so that
+// RemoveLeftoverReplacementsIn leaves it alone.
 class ReplacementFile {
 public:
     // Whether Commit waits until the data and the rename are on the disk.
     enum class Durability { Buffered, Synced };
+    // A file the program holds open, such as its standard output (1), written straight into through a handle of its
+    // own, and the name messages give it.
+    struct OpenFile {
+        int descriptor = -1;
+        std::filesystem::path shownAs;
+    };
 
     // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
     // less the process's umask; one that exists keeps its permissions.
     explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666);
+    // Writes straight into the open file: nothing is made, renamed or replaced. A block device is refused.
+    explicit ReplacementFile(const OpenFile &open);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile &) = delete;
     ReplacementFile &operator=(const ReplacementFile &) = delete;
@@ -53,6 +67,8 @@ public:
     bool Commit(Durability durability = Durability::Buffered);
 
 private:
+    // Begins writing straight into a device, a pipe or an open file, as the look found it.
+    void BeginStraight(const replacement::StandingFile &standing);
     // Holds the unnamed file and links it under a temporary name, as a file made with a name is held.
     bool NameUnnamed();
     // Writes all the bytes where the file stands or, given an offset, over what was written from there on.

@@ -30,10 +30,22 @@ struct StandingFile {
     Kind kind = Kind::Replaceable;
     // None where nothing stood or the system does not tell.
     std::optional<FileIdentity> identity;
+    // For WrittenInto: the program's own open file that the destination leads to, written through a handle of its
+    // own rather than opened again; none for a device or pipe opened by its path.
+    std::optional<int> descriptor;
 };
 
-// One look at what stands at the destination now.
+// One look at what stands at the destination now. A link that leads through the system's links to the program's
+// own open files (/dev/stdout and /dev/fd/N on Linux) is written into through that open file, never replaced: the
+// link is the system's, and opening it again could cut short a file the program appends to.
 StandingFile LookAtDestination(const std::filesystem::path &destination);
+
+// The same look at a file the program holds open, such as its standard output: always WrittenInto, but a block
+// device.
+StandingFile LookAtOpenFile(int descriptor);
+
+// A handle of its own on an open file, to write straight into in bytes as they are; -1 where it cannot be made.
+int DuplicateStraight(int descriptor);
 
 // Whether the file at `path` is what LookAtDestination saw at the destination, through any link or spelling.
 bool WasStanding(const std::filesystem::path &destination, const std::optional<FileIdentity> &identity,

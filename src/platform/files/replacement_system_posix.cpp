@@ -15,20 +15,84 @@ namespace hoarvale::platform::replacement {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// How many links a path may pass through, as the kernel allows.
+constexpr int kMaxLinks = 40;
+
+// The program's open file that a link leads to through /proc/PID/fd, where /dev/stdout, /dev/stderr and /dev/fd/N
+// lead; none for a path that is no link or leads elsewhere.
+std::optional<int> OwnDescriptorBehind(const fs::path &destination)
+{
+    fs::path hop = destination;
+    for (int link = 0; link < kMaxLinks; ++link) {
+        struct stat named {};
+        if (lstat(hop.c_str(), &named) != 0 || !S_ISLNK(named.st_mode))
+            return std::nullopt;
+        // Asked each time: a forked child has a number of its own.
+        const fs::path ownFolder = "/proc/" + std::to_string(getpid()) + "/fd";
+        std::error_code error;
+        const fs::path folder = fs::canonical(hop.has_parent_path() ? hop.parent_path() : fs::path("."), error);
+        if (!error && folder == ownFolder) {
+            const std::string number = hop.filename().string();
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9)
+                return std::nullopt;
+            return std::stoi(number);
+        }
+        const fs::path next = fs::read_symlink(hop, error);
+        if (error)
+            return std::nullopt;
+        hop = next.is_absolute() ? next : hop.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+StandingFile StandingOf(const struct stat &existing)
+{
+    const FileIdentity identity(existing.st_dev, existing.st_ino);
+    if (S_ISREG(existing.st_mode))
+        return {StandingFile::Kind::Replaceable, identity, std::nullopt};
+    if (S_ISDIR(existing.st_mode))
+        return {StandingFile::Kind::Folder, identity, std::nullopt};
+    if (S_ISBLK(existing.st_mode))
+        return {StandingFile::Kind::BlockDevice, identity, std::nullopt};
+    return {StandingFile::Kind::WrittenInto, identity, std::nullopt};
+}
+
+}  // namespace
+
 // A folder cannot be replaced, a block device is never written, a character device or pipe is written into.
 StandingFile LookAtDestination(const fs::path &destination)
 {
     struct stat existing {};
     if (stat(destination.c_str(), &existing) != 0)
-        return {errno == ENOENT ? StandingFile::Kind::Nothing : StandingFile::Kind::Replaceable, std::nullopt};
-    const FileIdentity identity(existing.st_dev, existing.st_ino);
-    if (S_ISREG(existing.st_mode))
-        return {StandingFile::Kind::Replaceable, identity};
-    if (S_ISDIR(existing.st_mode))
-        return {StandingFile::Kind::Folder, identity};
-    if (S_ISBLK(existing.st_mode))
-        return {StandingFile::Kind::BlockDevice, identity};
-    return {StandingFile::Kind::WrittenInto, identity};
+        return {errno == ENOENT ? StandingFile::Kind::Nothing : StandingFile::Kind::Replaceable, std::nullopt,
+                std::nullopt};
+    StandingFile standing = StandingOf(existing);
+    // Only a regular file behind such a link could be replaced by mistake; a device or pipe is written into anyway.
+    if (standing.kind == StandingFile::Kind::Replaceable) {
+        standing.descriptor = OwnDescriptorBehind(destination);
+        if (standing.descriptor)
+            standing.kind = StandingFile::Kind::WrittenInto;
+    }
+    return standing;
+}
+
+StandingFile LookAtOpenFile(int descriptor)
+{
+    struct stat existing {};
+    if (fstat(descriptor, &existing) != 0)
+        return {StandingFile::Kind::WrittenInto, std::nullopt, descriptor};
+    StandingFile standing = StandingOf(existing);
+    if (standing.kind != StandingFile::Kind::BlockDevice)
+        standing.kind = StandingFile::Kind::WrittenInto;
+    standing.descriptor = descriptor;
+    return standing;
+}
+
+int DuplicateStraight(int descriptor)
+{
+    return fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
 }
 
 // The look taken at the start settles it for a new destination, which has no identity.

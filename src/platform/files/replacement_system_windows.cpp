@@ -33,8 +33,23 @@ StandingFile LookAtDestination(const fs::path &destination)
 {
     std::error_code ignored;
     if (fs::is_directory(destination, ignored))
-        return {StandingFile::Kind::Folder, std::nullopt};
-    return {StandingFile::Kind::Replaceable, std::nullopt};
+        return {StandingFile::Kind::Folder, std::nullopt, std::nullopt};
+    return {StandingFile::Kind::Replaceable, std::nullopt, std::nullopt};
+}
+
+// Windows tells nothing of an open file here; what it is takes the bytes as they come.
+StandingFile LookAtOpenFile(int descriptor)
+{
+    return {StandingFile::Kind::WrittenInto, std::nullopt, descriptor};
+}
+
+// The handle writes bytes as they are: the C run-time would otherwise turn each line feed into CR LF.
+int DuplicateStraight(int descriptor)
+{
+    const int file = _dup(descriptor);
+    if (file >= 0)
+        _setmode(file, _O_BINARY);
+    return file;
 }
 
 // Windows gives no identity at the start, so the destination as it is now is compared.
