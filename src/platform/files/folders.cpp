@@ -115,6 +115,20 @@ std::vector<std::string> ListFiles(const std::string &folder, std::string_view m
         error);
 }
 
+std::vector<std::string> ListFilesNamed(const std::string &folder, const std::string &name)
+{
+    std::error_code error;
+    std::vector<std::string> names = ListFiles(folder, "*", error);
+    std::erase_if(names, [&name](const std::string &listed) { return !SameText(listed, name); });
+    if (error && names.empty()) {
+        std::error_code ignored;
+        const fs::path file = fs::path(folder.empty() ? "." : folder) / name;
+        if (fs::is_regular_file(file, ignored) && !name.starts_with('.'))
+            names.push_back(name);
+    }
+    return names;
+}
+
 bool SameFile(const fs::path &a, const fs::path &b)
 {
     std::error_code error;

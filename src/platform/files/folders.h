@@ -23,6 +23,10 @@ std::vector<std::string> ListFiles(const std::string &folder, std::string_view m
 // The same, with the reason in error when the folder cannot be read to its end.
 std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code &error);
 
+// The visible files of a folder whose names are the name in any letter case, sorted. A folder that can be entered
+// but not listed still holds the file of the name itself when there is one, as opening it by its path finds it.
+std::vector<std::string> ListFilesNamed(const std::string &folder, const std::string &name);
+
 // Whether two paths name one existing file, reached through links or hard links alike; false when either does not
 // exist or cannot be examined, so a target not yet written is never its source.
 bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);

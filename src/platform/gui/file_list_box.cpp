@@ -145,8 +145,7 @@ void TFileListBox::ReadFileNames()
         const QScopedValueRollback quiet(selectingInCode_, true);
         clear();
         if (maskIsName_) {
-            names_ = ListFiles(directory_, "*");
-            std::erase_if(names_, [this](const std::string &name) { return !SameText(name, mask_); });
+            names_ = ListFilesNamed(directory_, mask_);
         } else {
             names_ = ListFiles(directory_, mask_);
         }

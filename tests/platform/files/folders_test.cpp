@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "platform/base/paths.h"
@@ -76,6 +81,54 @@ TEST(Folders, ListVisibleEntriesSortedAndFilesByMask)
     EXPECT_EQ(ListSubfolders(folder.path().string()), (Names{"010104s1.bmp", "Alpha", "zeta"}));
     EXPECT_TRUE(ListFiles((folder / "absent").string(), "*").empty());
 }
+
+TEST(Folders, FilesNamedInAnyCase)
+{
+    testing::TempDir temp;
+    for (const char *name : {"010101S1.BMP", "010102s1.bmp", ".010101s1.bmp"})
+        testing::WriteText(temp / name, "x");
+    fs::create_directories(temp / "010103s1.bmp");
+    const std::string folder = temp.path().string();
+    EXPECT_EQ(ListFilesNamed(folder, "010101s1.bmp"), Names{"010101S1.BMP"});
+    EXPECT_TRUE(ListFilesNamed(folder, "010103s1.bmp").empty()) << "a folder is no file";
+    EXPECT_TRUE(ListFilesNamed(folder, ".010101s1.bmp").empty()) << "hidden";
+    EXPECT_TRUE(ListFilesNamed(folder + "/absent", "010101s1.bmp").empty());
+}
+
+#ifndef _WIN32
+// A folder that can be entered but not listed still holds the file a path names. Root lists every folder, so the
+// look is taken by an unprivileged user in a child process when the tests run as root.
+TEST(Folders, FilesNamedInAFolderThatCannotBeListed)
+{
+    testing::TempDir temp;
+    const fs::path locked = temp / "locked";
+    fs::create_directories(locked);
+    testing::WriteText(locked / "010101s1.bmp", "x");
+    fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                fs::perms::others_exec);
+    fs::permissions(locked / "010101s1.bmp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                                 fs::perms::others_read);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        std::error_code error;
+        const bool unlistable = ListFiles(locked.string(), "*", error).empty() && error;
+        const bool found = ListFilesNamed(locked.string(), "010101s1.bmp") == Names{"010101s1.bmp"};
+        const bool nothingElse = ListFilesNamed(locked.string(), "010102s1.bmp").empty();
+        _exit(!unlistable ? 2 : (found && nothingElse) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(locked, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "the child could not drop its privileges";
+    ASSERT_NE(WEXITSTATUS(status), 2) << "the folder could be listed after all";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file the path names was not found";
+}
+#endif
 
 TEST(Folders, PathPartsInTheListsForm)
 {
