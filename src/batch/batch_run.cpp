@@ -3,6 +3,7 @@
 #include <optional>
 #include <system_error>
 
+#include "batch/backup_run.h"
 #include "batch/texture_list.h"
 #include "platform/base/paths.h"
 #include "platform/files/replacement_file.h"
@@ -29,6 +30,12 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
                      BatchHost &host)
 {
     BatchReport report;
+    BackupRun backups(host.BackupStore(), season);
+    const texture_file::ResultPlacement placement{
+        true, [&backups](const std::filesystem::path &destination) { return backups.Keep(destination); }};
+    // The leftover temporary files of the destination folder, looked for once while it stays the same.
+    std::optional<platform::LeftoverReplacements> leftovers;
+    std::string leftoversFolder;
     TextureList list(listFile);
     if (!list.IsOpen())
         report.listProblem = list.Problem();
@@ -74,27 +81,28 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
             ++report.refused;
             continue;
         }
-        const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
+        const std::string destinationFolder = host.DestinationFolder();
+        const std::string destination = platform::JoinPathAlwaysDelimited(destinationFolder, *seasonName);
+        if (!leftovers || leftoversFolder != destinationFolder) {
+            leftovers.emplace(destinationFolder);
+            leftoversFolder = destinationFolder;
+        }
+        leftovers->RemoveFor(destination);
         // Never write over the texture just read, whatever the list and the folders say.
-        const std::error_code written = selection.WriteResult(season, destination);
+        const std::error_code written = selection.WriteResult(season, destination, placement);
+        backups.Settle(destination, !written);
         if (written == texture_file::TextureItselfError()) {
             ++report.refused;
+            continue;
+        }
+        if (written == platform::NotAFileError() || written == platform::ReadOnlyError()) {
+            ++report.refused;
+            host.Refused(destination, written);
             continue;
         }
         host.Wrote(destination, written);
     }
     return report;
-}
-
-bool IsResultName(std::string_view name, season::Season season)
-{
-    return name.size() <= kNameLength && season::SeasonTextureName(name, season) == name;
-}
-
-void RemoveLeftoverResults(const std::filesystem::path &folder, season::Season season)
-{
-    platform::RemoveLeftoverReplacementsIn(folder,
-                                           [season](std::string_view name) { return IsResultName(name, season); });
 }
 
 }  // namespace hoarvale::batch

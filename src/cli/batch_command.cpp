@@ -108,9 +108,6 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     for (const std::optional<std::string> &folder : {options.textures, options.out})
         if (folder && !std::filesystem::is_directory(*folder, error))
             return ReportFailure(err, "'" + *folder + "' is not a folder");
-    // The temporary files that killed runs of this season left in the folder go before this run adds its own.
-    batch::RemoveLeftoverResults(*options.out, *options.season);
-
     CommandLineBatchHost host(starting.textureFolder, *options.out, starting.numbers, err);
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
     batch::TextureSelection selection(snow, texture_file::Holding::Front);

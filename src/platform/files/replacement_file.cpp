@@ -13,16 +13,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class ReplacementFault { BlockDevice = 1, SourceEnded };
+enum class ReplacementFault { BlockDevice = 1, SourceEnded, NotAFile, ReadOnly };
 
 class ReplacementCategory final : public std::error_category {
 public:
     const char *name() const noexcept override { return "replacement file"; }
     std::string message(int fault) const override
     {
-        return static_cast<ReplacementFault>(fault) == ReplacementFault::BlockDevice
-                   ? "a block device is never written"
-                   : "the source file was cut short while it was copied";
+        switch (static_cast<ReplacementFault>(fault)) {
+        case ReplacementFault::BlockDevice:
+            return "a block device is never written";
+        case ReplacementFault::SourceEnded:
+            return "the source file was cut short while it was copied";
+        case ReplacementFault::NotAFile:
+            return "not a regular file; only a file is ever replaced here";
+        case ReplacementFault::ReadOnly:
+            return "the file is read-only and is never replaced";
+        }
+        return "unknown fault";
     }
 };
 
@@ -55,12 +63,25 @@ std::optional<fs::path> TakeTemporaryName(const fs::path &destination, Take take
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : destination_(std::move(destination))
+ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts)
+    : destination_(std::move(destination))
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
-    // device or pipe is written into.
+    // device or pipe is written into. Only that look decides, so nothing put there since is written through.
     const replacement::StandingFile standing = replacement::LookAtDestination(destination_);
     replaced_ = standing.identity;
+    replacesAFile_ = standing.kind == replacement::StandingFile::Kind::Replaceable && standing.exists;
+    if (accepts == Accepts::FilesOnly) {
+        using Kind = replacement::StandingFile::Kind;
+        if (standing.kind != Kind::Nothing && standing.kind != Kind::Replaceable) {
+            Fail(NotAFileError());
+            return;
+        }
+        if (standing.readOnly) {
+            Fail(ReadOnlyError());
+            return;
+        }
+    }
     switch (standing.kind) {
     case replacement::StandingFile::Kind::Folder:
         Fail(EISDIR);
@@ -224,6 +245,16 @@ std::error_code BlockDeviceError()
 std::error_code SourceEndedError()
 {
     return ReplacementError(ReplacementFault::SourceEnded);
+}
+
+std::error_code NotAFileError()
+{
+    return ReplacementError(ReplacementFault::NotAFile);
+}
+
+std::error_code ReadOnlyError()
+{
+    return ReplacementError(ReplacementFault::ReadOnly);
 }
 
 std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,15 +22,19 @@ namespace hoarvale::platform {
 // destination is replaced, never written through. A destination that is a character device or a pipe (such as
 // /dev/null or a terminal) cannot be replaced and is written straight into. A block device, or a link to one, is
 // refused with BlockDeviceError: a disk or partition is never written over as if it were a file. While the object
-// lives it holds its temporary file, so that RemoveLeftoverReplacementsIn leaves it alone.
+// lives it holds its temporary file, so that LeftoverReplacements leaves it alone.
 class ReplacementFile {
 public:
     // Whether Commit waits until the data and the rename are on the disk.
     enum class Durability { Buffered, Synced };
+    // What may stand at the destination. FilesOnly takes only nothing or a regular file that its owner may write, or
+    // a link to one; anything else fails with NotAFileError or ReadOnlyError, and nothing is written.
+    enum class Accepts { AnyWritable, FilesOnly };
 
     // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
     // less the process's umask; one that exists keeps its permissions.
-    explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666);
+    explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666,
+                             Accepts accepts = Accepts::AnyWritable);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile &) = delete;
     ReplacementFile &operator=(const ReplacementFile &) = delete;
@@ -38,6 +44,8 @@ public:
     // Whether what stood at the destination when this began is the file at `path`, through any link or spelling:
     // the one look the constructor took settles it for a new destination.
     bool Replaces(const std::filesystem::path &path) const;
+    // Whether a file stood at the destination when this began, which Commit replaces.
+    bool ReplacesAFile() const { return replacesAFile_; }
 
     // Appends the bytes; false once anything failed.
     bool Write(std::span<const std::uint8_t> bytes);
@@ -67,6 +75,7 @@ private:
     bool unnamed_ = false;
     // What stood at the destination when this began (device and file number); none when nothing did.
     std::optional<std::pair<std::uintmax_t, std::uintmax_t>> replaced_;
+    bool replacesAFile_ = false;
     // Whether anything was written yet.
     bool begun_ = false;
     int file_ = -1;
@@ -77,6 +86,11 @@ private:
 
 // The failure of a destination that is a block device.
 std::error_code BlockDeviceError();
+
+// The failures of a destination that takes files only: something else stands there, or a file its owner may not
+// write (on Windows, a file with the read-only attribute).
+std::error_code NotAFileError();
+std::error_code ReadOnlyError();
 
 // The failure of a copy whose source file ended before the bytes it was to give: it was cut short since it was read.
 std::error_code SourceEndedError();
@@ -89,9 +103,18 @@ std::error_code ReplaceFileContents(const std::filesystem::path &destination, st
 // running writer still holds stays.
 void RemoveLeftoverReplacements(const std::filesystem::path &destination);
 
-// The same in the folder for every destination whose name is chosen (a long name as its temporary files keep it,
-// cut after 240 bytes); nothing else in the folder is touched.
-void RemoveLeftoverReplacementsIn(const std::filesystem::path &folder,
-                             const std::function<bool(std::string_view name)> &chosen);
+// The same for many destinations in one folder, which is looked through once: what the folder holds of the shape
+// the writers' temporary files have is noted at the start, and a destination's are removed when asked for.
+class LeftoverReplacements {
+public:
+    explicit LeftoverReplacements(const std::filesystem::path &folder);
+
+    // Removes the leftover temporary files of this destination in the folder; nothing else is touched.
+    void RemoveFor(const std::filesystem::path &destination);
+
+private:
+    // The temporary files found, by the destination name they keep.
+    std::multimap<std::string, std::filesystem::path, std::less<>> found_;
+};
 
 }  // namespace hoarvale::platform

@@ -30,6 +30,10 @@ struct StandingFile {
     Kind kind = Kind::Replaceable;
     // None where nothing stood or the system does not tell.
     std::optional<FileIdentity> identity;
+    // Whether something was seen standing there.
+    bool exists = false;
+    // A regular file its owner may not write, or on Windows one with the read-only attribute.
+    bool readOnly = false;
 };
 
 // One look at what stands at the destination now.
@@ -80,7 +84,7 @@ void HoldUnnamed(int file, int &lock);
 // Gives the file without a name a name; fails with EEXIST when the name is taken.
 bool LinkUnnamed(int file, const std::filesystem::path &name);
 
-// Removes a temporary file that no writer holds.
+// Removes a temporary file that no writer holds, under a lock of any kind.
 void RemoveIfLeftover(const std::filesystem::path &path);
 
 }  // namespace hoarvale::platform::replacement

@@ -28,13 +28,16 @@ bool Seek(int file, std::uintmax_t offset)
 
 }  // namespace
 
-// Windows writes no device or pipe through a replacement, so only a folder is told apart.
+// Windows writes no device or pipe through a replacement, so only a folder is told apart, and a file's read-only
+// attribute.
 StandingFile LookAtDestination(const fs::path &destination)
 {
-    std::error_code ignored;
-    if (fs::is_directory(destination, ignored))
-        return {StandingFile::Kind::Folder, std::nullopt};
-    return {StandingFile::Kind::Replaceable, std::nullopt};
+    const DWORD attributes = GetFileAttributesW(destination.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {StandingFile::Kind::Replaceable, std::nullopt};
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return {StandingFile::Kind::Folder, std::nullopt, true};
+    return {StandingFile::Kind::Replaceable, std::nullopt, true, (attributes & FILE_ATTRIBUTE_READONLY) != 0};
 }
 
 // Windows gives no identity at the start, so the destination as it is now is compared.
