@@ -1,5 +1,6 @@
 #include "batch/backup_run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -144,8 +145,9 @@ void BackupRun::Settle(const fs::path &destination, bool replaced)
 
 std::error_code BackupRun::Begin(const fs::path &folder)
 {
+    errno = 0;
     if (!MakeStore(store_))
-        return std::make_error_code(std::errc::permission_denied);
+        return {errno != 0 ? errno : EACCES, std::generic_category()};
     const RunTime time = Now();
     const std::string base = time.stamp + "-" + std::string(season::SeasonName(season_));
     std::error_code error;

@@ -187,8 +187,7 @@ void KeepOnlyRemaining(const fs::path &runFolder, const BackupRunRecord &record,
         fs::remove_all(runFolder, ignored);
         return;
     }
-    platform::ReplaceFileContents(ManifestOf(runFolder), manifest, platform::ReplacementFile::Durability::Synced,
-                                  0600);
+    platform::ReplaceFileContents(ManifestOf(runFolder), manifest, platform::ReplacementFile::Durability::Synced, 0600);
 }
 
 }  // namespace
@@ -263,7 +262,7 @@ void PruneBackupRuns(const fs::path &store, BackupLimits limits)
 }
 
 std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &store, std::optional<std::string_view> run,
-                                                         bool force)
+                                                          bool force)
 {
     const std::vector<BackupRunRecord> runs = ListBackupRuns(store);
     if (runs.empty())

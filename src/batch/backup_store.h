@@ -72,7 +72,7 @@ struct RestoreReport {
 // place of what stands there now, and removes them from the run; a run emptied so goes. A file whose destination
 // holds anything but what the run wrote is left as it is unless `force`. A message when there is no such run.
 std::variant<RestoreReport, std::string> RestoreBackupRun(const std::filesystem::path &store,
-                                                         std::optional<std::string_view> run, bool force);
+                                                          std::optional<std::string_view> run, bool force);
 
 // The manifest of a run folder and the folder its files are kept in.
 std::filesystem::path ManifestOf(const std::filesystem::path &runFolder);

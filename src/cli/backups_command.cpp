@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
@@ -6,10 +8,32 @@
 #include "batch/backup_store.h"
 #include "cli/commands.h"
 #include "cli/printable.h"
-#include "platform/base/file_fault.h"
 #include "settings/backups_folder.h"
 
 namespace hoarvale::cli {
+
+namespace {
+
+// A size for people to read at a glance: bytes below a KiB, else one decimal of the largest unit that fits.
+std::string RoundedSizeText(std::uintmax_t bytes)
+{
+    constexpr const char *kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    double size = static_cast<double>(bytes);
+    const char *unit = kUnits[0];
+    for (const char *larger : kUnits) {
+        unit = larger;
+        size /= 1024;
+        if (size < 1024)
+            break;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", size, unit);
+    return text;
+}
+
+}  // namespace
 
 int RunBackupsCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
@@ -25,8 +49,9 @@ int RunBackupsCommand(Arguments arguments, std::ostream &out, std::ostream &err,
         return kExitDone;
     }
     for (const batch::BackupRunRecord &run : runs)
-        out << run.name << "  " << run.time << "  " << run.files.size() << (run.files.size() == 1 ? " file" : " files")
-            << ", " << platform::ByteSizeText(run.bytes) << "  " << Printable(run.folder) << "\n";
+        out << Printable(run.name) << "  " << Printable(run.time) << "  " << run.files.size()
+            << (run.files.size() == 1 ? " file" : " files") << ", " << RoundedSizeText(run.bytes) << "  "
+            << Printable(run.folder) << "\n";
     return kExitDone;
 }
 
@@ -72,7 +97,7 @@ int RunRestoreCommand(Arguments arguments, std::ostream &out, std::ostream &err,
             break;
         }
     }
-    out << putBack << (putBack == 1 ? " file" : " files") << " of " << report.run << " put back in "
+    out << putBack << (putBack == 1 ? " file" : " files") << " of " << Printable(report.run) << " put back in "
         << Printable(report.folder);
     if (changed > 0)
         out << "; " << changed << " changed since the run, left as they are";

@@ -530,8 +530,7 @@ const DestinationCase kDestinationCases[] = {
          fs::create_symlink(elsewhere / "pipe", at);
      },
      false},
-    {"LinkToCharacterDevice", [](const fs::path &at, const fs::path &) { fs::create_symlink("/dev/null", at); },
-     false},
+    {"LinkToCharacterDevice", [](const fs::path &at, const fs::path &) { fs::create_symlink("/dev/null", at); }, false},
     // Making a device node takes root.
     {"CharacterDevice",
      [](const fs::path &at, const fs::path &) {
@@ -584,17 +583,15 @@ TEST_P(BatchDestinations, AreRefusedWhenTheyAreNoWritableFile)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BatchDestinations, ::testing::ValuesIn(kDestinationCases), testing::RowName());
 
+#ifndef _WIN32
 // (device, file number) of a file, which a hard link shares.
 std::pair<std::uintmax_t, std::uintmax_t> IdentityOf(const fs::path &file)
 {
-#ifdef _WIN32
-    return {0, fs::hard_link_count(file)};
-#else
     struct stat status {};
     stat(file.c_str(), &status);
     return {status.st_dev, status.st_ino};
-#endif
 }
+#endif
 
 // Each file a run replaces is kept, linked rather than copied, with its size in the run's manifest; a destination
 // the run wrote already is not kept again; a restore puts the files back and empties the run.
@@ -606,7 +603,9 @@ TEST(BatchBackups, KeepsWhatARunReplacesAndPutsItBack)
     WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n010203s1.bmp\n");
     WriteText(dir / "out" / "010203w1.bmp", "the user's own");
     WriteText(dir / "out" / "010205w1.bmp", "an older set");
+#ifndef _WIN32
     const auto identity = IdentityOf(dir / "out" / "010203w1.bmp");
+#endif
 
     FolderHost host(dir.path(), dir / "out");
     RunFresh(dir / "list.txt", season::Season::Winter, host);
@@ -672,9 +671,9 @@ TEST(BatchRun, RemovesOnlyItsOwnResultsLeftoverTemporaries)
     WriteText(dir / "list.txt", "010203s1.bmp\n");
     const fs::path out = dir / "out";
     const std::vector<std::string> stale{".010203w1.bmp.tmp-a1B2c3", ".010203w1.bmp.tmp-zzzzzz"};
-    const std::vector<std::string> kept{".notes_w.txt.tmp-abcdef", ".aaaaaaw.tmp-abcdef", ".090909w9.bmp.tmp-zzzzzz",
-                                        ".010203w1.bmp.tmp-abcde",  ".010203w1.bmp.tmp-abc_ef", ".010203f1.bmp.tmp-abcdef",
-                                        ".010203w1.bmp.tmp-flockd", ".010203w1.bmp.tmp-posixl"};
+    const std::vector<std::string> kept{
+        ".notes_w.txt.tmp-abcdef",  ".aaaaaaw.tmp-abcdef",      ".090909w9.bmp.tmp-zzzzzz", ".010203w1.bmp.tmp-abcde",
+        ".010203w1.bmp.tmp-abc_ef", ".010203f1.bmp.tmp-abcdef", ".010203w1.bmp.tmp-flockd", ".010203w1.bmp.tmp-posixl"};
     for (const auto &name : stale)
         WriteText(out / name, "left by a killed run");
     for (const auto &name : kept)

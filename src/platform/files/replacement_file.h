@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <string>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
