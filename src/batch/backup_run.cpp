@@ -87,13 +87,17 @@ std::error_code BackupRun::Keep(const fs::path &destination)
 {
     pending_.reset();
     std::error_code error;
-    const fs::path folder = fs::absolute(destination, error).parent_path();
-    if (error)
-        return NotKeptError(error);
-    if (runFolder_.empty() || folder != destinationFolder_) {
-        End();
-        if (const std::error_code begun = Begin(folder))
-            return NotKeptError(begun);
+    // The folder as given is made absolute only when it changes: a run keeps many files of one folder.
+    if (runFolder_.empty() || destination.parent_path() != givenFolder_) {
+        const fs::path folder = fs::absolute(destination, error).parent_path();
+        if (error)
+            return NotKeptError(error);
+        if (runFolder_.empty() || folder != destinationFolder_) {
+            End();
+            if (const std::error_code begun = Begin(folder))
+                return NotKeptError(begun);
+        }
+        givenFolder_ = destination.parent_path();
     }
     const std::string name = destination.filename().string();
     pending_ = name;
@@ -185,6 +189,7 @@ void BackupRun::End()
     }
     runFolder_.clear();
     destinationFolder_.clear();
+    givenFolder_.clear();
     kept_.clear();
     pending_.reset();
 }

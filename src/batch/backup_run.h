@@ -40,6 +40,8 @@ private:
     season::Season season_;
     BackupLimits limits_;
     std::filesystem::path destinationFolder_;
+    // The destination folder as the run names it.
+    std::filesystem::path givenFolder_;
     std::filesystem::path runFolder_;
     std::ofstream manifest_;
     // The files kept in this run folder, by name, with their sizes.

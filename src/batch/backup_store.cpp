@@ -6,6 +6,10 @@
 #include <fstream>
 #include <map>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "platform/base/paths.h"
 #include "platform/files/input_file.h"
 #include "platform/files/replacement_file.h"
@@ -123,13 +127,8 @@ std::optional<BackupRunRecord> ReadManifest(const fs::path &runFolder)
     }
     if (record.folder.empty())
         return std::nullopt;
-    std::error_code error;
-    for (fs::directory_iterator entry(KeptFilesOf(runFolder), error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::error_code ignored;
-        if (entry->is_regular_file(ignored))
-            record.bytes += entry->file_size(ignored);
-    }
+    for (const KeptFile &file : record.files)
+        record.bytes += file.size;
     return record;
 }
 
@@ -216,6 +215,16 @@ std::string ManifestFileLine(const KeptFile &file)
 
 std::optional<KeptFile> ResultOf(const fs::path &path)
 {
+#ifndef _WIN32
+    // One look where the system gives both at once: a run asks this of every result it writes.
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    KeptFile file;
+    file.resultSize = static_cast<std::uintmax_t>(status.st_size);
+    file.resultTime = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return file;
+#else
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(path, error)))
         return std::nullopt;
@@ -226,6 +235,7 @@ std::optional<KeptFile> ResultOf(const fs::path &path)
         return std::nullopt;
     result.resultTime = static_cast<std::int64_t>(time.time_since_epoch().count());
     return result;
+#endif
 }
 
 std::vector<BackupRunRecord> ListBackupRuns(const fs::path &store)

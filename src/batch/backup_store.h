@@ -39,7 +39,7 @@ struct BackupRunRecord {
     std::string season;  // The season's name.
     std::string folder;  // The destination folder.
     std::vector<KeptFile> files;
-    std::uintmax_t bytes = 0;  // What the run's folder holds, as the store counts it for pruning.
+    std::uintmax_t bytes = 0;  // The sizes of its files added up, as the store counts it for pruning.
 };
 
 // The runs in the store, oldest first. A folder without a manifest the store wrote is none.
