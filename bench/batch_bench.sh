@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the batch run of both seasons over the summer samples beside the floor (a plain copy of the summer set, once
-# per season), a user's alternative (a Pillow script doing the same palette rewrite of both seasons) and the window's
+# per season), the same run over a folder that holds its results already (each replaced and kept first), a user's
+# alternative (a Pillow script doing the same palette rewrite of both seasons) and the window's
 # two buttons offscreen, all in one run on the same files, and prints the ratios. They take turns within each round,
 # so a busy moment of a shared machine falls on all of them alike; the best and the median round of each are shown.
 #
@@ -23,6 +24,7 @@ trap 'rm -rf "$work"' EXIT
 # Every setting is named on the command line, but keep the run away from the real user's folders and Wine prefix all
 # the same, with the folders the tests use.
 export XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg XDG_RUNTIME_DIR=$work/runtime XDG_CACHE_HOME=$work/cache
+export XDG_DATA_HOME=$work/data
 export HOME=$work/home WINEPREFIX=$work/wine
 mkdir -p "$work/summer" "$HOME" "$WINEPREFIX" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 list=$work/Kestrune.txt
@@ -77,6 +79,27 @@ if ((outputs != 2 * count)); then
   exit 1
 fi
 
+# The output folder holding both seasons' results already and no kept runs, so that every result of the next run
+# replaces one and keeps it first, and no run is pruned; then the run, in microseconds.
+replacing_both() {
+  fresh_out
+  hoarvale_both
+  rm -rf "$XDG_DATA_HOME/hoarvale" && sync
+  local start end
+  start=$(date +%s%N)
+  hoarvale_both
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+
+# Checks that such a run kept every file it replaced: one a season for every listed texture.
+replacing_both >/dev/null
+kept=$(find "$XDG_DATA_HOME/hoarvale/backups" -path '*/files/*' -type f | wc -l)
+if ((kept != 2 * count)); then
+  echo "batch_bench: hoarvale kept $kept replaced results, not $((2 * count))" >&2
+  exit 1
+fi
+
 # The window's own timing of its two runs, in microseconds.
 window_both() {
   fresh_out
@@ -84,9 +107,10 @@ window_both() {
 }
 
 # Every round's time of each, in microseconds.
-hoarvale_times=() floor_times=() pillow_times=() window_times=()
+hoarvale_times=() replacing_times=() floor_times=() pillow_times=() window_times=()
 for ((round = 0; round < rounds; round++)); do
   hoarvale_times+=("$(time_of hoarvale_both)")
+  replacing_times+=("$(replacing_both)")
   floor_times+=("$(time_of copy_twice)")
   if [[ -n $with_pillow ]]; then pillow_times+=("$(time_of pillow_both)"); fi
   if [[ -n $window_run ]]; then window_times+=("$(window_both)"); fi
@@ -103,7 +127,7 @@ summarise() {
   median[$1]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 }
     END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
 }
-for name in hoarvale floor pillow window; do summarise "$name"; done
+for name in hoarvale replacing floor pillow window; do summarise "$name"; done
 
 row() {
   printf '  %-30s %8.1f ms %8.1f ms%s\n' "$1" "$(ratio "${best[$2]}" 1000)" "$(ratio "${median[$2]}" 1000)" "${3:-}"
@@ -113,6 +137,7 @@ compared() { echo "best $(ratio "${best[$1]}" "${best[$2]}"), median $(ratio "${
 echo "$count summer textures, both seasons, $rounds rounds:"
 printf '  %-30s %11s %11s\n' "" best median
 row "hoarvale batch winter + fall" hoarvale
+row "the same, replacing $((2 * count)) results" replacing " (each kept first)"
 row "cp -r twice (the floor)" floor
 if [[ -n $with_pillow ]]; then
   row "Pillow script" pillow
@@ -121,6 +146,7 @@ if [[ -n $window_run ]]; then
   row "window, both buttons" window " (the two runs alone, offscreen, no start-up)"
 fi
 echo "  hoarvale / floor:  $(compared hoarvale floor) (goal: at most 1.25)"
+echo "  replacing / floor: $(compared replacing floor) (goal: at most 1.4)"
 if [[ -n $with_pillow ]]; then
   echo "  Pillow / hoarvale: $(compared pillow hoarvale) (goal: at least 2)"
 else

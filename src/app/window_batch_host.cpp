@@ -5,6 +5,7 @@
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
+#include "settings/backups_folder.h"
 
 namespace hoarvale::app {
 
@@ -26,6 +27,11 @@ season::SeasonNumbers WindowBatchHost::Numbers()
     return window_.Numbers();
 }
 
+std::filesystem::path WindowBatchHost::BackupStore()
+{
+    return settings::BackupsFolder();
+}
+
 void WindowBatchHost::Selected(const batch::TextureSelection &selection, season::Season season, bool converted)
 {
     if (converted) {
@@ -44,6 +50,14 @@ void WindowBatchHost::Wrote(const std::string &destination, std::error_code erro
     if (unwritten_++ == 0) {
         folder_ = platform::ExtractFileDir(destination);
         firstReason_ = error.message();
+    }
+}
+
+void WindowBatchHost::Refused(const std::string &destination, std::error_code reason)
+{
+    if (unwritten_++ == 0) {
+        folder_ = platform::ExtractFileDir(destination);
+        firstReason_ = platform::ExtractFileName(destination) + ": " + reason.message();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -21,8 +22,11 @@ public:
     // The window's destination folder, or the folder its destination list shows when it has none.
     std::string DestinationFolder() override;
     season::SeasonNumbers Numbers() override;
+    std::filesystem::path BackupStore() override;
     void Selected(const batch::TextureSelection &selection, season::Season season, bool converted) override;
     void Wrote(const std::string &destination, std::error_code error) override;
+    // A destination refused for what stands there counts among the results not written, and is named.
+    void Refused(const std::string &destination, std::error_code reason) override;
 
     // What the box after the run says: how many results were not written to which folder, and the first reason;
     // none when every result was written.

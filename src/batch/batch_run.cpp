@@ -3,6 +3,7 @@
 #include <optional>
 #include <system_error>
 
+#include "batch/backup_run.h"
 #include "batch/texture_list.h"
 #include "platform/base/paths.h"
 #include "platform/files/replacement_file.h"
@@ -35,6 +36,16 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
 BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection &selection, BatchHost &host)
 {
     BatchReport report;
+    // A host that only tells what a run would do keeps nothing, prunes nothing and removes no leftovers.
+    const bool writes = host.WritesResults();
+    std::optional<BackupRun> backups;
+    if (writes)
+        backups.emplace(host.BackupStore(), season);
+    const texture_file::ResultPlacement placement{
+        true, [&backups](const std::filesystem::path &destination) { return backups->Keep(destination); }};
+    // The leftover temporary files of the destination folder, looked for once while it stays the same.
+    std::optional<platform::LeftoverReplacements> leftovers;
+    std::string leftoversFolder;
     if (!list.IsOpen())
         report.listProblem = list.Problem();
     for (int pass = 0; pass < kListPasses; ++pass) {
@@ -84,28 +95,32 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             host.Refused(*name, Refusal::NoSeasonLetter);
             continue;
         }
-        const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
+        const std::string destinationFolder = host.DestinationFolder();
+        const std::string destination = platform::JoinPathAlwaysDelimited(destinationFolder, *seasonName);
+        if (writes) {
+            if (!leftovers || leftoversFolder != destinationFolder) {
+                leftovers.emplace(destinationFolder);
+                leftoversFolder = destinationFolder;
+            }
+            leftovers->RemoveFor(destination);
+        }
         // Never write over the texture just read, whatever the list and the folders say.
-        const std::error_code written = host.WriteResult(selection, season, destination);
+        const std::error_code written = host.WriteResult(selection, season, destination, placement);
+        if (backups)
+            backups->Settle(destination, !written);
         if (written == texture_file::TextureItselfError()) {
             ++report.refused;
             host.Refused(*name, Refusal::IsTheTexture);
             continue;
         }
+        if (written == platform::NotAFileError() || written == platform::ReadOnlyError()) {
+            ++report.refused;
+            host.Refused(destination, written);
+            continue;
+        }
         host.Wrote(destination, written);
     }
     return report;
-}
-
-bool IsResultName(std::string_view name, season::Season season)
-{
-    return name.size() <= kNameLength && season::SeasonTextureName(name, season) == name;
-}
-
-void RemoveLeftoverResults(const std::filesystem::path &folder, season::Season season)
-{
-    platform::RemoveLeftoverReplacementsIn(folder,
-                                           [season](std::string_view name) { return IsResultName(name, season); });
 }
 
 }  // namespace hoarvale::batch

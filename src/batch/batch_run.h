@@ -35,6 +35,8 @@ public:
     virtual std::string DestinationFolder() = 0;
     // The numbers of the next selection's conversions.
     virtual season::SeasonNumbers Numbers() = 0;
+    // Where the files that results replace are kept (see BackupRun).
+    virtual std::filesystem::path BackupStore() = 0;
 
     // A listed file that is there but cannot be read; the run goes on.
     virtual void Unreadable(const platform::FileError &) {}
@@ -48,12 +50,18 @@ public:
     // Writes the selected texture's season result to the destination (TextureSelection::WriteResult); a host that
     // only says what a run would do writes nothing, and answers as the write would.
     virtual std::error_code WriteResult(const TextureSelection &selection, season::Season season,
-                                        const std::string &destination)
+                                        const std::string &destination, const texture_file::ResultPlacement &placement)
     {
-        return selection.WriteResult(season, destination);
+        return selection.WriteResult(season, destination, placement);
     }
+    // Whether WriteResult writes: a run whose host only tells what it would do keeps no backups and removes no
+    // leftover temporary files.
+    virtual bool WritesResults() const { return true; }
     // A result was written to the destination, or failed to be (error set); the run goes on either way.
     virtual void Wrote(const std::string & /*destination*/, std::error_code /*error*/) {}
+    // A result was not written because of what stands at its destination (the reason says what); it is counted
+    // as refused and the run goes on.
+    virtual void Refused(const std::string & /*destination*/, std::error_code /*reason*/) {}
 };
 
 // Every piece of the list read is counted once, under the first of these that holds for it; only blank lines, which
@@ -70,27 +78,21 @@ struct BatchReport {
     int missing = 0;
     int unreadable = 0;  // Listed files that exist but do not open.
     // Names that would leave their folder or are too short for the season letter, and destinations that are the
-    // texture itself.
+    // texture itself, anything but a regular file (or a link to one), or a file its owner may not write.
     int refused = 0;
 };
 
 // Runs the season's batch over the texture list: up to 294 pieces of the list, each naming a texture in the
 // texture folder that is selected and whose season result is written to the destination folder under its name with
-// the season letter (SeasonTextureName), replacing a file there once complete. A texture that cannot be selected
-// (other than one missing or unreadable) ends the run, with the results written before it kept. Folders and names are
-// joined as they are, with a delimiter between them (platform::JoinPathAlwaysDelimited). A list that cannot be opened
-// does nothing.
+// the season letter (SeasonTextureName), replacing a file there once complete. Only nothing or a regular file its
+// owner may write (or a link to one) is replaced, and a file replaced is kept first in the host's backup store (see
+// BackupRun): a result whose file cannot be kept is not written. Before a result is written, the temporary files that
+// killed writers left for it go. A texture that cannot be selected (other than one missing or unreadable) ends the
+// run, with the results written before it kept. Folders and names are joined as they are, with a delimiter between
+// them (platform::JoinPathAlwaysDelimited). A list that cannot be opened does nothing.
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host);
 // The same over a list opened by the caller, such as one on standard input.
 BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection &selection, BatchHost &host);
-
-// Whether a file name is one that a run of the season writes a result under: the season name of a listed name
-// (the name it is itself), at most kNameLength characters long.
-bool IsResultName(std::string_view name, season::Season season);
-
-// Removes the temporary files that killed runs of the season left in the destination folder, before a run adds its
-// own; a file that a running writer holds stays, and nothing else is touched.
-void RemoveLeftoverResults(const std::filesystem::path &folder, season::Season season);
 
 }  // namespace hoarvale::batch

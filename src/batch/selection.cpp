@@ -85,9 +85,10 @@ std::span<const std::uint8_t> TextureSelection::Result(season::Season season) co
     return results_.at(season::SeasonIndex(season));
 }
 
-std::error_code TextureSelection::WriteResult(season::Season season, const std::string &destination) const
+std::error_code TextureSelection::WriteResult(season::Season season, const std::string &destination,
+                                              const texture_file::ResultPlacement &placement) const
 {
-    if (const auto failed = texture_.WriteResult(Result(season), destination))
+    if (const auto failed = texture_.WriteResult(Result(season), destination, placement))
         return failed->reason;
     return {};
 }

@@ -58,10 +58,11 @@ public:
     // The bytes held of the texture and of a result: all of them when holding whole textures.
     std::span<const std::uint8_t> Texture() const { return texture_.Held(); }
     std::span<const std::uint8_t> Result(season::Season season) const;
-    // Writes the whole result in the destination's place (see platform::ReplacementFile); empty when it worked.
-    // A destination that is the selected texture itself, through any link or spelling, is never written over and
-    // fails with texture_file::TextureItselfError.
-    std::error_code WriteResult(season::Season season, const std::string &destination) const;
+    // Writes the whole result in the destination's place (see platform::ReplacementFile) as the placement says;
+    // empty when it worked. A destination that is the selected texture itself, through any link or spelling, is
+    // never written over and fails with texture_file::TextureItselfError.
+    std::error_code WriteResult(season::Season season, const std::string &destination,
+                                const texture_file::ResultPlacement &placement = {}) const;
 
     // Forgets the selection; the next one converts whatever it names.
     void Clear();

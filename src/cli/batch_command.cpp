@@ -130,8 +130,6 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
         std::filesystem::create_directories(destination, error);
         if (error)
             return ReportFailure(err, "cannot create the folder '" + destination + "': " + error.message());
-        // The temporary files that killed runs of this season left in the folder go before this run adds its own.
-        batch::RemoveLeftoverResults(destination, *options.season);
     }
 
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.

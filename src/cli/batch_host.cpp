@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "platform/base/sysutils.h"
+#include "settings/backups_folder.h"
 
 namespace hoarvale::cli {
 
@@ -14,6 +15,16 @@ CommandLineBatchHost::CommandLineBatchHost(std::string textureFolder, std::strin
       numbers_(numbers),
       err_(err)
 {
+}
+
+std::filesystem::path CommandLineBatchHost::BackupStore()
+{
+    return settings::BackupsFolder();
+}
+
+void CommandLineBatchHost::Refused(const std::string &destination, std::error_code reason)
+{
+    ReportWarning(err_, "'" + destination + "' is not replaced: " + reason.message());
 }
 
 void CommandLineBatchHost::Unreadable(const platform::FileError &error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
@@ -11,8 +12,8 @@
 namespace hoarvale::cli {
 
 // The batch passes without a window: results go to the folder given, nothing is painted, and what the window leaves
-// unsaid is named on the error stream: listed files that exist but do not open, and results that cannot be written.
-// The run goes on after either.
+// unsaid is named on the error stream: listed files that exist but do not open, results that cannot be written, and
+// destinations refused for what stands there. The run goes on after each.
 class CommandLineBatchHost : public batch::BatchHost {
 public:
     CommandLineBatchHost(std::string textureFolder, std::string destinationFolder, season::SeasonNumbers numbers,
@@ -21,8 +22,10 @@ public:
     std::string TextureFolder() override { return textureFolder_; }
     std::string DestinationFolder() override { return destinationFolder_; }
     season::SeasonNumbers Numbers() override { return numbers_; }
+    std::filesystem::path BackupStore() override;
     void Unreadable(const platform::FileError &error) override;
     void Wrote(const std::string &destination, std::error_code error) override;
+    void Refused(const std::string &destination, std::error_code reason) override;
 
     // The files written: a destination written again counts once.
     int Written() const { return static_cast<int>(written_.size()); }

@@ -37,6 +37,14 @@ constexpr std::array kCommands{
             RunBatchCommand},
     Command{"list", "list DIR", "Prints the summer texture names in DIR, one a line, sorted: a texture list.",
             RunListCommand},
+    Command{"backups", "backups",
+            "Lists the batch runs whose replaced files are kept, oldest first: the run, when\n"
+            "      it began, how many files it keeps and their size, and the folder it wrote to.",
+            RunBackupsCommand},
+    Command{"restore", "restore [--force] [RUN]",
+            "Puts the files a batch run replaced back where they were (the newest run when\n"
+            "      RUN is left out). A file changed since the run is left as it is unless --force.",
+            RunRestoreCommand},
     Command{"settings", "settings",
             "Prints where the tool looks and what it would start with, one name=value a line:\n"
             "      program, list, host, texture, winter, fall, work-winter, work-fall. Only reads.",

@@ -14,6 +14,8 @@ int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err,
 int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+int RunBackupsCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+int RunRestoreCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 
 // A season's whole number as typed: decimal, with '-' or '+' before it (users write "+5" as readily as "5"), within
 // 32 bits; nothing for anything else.

@@ -37,24 +37,27 @@ DryRunBatchHost::DryRunBatchHost(std::string textureFolder, std::string destinat
 }
 
 std::error_code DryRunBatchHost::WriteResult(const batch::TextureSelection &selection, season::Season,
-                                             const std::string &destination)
+                                             const std::string &destination, const texture_file::ResultPlacement &)
 {
     // What the write would find there, by the rules the replacement writes by.
     if (platform::SameFile(destination, selection.Path()))
         return texture_file::TextureItselfError();
-    std::error_code error;
-    const fs::file_status standing = fs::status(destination, error);
-    if (fs::is_directory(standing))
-        return {EISDIR, std::generic_category()};
-    if (fs::is_block_file(standing))
-        return platform::BlockDeviceError();
+    using Accepts = platform::ReplacementFile::Accepts;
+    if (const std::error_code refused = platform::ReplacementFile::RefusalOf(destination, Accepts::FilesOnly))
+        return refused;
     if (!told_.insert(destination).second)
         return {};
     // A link that leads nowhere is there all the same, and is replaced.
+    std::error_code error;
     const bool there = fs::exists(fs::symlink_status(destination, error));
     replaced_ += there ? 1 : 0;
     out_ << (there ? "replace " : "write ") << Printable(destination) << "\n";
     return {};
+}
+
+void DryRunBatchHost::Refused(const std::string &destination, std::error_code reason)
+{
+    out_ << "refused " << Printable(destination) << ": " << reason.message() << "\n";
 }
 
 void DryRunBatchHost::NotFound(const std::string &name)

@@ -19,9 +19,12 @@ public:
                     std::ostream &out, std::ostream &err);
 
     std::error_code WriteResult(const batch::TextureSelection &selection, season::Season season,
-                                const std::string &destination) override;
+                                const std::string &destination, const texture_file::ResultPlacement &) override;
+    bool WritesResults() const override { return false; }
     void NotFound(const std::string &name) override;
     void Refused(const std::string &name, batch::Refusal why) override;
+    // A destination the real run would refuse for what stands there, told as the refused names are.
+    void Refused(const std::string &destination, std::error_code reason) override;
 
     // The results that would take the place of a file there; a destination written again counts once.
     int Replaced() const { return replaced_; }

@@ -73,14 +73,17 @@ std::optional<platform::FileFault> TextureFile::ReadRest()
 }
 
 std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t> result,
-                                                    const std::filesystem::path &destination) const
+                                                    const std::filesystem::path &destination,
+                                                    const ResultPlacement &placement) const
 {
-    platform::ReplacementFile out(destination);
-    return WriteResult(result, out);
+    using Accepts = platform::ReplacementFile::Accepts;
+    platform::ReplacementFile out(destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable);
+    return WriteResult(result, out, placement);
 }
 
 std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t> result,
-                                                    platform::ReplacementFile &out) const
+                                                    platform::ReplacementFile &out,
+                                                    const ResultPlacement &placement) const
 {
     if (out.Error())
         return TargetError{TargetFailure::Unwritable, out.Error()};
@@ -88,6 +91,10 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
         return TargetError{TargetFailure::IsTheTexture, TextureItselfError()};
     const bool written =
         rest_ == 0 ? out.Write(result) : out.WriteWithFront(result, file_.file.get(), held_.size() + rest_);
+    if (written && out.ReplacesAFile() && placement.beforeReplacing) {
+        if (const std::error_code kept = placement.beforeReplacing(out.Destination()))
+            return TargetError{TargetFailure::WriteFailed, kept};
+    }
     if (written && out.Commit())
         return std::nullopt;
     return TargetError{TargetFailure::WriteFailed, out.Error()};

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,16 @@ struct TargetError {
 // The reason of a result whose destination is its texture.
 std::error_code TextureItselfError();
 
+// Where a result may go, and what becomes of a file it replaces.
+struct ResultPlacement {
+    // Only nothing or a regular file its owner may write (or a link to one) is replaced; anything else fails as
+    // Unwritable with platform::NotAFileError or platform::ReadOnlyError (see platform::ReplacementFile::Accepts).
+    bool filesOnly = false;
+    // Called once the result is complete, just before it replaces a file that stood at the destination; an error
+    // stops the result there as WriteFailed, with the destination as it was.
+    std::function<std::error_code(const std::filesystem::path &destination)> beforeReplacing;
+};
+
 // A texture read for its results: the bytes held from its start and, while the rest of it is not held, its file.
 class TextureFile {
 public:
@@ -71,9 +82,11 @@ public:
     // Writes a result in the destination's place (see platform::ReplacementFile): `result`, which is what is held
     // rewritten, then the rest of the texture from its file.
     std::optional<TargetError> WriteResult(std::span<const std::uint8_t> result,
-                                           const std::filesystem::path &destination) const;
+                                           const std::filesystem::path &destination,
+                                           const ResultPlacement &placement = {}) const;
     // The same into a replacement the caller began, such as one straight into an open file.
-    std::optional<TargetError> WriteResult(std::span<const std::uint8_t> result, platform::ReplacementFile &out) const;
+    std::optional<TargetError> WriteResult(std::span<const std::uint8_t> result, platform::ReplacementFile &out,
+                                           const ResultPlacement &placement = {}) const;
 
     // Forgets the texture; the storage stays for the next one.
     void Clear();

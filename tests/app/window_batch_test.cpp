@@ -15,11 +15,13 @@
 #include "app/season_textures.h"
 #include "app/window_batch_host.h"
 #include "app/window_fixture.h"
+#include "batch/backup_store.h"
 #include "cli/command_line.h"
 #include "controls/numedit.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
+#include "settings/backups_folder.h"
 #include "settings/work_files.h"
 #include "support/bitmap_parts.h"
 #include "support/build_paths.h"
@@ -159,6 +161,32 @@ TEST_F(WindowBatch, ResultsThatCannotBeWrittenAreNamedInOneBoxAfterTheRun)
     EXPECT_EQ(errors_.messages().front().rfind("2 results were not written to " + Destination() + ": ", 0), 0u)
         << errors_.messages().front();
     EXPECT_TRUE(Output("010102w1.bmp"));
+}
+
+// The window's batch keeps each file it replaces, as the command line's does, and never replaces a read-only file,
+// which the box after the run names.
+TEST_F(WindowBatch, KeepsWhatItReplacesAndLeavesAReadOnlyFile)
+{
+    WriteList("010101s1.bmp\n010102s1.bmp\n");
+    testing::WriteText(testing::PathIn(Destination(), "010101w1.bmp"), "the user's own");
+    const std::string readOnly = testing::PathIn(Destination(), "010102w1.bmp");
+    testing::WriteText(readOnly, "protected");
+    fs::permissions(readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    ASSERT_EQ(errors_.messages().size(), 1u);
+    EXPECT_EQ(errors_.messages().front().rfind("1 result was not written to " + Destination() +
+                                                   ": 010102w1.bmp: the file is read-only and is never replaced",
+                                               0),
+              0u)
+        << errors_.messages().front();
+    EXPECT_EQ(testing::ReadText(readOnly), "protected");
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(settings::BackupsFolder());
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs.front().files.size(), 1u);
+    EXPECT_EQ(runs.front().files.front().name, "010101w1.bmp");
+    EXPECT_EQ(testing::ReadText(batch::KeptFilesOf(settings::BackupsFolder() / runs.front().name) / "010101w1.bmp"),
+              "the user's own");
 }
 
 TEST_F(WindowBatch, AMissingListDoesNothing)

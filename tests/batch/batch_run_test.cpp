@@ -8,11 +8,24 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+#include "batch/backup_store.h"
 #include "bitmap8.h"
+#include "platform/files/replacement_file.h"
 #include "season/snow.h"
 #include "season/texture_rewrite.h"
 #include "support/bytes.h"
@@ -68,13 +81,16 @@ std::string Origin(const testing::Bytes &bytes)
 class FolderHost : public batch::BatchHost {
 public:
     FolderHost(fs::path textures, fs::path destination)
-        : textureFolder(textures.string()), destinationFolder(destination.string())
+        : textureFolder(textures.string()),
+          destinationFolder(destination.string()),
+          backupStore(destination.parent_path() / "kept")
     {
     }
 
     std::string TextureFolder() override { return textureFolder; }
     std::string DestinationFolder() override { return destinationFolder; }
     season::SeasonNumbers Numbers() override { return {70, 12}; }
+    fs::path BackupStore() override { return backupStore; }
 
     void Selected(const batch::TextureSelection &selection, season::Season, bool converted) override
     {
@@ -85,10 +101,23 @@ public:
     }
 
     void Unreadable(const platform::FileError &error) override { unreadable.push_back(error.path); }
-    void Wrote(const std::string &, std::error_code) override { ++writes; }
+    void Wrote(const std::string &destination, std::error_code error) override
+    {
+        ++writes;
+        if (error)
+            failed.emplace_back(fs::path(destination).filename().string(), error);
+    }
+    void Refused(const std::string &destination, std::error_code reason) override
+    {
+        refused.emplace_back(fs::path(destination).filename().string(), reason);
+    }
 
     std::string textureFolder;
     std::string destinationFolder;
+    fs::path backupStore;
+    // The results not written, by file name, with the reason.
+    std::vector<std::pair<std::string, std::error_code>> failed;
+    std::vector<std::pair<std::string, std::error_code>> refused;
     std::vector<std::string> selected;  // File names, in the order selected.
     std::vector<std::string> unreadable;
     int conversions = 0;
@@ -467,21 +496,209 @@ TEST(BatchRun, AnErrorInASelectionEndsTheRunKeepingEarlierOutputs)
 #endif
 }
 
-// The leftover temporary files a run removes are matched by the names its results are written under, and by
-// nothing wider.
-TEST(ResultNames, AreTheSeasonNamesOfListedNames)
+// What stands at a result's destination before the run: only nothing or a file its owner may write is replaced.
+struct DestinationCase {
+    const char *name;
+    // Makes what stands at the destination; `elsewhere` is a folder outside the destination folder.
+    void (*make)(const fs::path &destination, const fs::path &elsewhere);
+    bool readOnly;  // Refused as read-only, else as no file.
+};
+
+void MakeReadOnly(const fs::path &file)
 {
-    for (const season::Season season : season::kSeasons) {
-        const std::string written = *season::SeasonTextureName("010203s1.bmp", season);
-        EXPECT_TRUE(batch::IsResultName(written, season)) << written;
-        EXPECT_TRUE(batch::IsResultName(*season::SeasonTextureName("abcdefs", season), season));
-        EXPECT_FALSE(batch::IsResultName("010203s1.bmp", season)) << "a summer name";
-        EXPECT_FALSE(batch::IsResultName(written + "x", season)) << "longer than a listed name";
-        EXPECT_FALSE(batch::IsResultName("abcdef", season)) << "too short for the letter";
-    }
-    EXPECT_FALSE(batch::IsResultName("010203w1.bmp", season::Season::Fall));
-    EXPECT_FALSE(batch::IsResultName("010203f1.bmp", season::Season::Winter));
+    WriteText(file, "protected");
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
 }
+
+const DestinationCase kDestinationCases[] = {
+    {"ReadOnlyFile", [](const fs::path &at, const fs::path &) { MakeReadOnly(at); }, true},
+    {"Folder", [](const fs::path &at, const fs::path &) { fs::create_directory(at); }, false},
+#ifndef _WIN32
+    {"LinkToReadOnlyFile",
+     [](const fs::path &at, const fs::path &elsewhere) {
+         MakeReadOnly(elsewhere / "protected.bmp");
+         fs::create_symlink(elsewhere / "protected.bmp", at);
+     },
+     true},
+    {"LinkToFolder", [](const fs::path &at, const fs::path &elsewhere) { fs::create_directory_symlink(elsewhere, at); },
+     false},
+    {"Pipe", [](const fs::path &at, const fs::path &) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }, false},
+    {"LinkToPipe",
+     [](const fs::path &at, const fs::path &elsewhere) {
+         ASSERT_EQ(mkfifo((elsewhere / "pipe").c_str(), 0666), 0);
+         fs::create_symlink(elsewhere / "pipe", at);
+     },
+     false},
+    {"LinkToCharacterDevice", [](const fs::path &at, const fs::path &) { fs::create_symlink("/dev/null", at); }, false},
+    // Making a device node takes root.
+    {"CharacterDevice",
+     [](const fs::path &at, const fs::path &) {
+         if (mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+             GTEST_SKIP() << "making a device node takes root";
+     },
+     false},
+    {"Socket",
+     [](const fs::path &at, const fs::path &) {
+         const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(at.string().size(), sizeof address.sun_path);
+         at.string().copy(address.sun_path, sizeof address.sun_path - 1);
+         ASSERT_EQ(bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+         close(socket);
+     },
+     false},
+#endif
+};
+
+class BatchDestinations : public ::testing::TestWithParam<DestinationCase> {};
+
+TEST_P(BatchDestinations, AreRefusedWhenTheyAreNoWritableFile)
+{
+    TempDir dir;
+    for (const char *folder : {"textures", "out", "elsewhere"})
+        fs::create_directories(dir / folder);
+    MakeTextures(dir / "textures", {"010203s1.bmp", "010204s1.bmp"});
+    WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n");
+    const fs::path destination = dir / "out" / "010203w1.bmp";
+    GetParam().make(destination, dir / "elsewhere");
+    if (IsSkipped())
+        return;
+    const fs::file_type before = fs::symlink_status(destination).type();
+
+    FolderHost host(dir / "textures", dir / "out");
+    const batch::BatchReport report = RunFresh(dir / "list.txt", season::Season::Winter, host);
+    EXPECT_EQ(report.refused, 1);
+    const std::error_code reason = GetParam().readOnly ? platform::ReadOnlyError() : platform::NotAFileError();
+    EXPECT_EQ(host.refused, (std::vector<std::pair<std::string, std::error_code>>{{"010203w1.bmp", reason}}));
+    EXPECT_TRUE(host.failed.empty());
+    EXPECT_EQ(fs::symlink_status(destination).type(), before);
+    if (GetParam().readOnly) {
+        EXPECT_EQ(testing::ReadText(destination), "protected");
+    }
+    EXPECT_EQ(Origin(testing::ReadBytes(dir / "out" / "010204w1.bmp")), "w:010204s1.bmp");
+    EXPECT_TRUE(batch::ListBackupRuns(host.backupStore).empty()) << "nothing was replaced, so nothing is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BatchDestinations, ::testing::ValuesIn(kDestinationCases), testing::RowName());
+
+#ifndef _WIN32
+// (device, file number) of a file, which a hard link shares.
+std::pair<std::uintmax_t, std::uintmax_t> IdentityOf(const fs::path &file)
+{
+    struct stat status {};
+    stat(file.c_str(), &status);
+    return {status.st_dev, status.st_ino};
+}
+#endif
+
+// Each file a run replaces is kept, linked rather than copied, with its size in the run's manifest; a destination
+// the run wrote already is not kept again; a restore puts the files back and empties the run.
+TEST(BatchBackups, KeepsWhatARunReplacesAndPutsItBack)
+{
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    MakeTextures(dir.path(), {"010203s1.bmp", "010204s1.bmp", "010205s1.bmp"});
+    WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n010203s1.bmp\n");
+    WriteText(dir / "out" / "010203w1.bmp", "the user's own");
+    WriteText(dir / "out" / "010205w1.bmp", "an older set");
+#ifndef _WIN32
+    const auto identity = IdentityOf(dir / "out" / "010203w1.bmp");
+#endif
+
+    FolderHost host(dir.path(), dir / "out");
+    RunFresh(dir / "list.txt", season::Season::Winter, host);
+    EXPECT_TRUE(host.failed.empty());
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(host.backupStore);
+    ASSERT_EQ(runs.size(), 1u);
+    const batch::BackupRunRecord &run = runs.front();
+    EXPECT_EQ(fs::path(run.folder), fs::absolute(dir / "out"));
+    EXPECT_EQ(run.season, "winter");
+    EXPECT_FALSE(run.time.empty());
+    std::vector<std::pair<std::string, std::uintmax_t>> kept;
+    for (const batch::KeptFile &file : run.files)
+        kept.emplace_back(file.name, file.size);
+    EXPECT_EQ(kept, (std::vector<std::pair<std::string, std::uintmax_t>>{{"010203w1.bmp", 14}, {"010205w1.bmp", 12}}));
+    const fs::path keptFile = batch::KeptFilesOf(host.backupStore / run.name) / "010203w1.bmp";
+    EXPECT_EQ(testing::ReadText(keptFile), "the user's own");
+#ifndef _WIN32
+    EXPECT_EQ(IdentityOf(keptFile), identity) << "a hard link, not a copy";
+#endif
+    EXPECT_EQ(FilesIn(dir / "out").at("010203w1.bmp"), "w:010203s1.bmp");
+
+    const auto restored = batch::RestoreBackupRun(host.backupStore, std::nullopt, false);
+    ASSERT_TRUE(std::holds_alternative<batch::RestoreReport>(restored)) << std::get<std::string>(restored);
+    for (const batch::RestoredFile &file : std::get<batch::RestoreReport>(restored).files)
+        EXPECT_EQ(file.outcome, batch::RestoredFile::Outcome::PutBack) << file.name << ": " << file.reason.message();
+    EXPECT_EQ(testing::ReadText(dir / "out" / "010203w1.bmp"), "the user's own");
+    EXPECT_EQ(testing::ReadText(dir / "out" / "010205w1.bmp"), "an older set");
+    EXPECT_EQ(FilesIn(dir / "out").at("010204w1.bmp"), "w:010204s1.bmp") << "a new result stays";
+    EXPECT_TRUE(batch::ListBackupRuns(host.backupStore).empty());
+    EXPECT_FALSE(fs::exists(host.backupStore / run.name));
+}
+
+// A file that cannot be kept is not replaced: that result is not written and is named, the run goes on.
+TEST(BatchBackups, AFileThatCannotBeKeptIsNotReplaced)
+{
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    MakeTextures(dir.path(), {"010203s1.bmp", "010204s1.bmp"});
+    WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n");
+    WriteText(dir / "out" / "010203w1.bmp", "the user's own");
+    FolderHost host(dir.path(), dir / "out");
+    WriteText(host.backupStore, "a file where the store's folder would be");
+
+    const batch::BatchReport report = RunFresh(dir / "list.txt", season::Season::Winter, host);
+    EXPECT_EQ(report.refused, 0);
+    ASSERT_EQ(host.failed.size(), 1u);
+    EXPECT_EQ(host.failed.front().first, "010203w1.bmp");
+    EXPECT_NE(host.failed.front().second.message().find("could not be kept"), std::string::npos)
+        << host.failed.front().second.message();
+    EXPECT_EQ(testing::ReadText(dir / "out" / "010203w1.bmp"), "the user's own");
+    EXPECT_EQ(FilesIn(dir / "out").at("010204w1.bmp"), "w:010204s1.bmp");
+    EXPECT_EQ(FilesIn(dir / "out").size(), 2u) << "no temporary file is left";
+}
+
+#ifndef _WIN32
+// Before a result is written, the temporary files killed writers left for it go: only those of this run's results,
+// of the exact shape a writer names them, and none that anyone holds a lock of any kind on.
+TEST(BatchRun, RemovesOnlyItsOwnResultsLeftoverTemporaries)
+{
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    MakeTextures(dir.path(), {"010203s1.bmp"});
+    WriteText(dir / "list.txt", "010203s1.bmp\n");
+    const fs::path out = dir / "out";
+    const std::vector<std::string> stale{".010203w1.bmp.tmp-a1B2c3", ".010203w1.bmp.tmp-zzzzzz"};
+    const std::vector<std::string> kept{
+        ".notes_w.txt.tmp-abcdef",  ".aaaaaaw.tmp-abcdef",      ".090909w9.bmp.tmp-zzzzzz", ".010203w1.bmp.tmp-abcde",
+        ".010203w1.bmp.tmp-abc_ef", ".010203f1.bmp.tmp-abcdef", ".010203w1.bmp.tmp-flockd", ".010203w1.bmp.tmp-posixl"};
+    for (const auto &name : stale)
+        WriteText(out / name, "left by a killed run");
+    for (const auto &name : kept)
+        WriteText(out / name, "not the run's to remove");
+    ASSERT_EQ(mkfifo((out / ".010203w1.bmp.tmp-pipeXX").c_str(), 0666), 0);
+    const int whole = open((out / ".010203w1.bmp.tmp-flockd").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(whole, LOCK_EX), 0);
+    const int record = open((out / ".010203w1.bmp.tmp-posixl").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(record, F_SETLK, &lock), 0);
+
+    FolderHost host(dir.path(), out);
+    RunFresh(dir / "list.txt", season::Season::Winter, host);
+    close(whole);
+    close(record);
+    for (const auto &name : stale)
+        EXPECT_FALSE(fs::exists(out / name)) << name;
+    for (const auto &name : kept)
+        EXPECT_TRUE(fs::exists(out / name)) << name;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(out / ".010203w1.bmp.tmp-pipeXX")));
+    EXPECT_EQ(FilesIn(out).at("010203w1.bmp"), "w:010203s1.bmp");
+}
+#endif
 
 }  // namespace
 }  // namespace hoarvale

@@ -253,20 +253,30 @@ INSTANTIATE_TEST_SUITE_P(
                            "the winter result of @: Bitmap image is not valid"}),
     testing::RowName());
 
-TEST_F(BatchCommand, AFailedCopyIsNamedAndTheRunGoesOn)
+// A result that cannot be written, here because the file it would replace cannot be kept, is named and fails the
+// run's exit status; a folder in the way is refused. The run goes on after both.
+TEST_F(BatchCommand, AResultNotWrittenIsNamedAndTheRunGoesOn)
 {
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(20));
-    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n");
-    fs::create_directories(out() / "010203w1.bmp");  // A folder in the way cannot be replaced by a texture.
+    WriteBytes(textures() / "010205s1.bmp", Texture(30));
+    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
+    fs::create_directories(out() / "010203w1.bmp");
+    WriteText(out() / "010205w1.bmp", "the user's own");
+    WriteText(folders_.DataHome() / "hoarvale", "a file where the store's folder would be");
 
     const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("hoarvale: cannot write '" + (out() / "010203w1.bmp").string() + "'"), std::string::npos)
-        << result.err;
-    EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
+    EXPECT_EQ(result.err, "hoarvale: warning: '" + (out() / "010203w1.bmp").string() +
+                              "' is not replaced: not a regular file; only a file is ever replaced here\n"
+                              "hoarvale: cannot write '" +
+                              (out() / "010205w1.bmp").string() +
+                              "': the file it replaces could not be kept: Not a directory\n");
+    EXPECT_EQ(result.out,
+              "1 winter textures written to " + out().string() + "; 0 listed names not found; 1 names refused\n");
     EXPECT_TRUE(ComesFrom(ReadBytes(out() / "010204w1.bmp"), textures() / "010204s1.bmp"));
     EXPECT_TRUE(fs::is_directory(out() / "010203w1.bmp"));
+    EXPECT_EQ(testing::ReadText(out() / "010205w1.bmp"), "the user's own");
 }
 
 TEST_F(BatchCommand, ReplacesAnExistingOutputAndLeavesNoTemporaryFiles)
@@ -388,8 +398,14 @@ TEST_F(BatchCommand, ADryRunSaysWhatWouldBeDoneAndWritesNothing)
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(20));
     WriteBytes(textures() / "010205f1.bmp", Texture(30));
-    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n090909s9.bmp\n..\n0102\n010205f1.bmp\n");
+    WriteBytes(textures() / "010206s1.bmp", Texture(40));
+    WriteText(list(),
+              "010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n090909s9.bmp\n..\n0102\n010205f1.bmp\n010206s1.bmp\n");
     WriteText(out() / "010204f1.bmp", "an older result");
+    // A file its owner protected is refused as the real run refuses it.
+    WriteText(out() / "010206f1.bmp", "protected");
+    fs::permissions(out() / "010206f1.bmp", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     WriteText(out() / ".010203f1.bmp.tmp-a1B2c3", "left by a killed run");
     // Its result would be the texture itself, through the link.
     fs::create_symlink(textures() / "010205f1.bmp", out() / "010205f1.bmp");
@@ -404,13 +420,14 @@ TEST_F(BatchCommand, ADryRunSaysWhatWouldBeDoneAndWritesNothing)
     } cases[] = {
         {"into a folder with results", out(),
          "write " + (out() / "010203f1.bmp").string() + "\nreplace " + (out() / "010204f1.bmp").string() + "\n" +
-             skipped + "refused 010205f1.bmp: its result would be the texture itself\n" +
+             skipped + "refused 010205f1.bmp: its result would be the texture itself\n" + "refused " +
+             (out() / "010206f1.bmp").string() + ": " + platform::ReadOnlyError().message() + "\n" +
              "dry run: 2 fall textures would be written to " + out().string() +
-             ", 1 of them replacing a file; 2 listed names not found; 2 names refused\n"},
+             ", 1 of them replacing a file; 2 listed names not found; 3 names refused\n"},
         {"into a folder not made yet", fresh,
          "write " + (fresh / "010203f1.bmp").string() + "\nwrite " + (fresh / "010204f1.bmp").string() + "\n" +
-             skipped + "write " + (fresh / "010205f1.bmp").string() + "\n" +
-             "dry run: 3 fall textures would be written to " + fresh.string() +
+             skipped + "write " + (fresh / "010205f1.bmp").string() + "\nwrite " + (fresh / "010206f1.bmp").string() +
+             "\n" + "dry run: 4 fall textures would be written to " + fresh.string() +
              ", 0 of them replacing a file; 2 listed names not found; 1 names refused\n"},
     };
     for (const auto &c : cases) {
@@ -639,23 +656,25 @@ TEST_F(BatchCommand, NeverWritesThroughALinkToABlockDevice)
     fs::create_symlink(device.path(), out() / "010203w1.bmp");
 
     const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "hoarvale: cannot write '" + (out() / "010203w1.bmp").string() + "': a block device is never written\n");
-    EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "hoarvale: warning: '" + (out() / "010203w1.bmp").string() +
+                              "' is not replaced: not a regular file; only a file is ever replaced here\n");
+    EXPECT_EQ(result.out,
+              "1 winter textures written to " + out().string() + "; 0 listed names not found; 1 names refused\n");
     EXPECT_EQ(ReadBytes(device.path()), disk);
     EXPECT_TRUE(fs::is_symlink(out() / "010203w1.bmp"));
     EXPECT_TRUE(fs::is_regular_file(out() / "010204w1.bmp"));
 }
 
-// A run removes the temporary files that killed runs of its season left in the destination folder, and never one
-// that a running writer holds or anything else.
+// A run removes the temporary files that killed runs left for the results it writes in the destination folder, and
+// never one that a running writer holds or anything else.
 TEST_F(BatchCommand, RemovesTheTemporaryFilesOfKilledRunsOnly)
 {
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteText(list(), "010203s1.bmp\n");
-    const std::vector<std::string> stale{".010203w1.bmp.tmp-a1B2c3", ".090909w9.bmp.tmp-zzzzzz"};
+    const std::vector<std::string> stale{".010203w1.bmp.tmp-a1B2c3", ".010203w1.bmp.tmp-zzzzzz"};
     const std::vector<std::string> others{".notes",
+                                          ".090909w9.bmp.tmp-zzzzzz",
                                           "010203w1.bmp.tmp-a1B2c3",
                                           ".010203f1.bmp.tmp-a1B2c3",
                                           ".010203w1.bmp.tmp-a1B2c",

@@ -64,7 +64,7 @@ TEST(CommandLine, LastResortKeepsTheFailureExitCode)
 // Each command's usage comes the same two ways; a wrong help request is a usage error that names the help command.
 TEST(CommandLine, HelpForOneCommandPrintsThatCommandsUsage)
 {
-    for (const char *command : {"convert", "batch", "list", "settings", "help"}) {
+    for (const char *command : {"convert", "batch", "list", "backups", "restore", "settings", "help"}) {
         const auto asked = testing::RunInProcess({"help", command});
         const auto option = testing::RunInProcess({command, "--help"});
         EXPECT_EQ(asked.exitCode, 0) << command;

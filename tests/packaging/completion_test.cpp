@@ -79,8 +79,9 @@ const std::set<std::string> kEverything{"my textures", "out", "Kestrune.txt", "s
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Completion,
     ::testing::Values(
-        CompletionCase{
-            "Commands", {"hoarvale", ""}, {"convert", "batch", "list", "settings", "help", "--help", "--version"}},
+        CompletionCase{"Commands",
+                       {"hoarvale", ""},
+                       {"convert", "batch", "list", "backups", "restore", "settings", "help", "--help", "--version"}},
         CompletionCase{"CommandByItsStart", {"hoarvale", "s"}, {"settings"}},
         CompletionCase{"ConvertSeason", {"hoarvale", "convert", ""}, {"winter", "fall", "--help"}},
         CompletionCase{"ConvertNumberIsTyped", {"hoarvale", "convert", "winter", ""}, {}},
@@ -101,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"BatchSeasonAfterAnOptionsValue", {"hoarvale", "batch", "--out", "out", ""}, {"winter", "fall"}},
         CompletionCase{"ListFolder", {"hoarvale", "list", ""}, {"my textures", "out"}},
         CompletionCase{"ListTakesOneFolder", {"hoarvale", "list", "out", ""}, {}},
-        CompletionCase{"HelpCommand", {"hoarvale", "help", "b"}, {"batch"}},
+        CompletionCase{"HelpCommand", {"hoarvale", "help", "b"}, {"batch", "backups"}},
+        CompletionCase{"RestoreOptions", {"hoarvale", "restore", "-"}, {"--force", "--help"}},
+        CompletionCase{"BackupsHelp", {"hoarvale", "backups", ""}, {"--help"}},
         CompletionCase{"HelpTakesOneCommand", {"hoarvale", "help", "batch", ""}, {}},
         CompletionCase{"SettingsHelp", {"hoarvale", "settings", ""}, {"--help"}},
         // The word as typed, quotes and escapes included, names a file by what it spells.

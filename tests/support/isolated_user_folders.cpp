@@ -14,6 +14,7 @@ IsolatedUserFolders::IsolatedUserFolders()
         {"XDG_CONFIG_DIRS", ConfigDir()},
         {"XDG_RUNTIME_DIR", RuntimeDir()},
         {"XDG_CACHE_HOME", CacheHome()},
+        {"XDG_DATA_HOME", DataHome()},
 #ifndef _WIN32
         // A Windows program started from a test under Wine would take these for its own Wine's; nothing there reads
         // them.

@@ -10,8 +10,9 @@
 
 namespace hoarvale::testing {
 
-// Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR, XDG_CACHE_HOME, HOME and WINEPREFIX into a fresh
-// folder for the object's life, so no test touches the real user's files; the previous values come back afterwards.
+// Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR, XDG_CACHE_HOME, XDG_DATA_HOME, HOME and WINEPREFIX into a
+// fresh folder for the object's life, so no test touches the real user's files; the previous values come back
+// afterwards.
 // On Windows, where the registry is real, it also clears the keys the tests use when it starts and when it ends, and
 // HOME and WINEPREFIX stay as they are.
 class IsolatedUserFolders {
@@ -26,6 +27,7 @@ public:
     std::filesystem::path ConfigDir() const { return root_ / "xdg"; }
     std::filesystem::path RuntimeDir() const { return root_ / "runtime"; }
     std::filesystem::path CacheHome() const { return root_ / "cache"; }
+    std::filesystem::path DataHome() const { return root_ / "data"; }
     std::filesystem::path Home() const { return root_ / "home"; }
     // An empty folder until a test makes a prefix in it.
     std::filesystem::path WinePrefix() const { return root_ / "wine"; }

@@ -13,16 +13,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class ReplacementFault { BlockDevice = 1, SourceEnded };
+enum class ReplacementFault { BlockDevice = 1, SourceEnded, NotAFile, ReadOnly };
 
 class ReplacementCategory final : public std::error_category {
 public:
     const char *name() const noexcept override { return "replacement file"; }
     std::string message(int fault) const override
     {
-        return static_cast<ReplacementFault>(fault) == ReplacementFault::BlockDevice
-                   ? "a block device is never written"
-                   : "the source file was cut short while it was copied";
+        switch (static_cast<ReplacementFault>(fault)) {
+        case ReplacementFault::BlockDevice:
+            return "a block device is never written";
+        case ReplacementFault::SourceEnded:
+            return "the source file was cut short while it was copied";
+        case ReplacementFault::NotAFile:
+            return "not a regular file; only a file is ever replaced here";
+        case ReplacementFault::ReadOnly:
+            return "the file is read-only and is never replaced";
+        }
+        return "unknown fault";
     }
 };
 
@@ -55,18 +63,54 @@ std::optional<fs::path> TakeTemporaryName(const fs::path &destination, Take take
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode) : destination_(std::move(destination))
+namespace {
+
+// What the standing file is refused for: anything but nothing or a writable regular file when only files are
+// accepted; a folder, which cannot be replaced, and a block device, never written, in any case.
+std::error_code Refusal(const replacement::StandingFile &standing, ReplacementFile::Accepts accepts)
+{
+    using Kind = replacement::StandingFile::Kind;
+    if (accepts == ReplacementFile::Accepts::FilesOnly) {
+        if (standing.kind != Kind::Nothing && standing.kind != Kind::Replaceable)
+            return NotAFileError();
+        if (standing.readOnly)
+            return ReadOnlyError();
+    }
+    switch (standing.kind) {
+    case Kind::Folder:
+        return {EISDIR, std::generic_category()};
+    case Kind::BlockDevice:
+        return BlockDeviceError();
+    case Kind::Nothing:
+    case Kind::Replaceable:
+    case Kind::WrittenInto:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts accepts)
+{
+    return Refusal(replacement::LookAtDestination(destination), accepts);
+}
+
+ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts)
+    : destination_(std::move(destination))
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
-    // device or pipe is written into.
+    // device or pipe is written into. Only that look decides, so nothing put there since is written through.
     const replacement::StandingFile standing = replacement::LookAtDestination(destination_);
     replaced_ = standing.identity;
+    replacesAFile_ = standing.kind == replacement::StandingFile::Kind::Replaceable && standing.exists;
+    if (const std::error_code refused = Refusal(standing, accepts)) {
+        Fail(refused);
+        return;
+    }
     switch (standing.kind) {
     case replacement::StandingFile::Kind::Folder:
-        Fail(EISDIR);
-        return;
     case replacement::StandingFile::Kind::BlockDevice:
-        Fail(BlockDeviceError());
         return;
     case replacement::StandingFile::Kind::WrittenInto:
         BeginStraight(standing);
@@ -240,6 +284,16 @@ std::error_code BlockDeviceError()
 std::error_code SourceEndedError()
 {
     return ReplacementError(ReplacementFault::SourceEnded);
+}
+
+std::error_code NotAFileError()
+{
+    return ReplacementError(ReplacementFault::NotAFile);
+}
+
+std::error_code ReadOnlyError()
+{
+    return ReplacementError(ReplacementFault::ReadOnly);
 }
 
 std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -26,7 +28,7 @@ struct StandingFile;
 // refused with BlockDeviceError: a disk or partition is never written over as if it were a file. A link through
 // which the system names the program's own open files (/dev/stdout with the output sent to a file) is written
 // through that open file, never replaced. While the object lives it holds its temporary file, so that
-// RemoveLeftoverReplacementsIn leaves it alone.
+// LeftoverReplacements leaves it alone.
 class ReplacementFile {
 public:
     // Whether Commit waits until the data and the rename are on the disk.
@@ -38,20 +40,32 @@ public:
         std::filesystem::path shownAs;
     };
 
+    // What may stand at the destination. FilesOnly takes only nothing or a regular file that its owner may write, or
+    // a link to one; anything else fails with NotAFileError or ReadOnlyError, and nothing is written.
+    enum class Accepts { AnyWritable, FilesOnly };
+
     // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
     // less the process's umask; one that exists keeps its permissions.
-    explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666);
+    explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666,
+                             Accepts accepts = Accepts::AnyWritable);
     // Writes straight into the open file: nothing is made, renamed or replaced. A block device is refused.
     explicit ReplacementFile(const OpenFile &open);
+    // What a replacement of the destination would be refused for, by one look at what stands there now, without
+    // making anything: empty when it would be written.
+    static std::error_code RefusalOf(const std::filesystem::path &destination, Accepts accepts);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile &) = delete;
     ReplacementFile &operator=(const ReplacementFile &) = delete;
 
+    // The path the file takes the place of, or the name an open file is shown by.
+    const std::filesystem::path &Destination() const { return destination_; }
     // The first failure so far; empty while everything worked.
     std::error_code Error() const { return error_; }
     // Whether what stood at the destination when this began is the file at `path`, through any link or spelling:
     // the one look the constructor took settles it for a new destination.
     bool Replaces(const std::filesystem::path &path) const;
+    // Whether a file stood at the destination when this began, which Commit replaces.
+    bool ReplacesAFile() const { return replacesAFile_; }
 
     // Appends the bytes; false once anything failed.
     bool Write(std::span<const std::uint8_t> bytes);
@@ -83,6 +97,7 @@ private:
     bool unnamed_ = false;
     // What stood at the destination when this began (device and file number); none when nothing did.
     std::optional<std::pair<std::uintmax_t, std::uintmax_t>> replaced_;
+    bool replacesAFile_ = false;
     // Whether anything was written yet.
     bool begun_ = false;
     int file_ = -1;
@@ -93,6 +108,11 @@ private:
 
 // The failure of a destination that is a block device.
 std::error_code BlockDeviceError();
+
+// The failures of a destination that takes files only: something else stands there, or a file its owner may not
+// write (on Windows, a file with the read-only attribute).
+std::error_code NotAFileError();
+std::error_code ReadOnlyError();
 
 // The failure of a copy whose source file ended before the bytes it was to give: it was cut short since it was read.
 std::error_code SourceEndedError();
@@ -105,9 +125,18 @@ std::error_code ReplaceFileContents(const std::filesystem::path &destination, st
 // running writer still holds stays.
 void RemoveLeftoverReplacements(const std::filesystem::path &destination);
 
-// The same in the folder for every destination whose name is chosen (a long name as its temporary files keep it,
-// cut after 240 bytes); nothing else in the folder is touched.
-void RemoveLeftoverReplacementsIn(const std::filesystem::path &folder,
-                             const std::function<bool(std::string_view name)> &chosen);
+// The same for many destinations in one folder, which is looked through once: what the folder holds of the shape
+// the writers' temporary files have is noted at the start, and a destination's are removed when asked for.
+class LeftoverReplacements {
+public:
+    explicit LeftoverReplacements(const std::filesystem::path &folder);
+
+    // Removes the leftover temporary files of this destination in the folder; nothing else is touched.
+    void RemoveFor(const std::filesystem::path &destination);
+
+private:
+    // The temporary files found, by the destination name they keep.
+    std::multimap<std::string, std::filesystem::path, std::less<>> found_;
+};
 
 }  // namespace hoarvale::platform

@@ -33,6 +33,10 @@ struct StandingFile {
     // For WrittenInto: the program's own open file that the destination leads to, written through a handle of its
     // own rather than opened again; none for a device or pipe opened by its path.
     std::optional<int> descriptor;
+    // Whether something was seen standing there.
+    bool exists = false;
+    // A regular file its owner may not write, or on Windows one with the read-only attribute.
+    bool readOnly = false;
 };
 
 // One look at what stands at the destination now. A link that leads through the system's links to the program's
@@ -92,7 +96,7 @@ void HoldUnnamed(int file, int &lock);
 // Gives the file without a name a name; fails with EEXIST when the name is taken.
 bool LinkUnnamed(int file, const std::filesystem::path &name);
 
-// Removes a temporary file that no writer holds.
+// Removes a temporary file that no writer holds, under a lock of any kind.
 void RemoveIfLeftover(const std::filesystem::path &path);
 
 }  // namespace hoarvale::platform::replacement

@@ -50,13 +50,14 @@ std::optional<int> OwnDescriptorBehind(const fs::path &destination)
 StandingFile StandingOf(const struct stat &existing)
 {
     const FileIdentity identity(existing.st_dev, existing.st_ino);
+    // The owner's write permission marks a protected file even for root, whom no permission stops.
     if (S_ISREG(existing.st_mode))
-        return {StandingFile::Kind::Replaceable, identity, std::nullopt};
+        return {StandingFile::Kind::Replaceable, identity, std::nullopt, true, (existing.st_mode & S_IWUSR) == 0};
     if (S_ISDIR(existing.st_mode))
-        return {StandingFile::Kind::Folder, identity, std::nullopt};
+        return {StandingFile::Kind::Folder, identity, std::nullopt, true};
     if (S_ISBLK(existing.st_mode))
-        return {StandingFile::Kind::BlockDevice, identity, std::nullopt};
-    return {StandingFile::Kind::WrittenInto, identity, std::nullopt};
+        return {StandingFile::Kind::BlockDevice, identity, std::nullopt, true};
+    return {StandingFile::Kind::WrittenInto, identity, std::nullopt, true};
 }
 
 }  // namespace
@@ -228,17 +229,25 @@ bool LinkUnnamed(int file, const fs::path &name)
     return linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Removes the file when it is a regular file that no writer holds, checking under the lock that the name still
-// leads to the file locked.
+// Removes the file when it is a regular file that no writer holds, checking under the locks that the name still
+// leads to the file locked. A writer may hold a whole-file lock or a record lock, which do not see each other on
+// Linux, so both are taken; a record lock that sees every writer's takes a handle open for writing. Nothing but a
+// regular file is ever opened.
 void RemoveIfLeftover(const fs::path &path)
 {
-    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat named {};
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        return;
+    const int file = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0)
         return;
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
     struct stat held {};
-    struct stat named {};
     if (fstat(file, &held) == 0 && S_ISREG(held.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        fcntl(file, F_OFD_SETLK, &record) == 0 && lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
         unlink(path.c_str());
     close(file);
 }

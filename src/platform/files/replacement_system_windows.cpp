@@ -28,13 +28,17 @@ bool Seek(int file, std::uintmax_t offset)
 
 }  // namespace
 
-// Windows writes no device or pipe through a replacement, so only a folder is told apart.
+// Windows writes no device or pipe through a replacement, so only a folder is told apart, and a file's read-only
+// attribute.
 StandingFile LookAtDestination(const fs::path &destination)
 {
-    std::error_code ignored;
-    if (fs::is_directory(destination, ignored))
-        return {StandingFile::Kind::Folder, std::nullopt, std::nullopt};
-    return {StandingFile::Kind::Replaceable, std::nullopt, std::nullopt};
+    const DWORD attributes = GetFileAttributesW(destination.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {StandingFile::Kind::Replaceable, std::nullopt, std::nullopt};
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return {StandingFile::Kind::Folder, std::nullopt, std::nullopt, true};
+    return {StandingFile::Kind::Replaceable, std::nullopt, std::nullopt, true,
+            (attributes & FILE_ATTRIBUTE_READONLY) != 0};
 }
 
 // Windows tells nothing of an open file here; what it is takes the bytes as they come.

@@ -71,20 +71,26 @@ std::string RandomLetters()
 
 void RemoveLeftoverReplacements(const fs::path &destination)
 {
-    const std::string kept = KeptName(destination);
-    RemoveLeftoverReplacementsIn(destination.parent_path(), [&kept](std::string_view name) { return name == kept; });
+    LeftoverReplacements(destination.parent_path()).RemoveFor(destination);
 }
 
-void RemoveLeftoverReplacementsIn(const fs::path &folder, const std::function<bool(std::string_view name)> &chosen)
+LeftoverReplacements::LeftoverReplacements(const fs::path &folder)
 {
     std::error_code error;
     for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        const std::optional<std::string_view> destination = DestinationOfTemporary(name);
-        if (destination && chosen(*destination))
-            replacement::RemoveIfLeftover(entry->path());
+        if (const std::optional<std::string_view> destination = DestinationOfTemporary(name))
+            found_.emplace(std::string(*destination), entry->path());
     }
+}
+
+void LeftoverReplacements::RemoveFor(const fs::path &destination)
+{
+    const auto [first, last] = found_.equal_range(KeptName(destination));
+    for (auto leftover = first; leftover != last; ++leftover)
+        replacement::RemoveIfLeftover(leftover->second);
+    found_.erase(first, last);
 }
 
 }  // namespace hoarvale::platform

@@ -72,6 +72,13 @@ fs::path UserCacheFolder()
     return HomeFolder() / ".cache";
 }
 
+fs::path UserDataFolder()
+{
+    if (fs::path data = FromEnvironment("XDG_DATA_HOME"); !data.empty())
+        return data;
+    return HomeFolder() / ".local" / "share";
+}
+
 fs::path UserRuntimeFolder()
 {
     return FromEnvironment("XDG_RUNTIME_DIR");

@@ -26,6 +26,9 @@ std::filesystem::path MachineConfigFolder();
 // $XDG_CACHE_HOME, else ~/.cache.
 std::filesystem::path UserCacheFolder();
 
+// $XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path UserDataFolder();
+
 // $XDG_RUNTIME_DIR; empty when it is not set, since the convention names no default.
 std::filesystem::path UserRuntimeFolder();
 

@@ -1,0 +1,197 @@
+#include "batch/backup_run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "platform/files/user_folders.h"
+
+namespace hoarvale::batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NotKeptCategory final : public std::error_category {
+public:
+    const char *name() const noexcept override { return "backup"; }
+    std::string message(int reason) const override
+    {
+        return "the file it replaces could not be kept: " + std::generic_category().message(reason);
+    }
+};
+
+// When a run begins: its folder's name, which sorts runs by time, and the time as the manifest shows it.
+struct RunTime {
+    std::string stamp;
+    std::string shown;
+};
+
+RunTime Now()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const auto day = floor<days>(now);
+    const year_month_day date(day);
+    const hh_mm_ss time(floor<milliseconds>(now - day));
+    char stamp[32];
+    char shown[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02u%02u-%02d%02d%02d-%03d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
+    std::snprintf(shown, sizeof shown, "%04d-%02u-%02u %02d:%02d:%02d UTC", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return {stamp, shown};
+}
+
+// The store holds the user's own files, so no one else may look into it.
+bool MakeStore(const fs::path &store)
+{
+#ifdef _WIN32
+    std::error_code error;
+    fs::create_directories(store, error);
+    return fs::is_directory(store, error);
+#else
+    return platform::MakePrivateFolder(store);
+#endif
+}
+
+// How many names a run folder tries when runs begin within the same millisecond.
+constexpr int kRunNameAttempts = 100;
+
+}  // namespace
+
+std::error_code NotKeptError(std::error_code reason)
+{
+    static const NotKeptCategory category;
+    return {reason.value() != 0 ? reason.value() : EIO, category};
+}
+
+BackupRun::BackupRun(fs::path store, season::Season season, BackupLimits limits)
+    : store_(std::move(store)), season_(season), limits_(limits)
+{
+}
+
+BackupRun::~BackupRun()
+{
+    End();
+    if (anyRun_)
+        PruneBackupRuns(store_, limits_);
+}
+
+std::error_code BackupRun::Keep(const fs::path &destination)
+{
+    pending_.reset();
+    std::error_code error;
+    // The folder as given is made absolute only when it changes: a run keeps many files of one folder.
+    if (runFolder_.empty() || destination.parent_path() != givenFolder_) {
+        const fs::path folder = fs::absolute(destination, error).parent_path();
+        if (error)
+            return NotKeptError(error);
+        if (runFolder_.empty() || folder != destinationFolder_) {
+            End();
+            if (const std::error_code begun = Begin(folder))
+                return NotKeptError(begun);
+        }
+        givenFolder_ = destination.parent_path();
+    }
+    const std::string name = destination.filename().string();
+    pending_ = name;
+    // A destination this run wrote once already holds its own result, which nobody had before it.
+    pendingIsNew_ = !kept_.contains(name);
+    if (!pendingIsNew_)
+        return {};
+    const fs::path kept = KeptFilesOf(runFolder_) / name;
+    fs::create_hard_link(destination, kept, error);
+    if (error) {
+        // Across file systems, or on one without hard links, the file is copied: a link itself as a link.
+        error.clear();
+        if (fs::is_symlink(fs::symlink_status(destination, error)))
+            fs::copy_symlink(destination, kept, error);
+        else if (!error)
+            fs::copy_file(destination, kept, error);
+    }
+    if (error) {
+        std::error_code ignored;
+        fs::remove(kept, ignored);
+        pending_.reset();
+        return NotKeptError(error);
+    }
+    std::error_code ignored;
+    const std::uintmax_t size = fs::file_size(destination, ignored);
+    kept_[name] = ignored ? 0 : size;
+    return {};
+}
+
+void BackupRun::Settle(const fs::path &destination, bool replaced)
+{
+    if (!pending_ || *pending_ != destination.filename().string())
+        return;
+    const std::string name = std::move(*pending_);
+    pending_.reset();
+    if (replaced) {
+        KeptFile file = ResultOf(destination).value_or(KeptFile{});
+        file.name = name;
+        file.size = kept_[name];
+        manifest_ << ManifestFileLine(file) << std::flush;
+        return;
+    }
+    if (pendingIsNew_) {
+        std::error_code ignored;
+        fs::remove(KeptFilesOf(runFolder_) / name, ignored);
+        kept_.erase(name);
+    }
+}
+
+std::error_code BackupRun::Begin(const fs::path &folder)
+{
+    errno = 0;
+    if (!MakeStore(store_))
+        return {errno != 0 ? errno : EACCES, std::generic_category()};
+    const RunTime time = Now();
+    const std::string base = time.stamp + "-" + std::string(season::SeasonName(season_));
+    std::error_code error;
+    for (int attempt = 1; attempt <= kRunNameAttempts; ++attempt) {
+        const fs::path run = store_ / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+        if (!fs::create_directory(run, error)) {
+            if (error)
+                return error;
+            continue;
+        }
+        anyRun_ = true;
+        runFolder_ = run;
+        destinationFolder_ = folder;
+        fs::create_directory(KeptFilesOf(run), error);
+        manifest_.open(ManifestOf(run), std::ios::binary | std::ios::trunc);
+        if (!error && manifest_)
+            manifest_ << ManifestHeader(time.shown, season::SeasonName(season_), folder.string()) << std::flush;
+        if (!error && !manifest_)
+            error = std::make_error_code(std::errc::io_error);
+        if (error)
+            End();
+        return error;
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+void BackupRun::End()
+{
+    if (runFolder_.empty())
+        return;
+    manifest_.close();
+    if (kept_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(runFolder_, ignored);
+    }
+    runFolder_.clear();
+    destinationFolder_.clear();
+    givenFolder_.clear();
+    kept_.clear();
+    pending_.reset();
+}
+
+}  // namespace hoarvale::batch

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "batch/backup_store.h"
+#include "season/season.h"
+
+namespace hoarvale::batch {
+
+// Keeps the files one batch run replaces, in a run folder of the store (see backup_store.h) made when the first
+// file is kept; a run whose results go to another folder starts another run folder. A file is kept by a hard link
+// where the file system allows one, else copied, before its replacement takes its place; once the run is over, the
+// oldest runs beyond the limits go.
+class BackupRun {
+public:
+    BackupRun(std::filesystem::path store, season::Season season, BackupLimits limits = {});
+    ~BackupRun();
+    BackupRun(const BackupRun &) = delete;
+    BackupRun &operator=(const BackupRun &) = delete;
+
+    // Keeps the file that stands at the destination, about to be replaced; empty when it is kept, or when it is a
+    // result this run wrote already. The error's message says that the file could not be kept, and why.
+    std::error_code Keep(const std::filesystem::path &destination);
+    // Settles the file Keep kept last: its replacement is in place (the manifest notes what it is), or was not
+    // written and the kept file goes.
+    void Settle(const std::filesystem::path &destination, bool replaced);
+
+private:
+    // Makes the run folder for results in this destination folder; an error when it cannot be made.
+    std::error_code Begin(const std::filesystem::path &folder);
+    // Ends the run folder: one that keeps nothing goes.
+    void End();
+
+    std::filesystem::path store_;
+    season::Season season_;
+    BackupLimits limits_;
+    std::filesystem::path destinationFolder_;
+    // The destination folder as the run names it.
+    std::filesystem::path givenFolder_;
+    std::filesystem::path runFolder_;
+    std::ofstream manifest_;
+    // The files kept in this run folder, by name, with their sizes.
+    std::map<std::string, std::uintmax_t> kept_;
+    // The name Keep kept last and whether it was kept just then, until it is settled.
+    std::optional<std::string> pending_;
+    bool pendingIsNew_ = false;
+    bool anyRun_ = false;
+};
+
+// The error of a file that could not be kept before its replacement, with the system's reason.
+std::error_code NotKeptError(std::error_code reason);
+
+}  // namespace hoarvale::batch

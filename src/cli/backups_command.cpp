@@ -1,0 +1,110 @@
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "batch/backup_store.h"
+#include "cli/commands.h"
+#include "cli/printable.h"
+#include "settings/backups_folder.h"
+
+namespace hoarvale::cli {
+
+namespace {
+
+// A size for people to read at a glance: bytes below a KiB, else one decimal of the largest unit that fits.
+std::string RoundedSizeText(std::uintmax_t bytes)
+{
+    constexpr const char *kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    double size = static_cast<double>(bytes);
+    const char *unit = kUnits[0];
+    for (const char *larger : kUnits) {
+        unit = larger;
+        size /= 1024;
+        if (size < 1024)
+            break;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", size, unit);
+    return text;
+}
+
+}  // namespace
+
+int RunBackupsCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+{
+    const auto words = OperandsWithoutOptions(arguments);
+    if (const auto *message = std::get_if<std::string>(&words))
+        return ReportUsageError(err, *message, FindCommand("backups"));
+    if (!std::get<std::vector<std::string_view>>(words).empty())
+        return ReportUsageError(err, "backups takes no arguments", FindCommand("backups"));
+    const std::filesystem::path store = settings::BackupsFolder();
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store);
+    if (runs.empty()) {
+        out << "no backups are kept in " << Printable(store.string()) << "\n";
+        return kExitDone;
+    }
+    for (const batch::BackupRunRecord &run : runs)
+        out << Printable(run.name) << "  " << Printable(run.time) << "  " << run.files.size()
+            << (run.files.size() == 1 ? " file" : " files") << ", " << RoundedSizeText(run.bytes) << "  "
+            << Printable(run.folder) << "\n";
+    return kExitDone;
+}
+
+int RunRestoreCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+{
+    const Command *restore = FindCommand("restore");
+    bool force = false;
+    std::optional<std::string_view> run;
+    bool optionsEnded = false;
+    for (const std::string_view word : arguments) {
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && word == "--force") {
+            force = true;
+        } else if (!optionsEnded && IsOption(word)) {
+            return ReportUsageError(err, "unknown option '" + std::string(word) + "'", restore);
+        } else if (run) {
+            return ReportUsageError(err, "restore takes at most one run", restore);
+        } else {
+            run = word;
+        }
+    }
+    auto restored = batch::RestoreBackupRun(settings::BackupsFolder(), run, force);
+    if (const auto *message = std::get_if<std::string>(&restored))
+        return ReportFailure(err, *message);
+    const batch::RestoreReport &report = std::get<batch::RestoreReport>(restored);
+    int putBack = 0;
+    int changed = 0;
+    int failed = 0;
+    for (const batch::RestoredFile &file : report.files) {
+        const std::string path = (std::filesystem::path(report.folder) / file.name).string();
+        switch (file.outcome) {
+        case batch::RestoredFile::Outcome::PutBack:
+            ++putBack;
+            break;
+        case batch::RestoredFile::Outcome::Changed:
+            ++changed;
+            ReportFailure(err, "'" + path + "' changed since the run; left as it is (--force puts the kept file back)");
+            break;
+        case batch::RestoredFile::Outcome::Failed:
+            ++failed;
+            ReportFailure(err, "cannot put back '" + path + "': " + file.reason.message());
+            break;
+        }
+    }
+    out << putBack << (putBack == 1 ? " file" : " files") << " of " << Printable(report.run) << " put back in "
+        << Printable(report.folder);
+    if (changed > 0)
+        out << "; " << changed << " changed since the run, left as they are";
+    if (failed > 0)
+        out << "; " << failed << " not put back";
+    out << "\n";
+    return changed > 0 || failed > 0 ? kExitFailed : kExitDone;
+}
+
+}  // namespace hoarvale::cli

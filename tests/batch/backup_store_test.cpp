@@ -1,0 +1,170 @@
+#include "batch/backup_store.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "batch/backup_run.h"
+#include "platform/files/replacement_file.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
+
+namespace hoarvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TempDir;
+using testing::WriteText;
+
+class BackupStore : public ::testing::Test {
+protected:
+    BackupStore() { fs::create_directories(out()); }
+
+    fs::path store() const { return dir_ / "store"; }
+    fs::path out() const { return dir_ / "out"; }
+
+    // One run that replaces the file `name` in the out folder, holding `before` (or what it holds when none), with
+    // `after`.
+    void ReplaceInARun(const std::string &name, const std::optional<std::string> &before, const std::string &after,
+                       batch::BackupLimits limits = {})
+    {
+        // Run folders are named by the millisecond they begin in, which orders them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (before)
+            WriteText(out() / name, *before);
+        batch::BackupRun run(store(), season::Season::Winter, limits);
+        ASSERT_FALSE(run.Keep(out() / name));
+        ASSERT_FALSE(
+            platform::ReplaceFileContents(out() / name, after, platform::ReplacementFile::Durability::Buffered));
+        run.Settle(out() / name, true);
+    }
+
+    std::vector<std::string> RunNames() const
+    {
+        std::vector<std::string> names;
+        for (const batch::BackupRunRecord &run : batch::ListBackupRuns(store()))
+            names.push_back(run.name);
+        return names;
+    }
+
+    batch::RestoreReport Restore(bool force)
+    {
+        auto restored = batch::RestoreBackupRun(store(), std::nullopt, force);
+        if (const auto *message = std::get_if<std::string>(&restored)) {
+            ADD_FAILURE() << *message;
+            return {};
+        }
+        return std::get<batch::RestoreReport>(restored);
+    }
+
+    TempDir dir_;
+};
+
+// A file that is no longer what the run wrote is left as it is unless forced, and stays in the run; one that is
+// gone is simply put back.
+TEST_F(BackupStore, RestoreLeavesAChangedFileUnlessForced)
+{
+    WriteText(out() / "gone.bmp", "kept too");
+    {
+        batch::BackupRun run(store(), season::Season::Fall);
+        for (const char *name : {"a.bmp", "gone.bmp"}) {
+            if (std::string(name) == "a.bmp")
+                WriteText(out() / name, "the user's own");
+            ASSERT_FALSE(run.Keep(out() / name));
+            ASSERT_FALSE(
+                platform::ReplaceFileContents(out() / name, "result", platform::ReplacementFile::Durability::Buffered));
+            run.Settle(out() / name, true);
+        }
+    }
+    WriteText(out() / "a.bmp", "edited since");
+    fs::remove(out() / "gone.bmp");
+
+    const batch::RestoreReport first = Restore(false);
+    ASSERT_EQ(first.files.size(), 2u);
+    EXPECT_EQ(first.files[0].outcome, batch::RestoredFile::Outcome::Changed);
+    EXPECT_EQ(first.files[1].outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "edited since");
+    EXPECT_EQ(ReadText(out() / "gone.bmp"), "kept too");
+    const std::vector<batch::BackupRunRecord> left = batch::ListBackupRuns(store());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left.front().files.size(), 1u);
+    EXPECT_EQ(left.front().files.front().name, "a.bmp");
+    EXPECT_EQ(left.front().season, "fall");
+
+    const batch::RestoreReport forced = Restore(true);
+    ASSERT_EQ(forced.files.size(), 1u);
+    EXPECT_EQ(forced.files[0].outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+    EXPECT_TRUE(RunNames().empty());
+    EXPECT_TRUE(std::holds_alternative<std::string>(batch::RestoreBackupRun(store(), std::nullopt, false)));
+}
+
+// Runs are restored newest first unless one is named, so a second run undone and then the first give back the
+// first file.
+TEST_F(BackupStore, RunsRestoreInTurnOrByName)
+{
+    ReplaceInARun("a.bmp", "first", "second");
+    ReplaceInARun("a.bmp", std::nullopt, "third");
+    const std::vector<std::string> names = RunNames();
+    ASSERT_EQ(names.size(), 2u);
+    auto unknown = batch::RestoreBackupRun(store(), "no-such-run", false);
+    ASSERT_TRUE(std::holds_alternative<std::string>(unknown));
+    EXPECT_NE(std::get<std::string>(unknown).find("no-such-run"), std::string::npos);
+    auto older = batch::RestoreBackupRun(store(), names.front(), false);
+    ASSERT_TRUE(std::holds_alternative<batch::RestoreReport>(older));
+    EXPECT_EQ(std::get<batch::RestoreReport>(older).files.at(0).outcome, batch::RestoredFile::Outcome::Changed)
+        << "the file holds the second run's result";
+
+    EXPECT_EQ(Restore(false).files.at(0).outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "second");
+    EXPECT_EQ(Restore(false).files.at(0).outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "first");
+}
+
+TEST_F(BackupStore, KeepsTheNewestTenRuns)
+{
+    std::vector<std::string> made;
+    for (int i = 0; i < 12; ++i) {
+        ReplaceInARun("a.bmp", "before " + std::to_string(i), "after");
+        made.push_back(RunNames().back());
+    }
+    EXPECT_EQ(RunNames(), std::vector<std::string>(made.begin() + 2, made.end()));
+}
+
+TEST_F(BackupStore, KeepsNoMoreBytesThanItsLimitButAlwaysTheNewestRun)
+{
+    const batch::BackupLimits limits{10, 100};
+    std::vector<std::string> made;
+    for (int i = 0; i < 4; ++i) {
+        ReplaceInARun("a.bmp", std::string(40, 'a' + static_cast<char>(i)), "after", limits);
+        made.push_back(RunNames().back());
+    }
+    EXPECT_EQ(RunNames(), std::vector<std::string>(made.begin() + 2, made.end())) << "80 bytes kept of 160";
+    ReplaceInARun("a.bmp", std::string(150, 'z'), "after", limits);
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs.front().bytes, 150u);
+}
+
+// Other folders in the store, and a run folder whose manifest is not one the store wrote, are no runs.
+TEST_F(BackupStore, OnlyItsOwnRunFoldersAreRuns)
+{
+    fs::create_directories(store() / "notes");
+    fs::create_directories(store() / "20260101-000000-000-winter");
+    WriteText(store() / "20260101-000000-000-winter" / "manifest.txt", "something else\nfolder\t/\n");
+    WriteText(store() / "readme.txt", "");
+    ReplaceInARun("a.bmp", "first", "second", {1, 1});
+    EXPECT_EQ(RunNames().size(), 1u);
+    EXPECT_TRUE(fs::exists(store() / "notes"));
+    EXPECT_TRUE(fs::exists(store() / "20260101-000000-000-winter"));
+}
+
+}  // namespace
+}  // namespace hoarvale
