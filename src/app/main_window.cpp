@@ -37,6 +37,11 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     // 1. The window and its controls from the stored layout, with the event bindings.
     Ui::TForm1 layout;
     layout.setupUi(this);
+    // The fields' limits are the ones the command line starts from too.
+    layout.NumEdit1->setMax(settings::kWinterField.max);
+    layout.NumEdit1->setMin(settings::kWinterField.min);
+    layout.NumEdit2->setMax(settings::kFallField.max);
+    layout.NumEdit2->setMin(settings::kFallField.min);
     Loaded();
     Image1 = layout.Image1;
     Image2 = layout.Image2;

@@ -24,6 +24,7 @@
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/updown.h"
 #include "season/season.h"
+#include "settings/stored_settings.h"
 #include "settings/work_files.h"
 #include "support/hive_test_files.h"
 #include "support/named_rows.h"
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 .destination = "<program>",
                                 .textureAfterShowing = "@/cfs/Texture",
                                 .winter = 255,
-                                .fall = -4,
+                                .fall = -5,
                                 .sourceFiles = 2},
                       // Both lists stay at the working directory and the destination stays empty.
                       StartCase{.name = "StoredFolderThatWasDeleted",
@@ -194,6 +195,25 @@ TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);
     EXPECT_TRUE(errors_.messages().empty());
+}
+
+// The fields hold the stored numbers within their limits and store what they show, so a number the user leaves
+// alone is the same at every start.
+TEST_F(MainWindow, StoredNumbersStayAsTheFieldsShowThemOverManyStarts)
+{
+    StoreSettings("\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n");
+    for (int start = 0; start < 3; ++start) {
+        Open();
+        Show();
+        EXPECT_EQ(window_->NumEdit1->Text(), "255");
+        EXPECT_EQ(window_->NumEdit2->Text(), "-5");
+        EXPECT_TRUE(window_->close());
+        window_.reset();
+    }
+    const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
+    const season::SeasonNumbers stored = settings::ReadSeasonNumbers(*store);
+    EXPECT_EQ(stored.winter, 255);
+    EXPECT_EQ(stored.fall, -5);
 }
 
 // Ways the settings store cannot be written, each made before the window opens.

@@ -102,12 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(kSectionLine) + "\"Texture\"=hex(2):25,54,25\n\"Winter\"=hex(1):30,78,35,30\n"
                                                 "\"Fall\"=hex(1):\\\n  24,31,30,00,39\n",
                     "/opt", "%T%", "80", "16"},
+        HandWritten{"NumbersHeldWithinTheWindowsFields", "",
+                    std::string(kSectionLine) + "\"Winter\"=\"300\"\n\"Fall\"=\"-1005\"\n", "", "", "255", "-1000"},
         HandWritten{"NumbersThatDoNotConvert", "",
                     std::string(kSectionLine) + "\"Winter\"=\"80 \"\n\"Fall\"=\"eighty\"\n", "", "", "70", "12"},
         HandWritten{"OtherLetterCaseAndOtherKeys", "",
                     "[HKEY_CURRENT_USER\\Software\\Other]\n\"Winter\"=\"1\"\n\n"
                     "[hkey_current_user\\SOFTWARE\\BRANNICK\\rimefold]\n\"wInTeR\"=\"  $ff\"\n\"FALL\"=\"300\"\n",
-                    "", "", "255", "300"}),
+                    "", "", "255", "25"}),
     testing::RowName());
 
 TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
