@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "support/named_rows.h"
 #include "support/processes.h"
 #include "support/test_files.h"
+#include "support/test_registry_keys.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -277,6 +279,36 @@ TEST_F(Registry, WritesAnIntegerAsTextUnderTheNameItAlreadyHas)
 #ifndef _WIN32
     EXPECT_NE(ReadText(UserHive()).find("\"Winter\"=\"-2147483648\"\n"), std::string::npos)
         << "a name in another letter case replaces the value, which keeps its name";
+#endif
+}
+
+// Text is stored as the system's own tools expect it, terminator counted: it comes back whole after the registry's
+// export and import, every character of it.
+TEST_F(Registry, TextComesBackWholeThroughTheSystemsExportAndImport)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "only the system registry has its own export and import";
+#else
+    const std::string texture = reinterpret_cast<const char *>(u8"C:\\Games\\\u6f22\u5b57 \u00e9\\Texture");
+    {
+        TRegIniFile store("\\Software\\Brannick");
+        store.WriteString("Rimefold", "Texture", texture);
+        store.WriteInteger("Rimefold", "Winter", 70);
+    }
+    const fs::path reg = fs::path(std::getenv("SystemRoot")) / "system32" / "reg.exe";
+    const std::string key = "HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold";
+    const fs::path exported = folders_.root() / "exported.reg";
+    const auto exporting = testing::RunProcess(reg, {"export", key, exported.string(), "/y"});
+    ASSERT_EQ(exporting.exitCode, 0) << exporting.err;
+    testing::ClearTestKeys(testing::TestRoot::CurrentUser);
+    ASSERT_EQ(TRegIniFile("\\Software\\Brannick", RegistryAccess::Read).ReadString("Rimefold", "Texture", "gone"),
+              "gone");
+    const auto importing = testing::RunProcess(reg, {"import", exported.string()});
+    ASSERT_EQ(importing.exitCode, 0) << importing.err;
+
+    const TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadString("Rimefold", "Texture", ""), texture);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 0), 70);
 #endif
 }
 
