@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/printable.h"
 #include "cli/starting_settings.h"
+#include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "settings/locations.h"
 
@@ -106,15 +107,15 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
     // the window.
     for (const std::optional<std::string> &folder : {options.textures, options.out})
-        if (folder && !std::filesystem::is_directory(*folder, error))
+        if (folder && !std::filesystem::is_directory(platform::PathOf(*folder), error))
             return ReportFailure(err, "'" + *folder + "' is not a folder");
     // The temporary files that killed runs of this season left in the folder go before this run adds its own.
-    batch::RemoveLeftoverResults(*options.out, *options.season);
+    batch::RemoveLeftoverResults(platform::PathOf(*options.out), *options.season);
 
     CommandLineBatchHost host(starting.textureFolder, *options.out, starting.numbers, err);
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
     batch::TextureSelection selection(snow, texture_file::Holding::Front);
-    const batch::BatchReport report = batch::RunBatch(listFile, *options.season, selection, host);
+    const batch::BatchReport report = batch::RunBatch(platform::PathOf(listFile), *options.season, selection, host);
     if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.
         const platform::FileError &failure = *report.failure;

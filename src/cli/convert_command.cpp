@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "texture_file/texture_file.h"
 
@@ -25,8 +26,8 @@ int RunConvertCommand(Arguments arguments, std::ostream &, std::ostream &err, se
     if (!number)
         return ReportUsageError(err, "N must be a whole number, not '" + std::string(values[1]) + "'", self);
 
-    const std::filesystem::path source(values[2]);
-    const std::filesystem::path target(values[3]);
+    const std::filesystem::path source = platform::PathOf(values[2]);
+    const std::filesystem::path target = platform::PathOf(values[3]);
     // The temporary files that killed runs left for this target go before this run adds its own.
     platform::RemoveLeftoverReplacements(target);
     const texture_file::RewriteResult result =

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "platform/base/native_path.h"
 #include "platform/files/folders.h"
 #include "season/season.h"
 
@@ -19,7 +20,7 @@ int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, se
         return ReportUsageError(err, "list takes one folder", FindCommand("list"));
     const std::string folder(folders.front());
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
+    if (!std::filesystem::is_directory(platform::PathOf(folder), error))
         return ReportFailure(err, "'" + folder + "' is not a folder");
     // A folder that cannot be read must not pass for one without textures: its list would come out empty.
     const std::vector<std::string> names = platform::ListFiles(folder, season::kSummerMask, error);

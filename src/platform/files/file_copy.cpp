@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/input_file.h"
 
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 bool FileCopy(const std::string &existingFile, const std::string &newFile, bool failIfExists)
 {
     std::error_code error;
-    const fs::path source(existingFile);
-    const fs::path target(newFile);
+    const fs::path source = PathOf(existingFile);
+    const fs::path target = PathOf(newFile);
     if (existingFile.empty() || newFile.empty() || !fs::is_regular_file(source, error))
         return false;
     if (failIfExists && fs::exists(fs::symlink_status(target, error)))

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
@@ -30,7 +31,7 @@ std::vector<std::string> ListEntries(const std::string &folder, Keep keep, std::
 {
     std::vector<std::string> names;
     error.clear();
-    fs::directory_iterator entries(folder, error);
+    fs::directory_iterator entries(PathOf(folder), error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         if (!IsHidden(*entries) && keep(*entries))
             names.push_back(entries->path().filename().string());
@@ -82,7 +83,7 @@ std::string GetCurrentDir()
 bool SetCurrentDir(const std::string &folder)
 {
     std::error_code error;
-    fs::current_path(folder, error);
+    fs::current_path(PathOf(folder), error);
     return !error;
 }
 
@@ -175,8 +176,8 @@ std::optional<std::string> DriveOf(std::string_view folder, const std::vector<st
 std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name)
 {
     std::error_code error;
-    if (std::filesystem::exists(folder / name, error))
-        return folder / name;
+    if (std::filesystem::exists(folder / PathOf(name), error))
+        return folder / PathOf(name);
     std::vector<std::string> names;
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
@@ -184,7 +185,7 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &fold
     const std::optional<std::string> found = FindNameInAnyCase(names, name);
     if (!found)
         return std::nullopt;
-    return folder / *found;
+    return folder / PathOf(*found);
 }
 
 }  // namespace hoarvale::platform
