@@ -12,6 +12,7 @@
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "platform/base/file_fault.h"
 #include "platform/files/file_copy.h"
@@ -152,7 +153,7 @@ void TForm1::ViewClick(QObject *)
     // A work file is the window's own result: converted as a texture, it would be replaced, or removed on a
     // failure, while it is the source.
     for (const season::Season season : season::kSeasons) {
-        if (platform::SameFile(selected, settings::WorkFilePath(season)))
+        if (platform::SameFile(platform::PathOf(selected), settings::WorkFilePath(season)))
             throw platform::EFOpenError(platform::CannotOpenFileMessage(selected));
     }
     ShowSelection(selection_.SelectAgain(selected, Numbers()));
@@ -242,7 +243,7 @@ void TForm1::RunSeasonBatch(season::Season season)
         // the run is over.
         const QScopedValueRollback afterRun(workFilesAfterRun_, true);
         try {
-            report = batch::RunBatch(ListFilePath, season, selection_, host);
+            report = batch::RunBatch(platform::PathOf(ListFilePath), season, selection_, host);
         } catch (const std::exception &) {
             RemoveWorkFiles();
             throw;

@@ -1,4 +1,5 @@
 #include "app/start_arguments.h"
+#include "platform/base/native_path.h"
 
 #include <filesystem>
 #include <string_view>
@@ -24,7 +25,7 @@ StartArguments ReadStartArguments(std::span<char *const> arguments)
             if (argument.empty())
                 continue;
             std::error_code error;
-            const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
+            const std::filesystem::path absolute = std::filesystem::absolute(platform::PathOf(argument), error);
             start.file = error ? std::string(argument) : absolute.lexically_normal().string();
         }
     }

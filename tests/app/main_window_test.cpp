@@ -17,6 +17,7 @@
 #include "controls/numedit.h"
 #include "platform/base/beep.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/native_path.h"
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
@@ -195,6 +196,24 @@ TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);
     EXPECT_TRUE(errors_.messages().empty());
+}
+
+// A stored folder named in any characters is where the window starts, and what it stores again at close.
+TEST_F(MainWindow, AStoredFolderNamedInAnyCharactersIsKept)
+{
+    const std::string folder =
+        testing::PathIn(Root(), reinterpret_cast<const char *>(u8"\u6f22\u5b57 \u00e9/Texture"));
+    fs::create_directories(platform::PathOf(folder));
+    testing::WriteText(platform::PathOf(folder) / "010101s1.bmp", "x");
+    StoreSettings("\"Texture\"=\"" + folder + "\"\n");
+
+    TForm1 &window = Open();
+    Show();
+    EXPECT_EQ(window.DirectoryListBox1->Directory(), folder);
+    EXPECT_EQ(window.FileListBox1->count(), 1);
+    EXPECT_TRUE(window.close());
+    const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
+    EXPECT_EQ(settings::ReadTextureFolder(*store, ""), folder);
 }
 
 // The fields hold the stored numbers within their limits and store what they show, so a number the user leaves
