@@ -450,6 +450,21 @@ TEST(ListCommand, PrintsTheSummerTexturesAsTheSourceListShowsThem)
     EXPECT_EQ(result.out, "010101S2.BMP\n010203s1.bmp\n060707s1.bmp\n0a0b0cs1.bmp\n");
 }
 
+// Paths of 260 characters and more were the limit of the old Windows calls; the listing takes any length.
+TEST(ListCommand, ListsAFolderWhosePathHasThreeHundredCharacters)
+{
+    TempDir dir;
+    fs::path folder = dir.path();
+    while (folder.string().size() < 300)
+        folder /= std::string(60, 'a');
+    fs::create_directories(folder);
+    WriteText(folder / "010203s1.bmp", "");
+
+    const auto result = RunInProcess({"list", folder.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "010203s1.bmp\n");
+}
+
 TEST(ListCommand, ItsOutputServesAsTheBatchList)
 {
     testing::IsolatedUserFolders folders;
