@@ -1,9 +1,10 @@
 #include "app/start_arguments.h"
-#include "platform/base/native_path.h"
 
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include "platform/base/native_path.h"
 
 namespace hoarvale::app {
 

@@ -157,7 +157,8 @@ std::string TextureSelection::KeyOf(const std::string &found)
     const std::string folder = platform::ExtractFileDir(found);
     if (folder != keyFolder_ || keyFolderResolved_.empty()) {
         std::error_code error;
-        const fs::path resolved = fs::weakly_canonical(folder.empty() ? fs::path(".") : platform::PathOf(folder), error);
+        const fs::path resolved =
+            fs::weakly_canonical(folder.empty() ? fs::path(".") : platform::PathOf(folder), error);
         keyFolder_ = folder;
         keyFolderResolved_ = error ? folder : resolved.string();
     }

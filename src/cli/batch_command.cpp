@@ -10,6 +10,7 @@
 #include "batch/texture_list.h"
 #include "cli/batch_host.h"
 #include "cli/commands.h"
+#include "cli/folder_arguments.h"
 #include "cli/printable.h"
 #include "cli/starting_settings.h"
 #include "platform/base/native_path.h"
@@ -106,9 +107,14 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     std::error_code error;
     // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
     // the window.
-    for (const std::optional<std::string> &folder : {options.textures, options.out})
-        if (folder && !std::filesystem::is_directory(platform::PathOf(*folder), error))
+    for (const std::optional<std::string> &folder : {options.textures, options.out}) {
+        if (!folder)
+            continue;
+        if (const auto problem = FolderArgumentProblem(*folder))
+            return ReportFailure(err, *problem);
+        if (!std::filesystem::is_directory(platform::PathOf(*folder), error))
             return ReportFailure(err, "'" + *folder + "' is not a folder");
+    }
     // The temporary files that killed runs of this season left in the folder go before this run adds its own.
     batch::RemoveLeftoverResults(platform::PathOf(*options.out), *options.season);
 

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "platform/base/file_names.h"
 #include "platform/base/native_path.h"
+#include "platform/base/paths.h"
 #include "platform/files/replacement_file.h"
 #include "texture_file/texture_file.h"
 
@@ -28,6 +30,8 @@ int RunConvertCommand(Arguments arguments, std::ostream &, std::ostream &err, se
 
     const std::filesystem::path source = platform::PathOf(values[2]);
     const std::filesystem::path target = platform::PathOf(values[3]);
+    if (platform::FileNameProblem(platform::ExtractFileName(values[3])) == platform::NameProblem::Device)
+        return ReportFailure(err, "'" + std::string(values[3]) + "' names a device, which is never written");
     // The temporary files that killed runs left for this target go before this run adds its own.
     platform::RemoveLeftoverReplacements(target);
     const texture_file::RewriteResult result =

@@ -223,12 +223,14 @@ TEST(HoarvaleProcessPaths, KeepEveryCharacter)
     testing::WriteBytes(textures / "010101s1.bmp", testing::SnowyTexture());
 
     const fs::path target = textures / "out" / "u.bmp";
-    const auto converted = RunProcess({"convert", "winter", "105", (textures / "010101s1.bmp").string(), target.string()});
+    const auto converted =
+        RunProcess({"convert", "winter", "105", (textures / "010101s1.bmp").string(), target.string()});
     EXPECT_EQ(converted.exitCode, 0) << converted.err;
     EXPECT_TRUE(fs::exists(target));
 
     const auto missing = RunProcess({"convert", "winter", "105", (textures / "none.bmp").string(), target.string()});
-    EXPECT_EQ(missing.err, "hoarvale: cannot read '" + (textures / "none.bmp").string() + "': No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              "hoarvale: cannot read '" + (textures / "none.bmp").string() + "': No such file or directory\n");
 
     const auto listed = RunProcess({"list", textures.string()});
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
@@ -240,8 +242,7 @@ TEST(HoarvaleProcessPaths, KeepEveryCharacter)
     EXPECT_NE(settings.out.find("\ntexture=" + textures.string() + "\n"), std::string::npos) << settings.out;
     const auto batch = RunProcess({"batch", "winter", "--out", (textures / "out").string()});
     EXPECT_EQ(batch.exitCode, 0) << batch.err;
-    EXPECT_EQ(batch.out.rfind("1 winter textures written to " + (textures / "out").string() + ";", 0), 0u)
-        << batch.out;
+    EXPECT_EQ(batch.out.rfind("1 winter textures written to " + (textures / "out").string() + ";", 0), 0u) << batch.out;
     EXPECT_TRUE(fs::exists(textures / "out" / "010101w1.bmp"));
 }
 

@@ -43,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"fractional_limit_passed", 10.6, FieldLimits{.max = 10.6}, false, 11.0},
                       HeldCase{"decimals_kept_when_allowed", 254.5, kWinter, true, 254.5},
                       HeldCase{"beyond_32_bits_saturates", 5e9, FieldLimits{.max = 1e12}, false, 2147483647.0},
-                      HeldCase{"far_below_32_bits_saturates", -5e9, FieldLimits{.min = -1e12}, false,
-                               -2147483648.0}),
+                      HeldCase{"far_below_32_bits_saturates", -5e9, FieldLimits{.min = -1e12}, false, -2147483648.0}),
     testing::RowName());
 
 TEST(MadeWhole, NoNumberBecomesZero)

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "platform/base/native_path.h"
-#include "platform/files/replacement_file.h"
 #include "platform/files/input_file.h"
+#include "platform/files/replacement_file.h"
 
 namespace hoarvale::platform {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/file_fault.h"
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"
-#include "platform/base/file_fault.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
 #include "platform/files/folders.h"

@@ -47,7 +47,8 @@ bool TSaveDialog::Execute()
             return false;
         const std::string name = Completed(*typed);
         std::error_code error;
-        if (options_.testFlag(ofOverwritePrompt) && std::filesystem::exists(PathOf(name), error) && !AskToOverwrite(name))
+        if (options_.testFlag(ofOverwritePrompt) && std::filesystem::exists(PathOf(name), error) &&
+            !AskToOverwrite(name))
             continue;
         fileName_ = name;
         return true;
