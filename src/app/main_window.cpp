@@ -12,9 +12,9 @@
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/file_fault.h"
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"
-#include "platform/base/file_fault.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
@@ -78,7 +78,14 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
 
     // 5. The store; a stored texture folder wins over the host's.
     SettingsFile = settings::OpenSettingsStore();
-    const settings::StartingSettings starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder);
+    settings::StartingSettings starting{TextureFolder, {}};
+    try {
+        starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder);
+    } catch (const platform::ERegistryException &error) {
+        // A value of another type is shown in the usual box; the window then starts with the defaults, as with a
+        // store that cannot be read, rather than never opening until the registry is mended by hand.
+        platform::Application->HandleException(error);
+    }
     TextureFolder = starting.textureFolder;
 
     // 6. One guarded step, without a message: a texture folder that cannot be entered leaves both lists at the

@@ -106,55 +106,53 @@ TEST_P(StartSituations, ConstructAndFirstShowAsTheLocationsSay)
     EXPECT_TRUE(errors_.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartSituations,
-    ::testing::Values(StartCase{.name = "NoHostAndNoSettings",
-                                .beeps = 1,
-                                .sourceListAfterConstruction = "<start>",
-                                .destination = "<program>",
-                                .textureAfterShowing = "<start>"},
-                      StartCase{.name = "Host",
-                                .host = true,
-                                .sourceListAfterConstruction = "@/cfs/Texture",
-                                .destination = "<program>",
-                                .textureAfterShowing = "@/cfs/Texture",
-                                .sourceFiles = 2},
-                      StartCase{.name = "StoredNumbersHeldWithinTheFields",
-                                .host = true,
-                                .stored = "\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n",
-                                .sourceListAfterConstruction = "@/cfs/Texture",
-                                .destination = "<program>",
-                                .textureAfterShowing = "@/cfs/Texture",
-                                .winter = 255,
-                                .fall = -5,
-                                .sourceFiles = 2},
-                      // Both lists stay at the working directory and the destination stays empty.
-                      StartCase{.name = "StoredFolderThatWasDeleted",
-                                .host = true,
-                                .stored = "\"Texture\"=\"@/gone\"\n",
-                                .sourceListAfterConstruction = "<start>",
-                                .destination = "",
-                                .textureAfterShowing = "<start>"},
-                      StartCase{.name = "ProgramFolderAsWorkingDirectory",
-                                .startInProgramFolder = true,
-                                .beeps = 1,
-                                .sourceListAfterConstruction = "<program>",
-                                .destination = "<program>",
-                                .textureAfterShowing = "<program>"}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, StartSituations,
+                         ::testing::Values(StartCase{.name = "NoHostAndNoSettings",
+                                                     .beeps = 1,
+                                                     .sourceListAfterConstruction = "<start>",
+                                                     .destination = "<program>",
+                                                     .textureAfterShowing = "<start>"},
+                                           StartCase{.name = "Host",
+                                                     .host = true,
+                                                     .sourceListAfterConstruction = "@/cfs/Texture",
+                                                     .destination = "<program>",
+                                                     .textureAfterShowing = "@/cfs/Texture",
+                                                     .sourceFiles = 2},
+                                           StartCase{.name = "StoredNumbersHeldWithinTheFields",
+                                                     .host = true,
+                                                     .stored = "\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n",
+                                                     .sourceListAfterConstruction = "@/cfs/Texture",
+                                                     .destination = "<program>",
+                                                     .textureAfterShowing = "@/cfs/Texture",
+                                                     .winter = 255,
+                                                     .fall = -5,
+                                                     .sourceFiles = 2},
+                                           // Both lists stay at the working directory and the destination stays empty.
+                                           StartCase{.name = "StoredFolderThatWasDeleted",
+                                                     .host = true,
+                                                     .stored = "\"Texture\"=\"@/gone\"\n",
+                                                     .sourceListAfterConstruction = "<start>",
+                                                     .destination = "",
+                                                     .textureAfterShowing = "<start>"},
+                                           StartCase{.name = "ProgramFolderAsWorkingDirectory",
+                                                     .startInProgramFolder = true,
+                                                     .beeps = 1,
+                                                     .sourceListAfterConstruction = "<program>",
+                                                     .destination = "<program>",
+                                                     .textureAfterShowing = "<program>"}),
+                         testing::RowName());
 
-TEST_F(MainWindow, AStoredSettingOfAnotherTypeFailsTheConstruction)
+// A value of another type is shown in the box, and the window starts with the defaults and the host's folder.
+TEST_F(MainWindow, AStoredSettingOfAnotherTypeIsShownAndTheDefaultsStart)
 {
-    StoreSettings("\"Winter\"=dword:00000046\n");
-    TForm1 *created = nullptr;
-    try {
-        platform::Application->CreateForm(created);
-        ADD_FAILURE() << "no exception";
-    } catch (const platform::ERegistryException &error) {
-        EXPECT_EQ(error.Message(), "Invalid data type for 'Winter'");
-    }
-    EXPECT_EQ(created, nullptr);
-    EXPECT_EQ(platform::Application->MainForm(), nullptr);
+    InstallHost();
+    StoreSettings("\"Winter\"=dword:00000046\n\"Fall\"=\"20\"\n");
+
+    TForm1 &window = Open();
+    EXPECT_EQ(errors_.messages(), std::vector<std::string>{"Invalid data type for 'Winter'"});
+    EXPECT_EQ(window.NumEdit1->Text(), "70");
+    EXPECT_EQ(window.NumEdit2->Text(), "12");
+    EXPECT_EQ(window.DirectoryListBox1->Directory(), HostTextures());
 }
 
 class Closing : public MainWindow {
@@ -201,8 +199,7 @@ TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
 // A stored folder named in any characters is where the window starts, and what it stores again at close.
 TEST_F(MainWindow, AStoredFolderNamedInAnyCharactersIsKept)
 {
-    const std::string folder =
-        testing::PathIn(Root(), reinterpret_cast<const char *>(u8"\u6f22\u5b57 \u00e9/Texture"));
+    const std::string folder = testing::PathIn(Root(), reinterpret_cast<const char *>(u8"\u6f22\u5b57 \u00e9/Texture"));
     fs::create_directories(platform::PathOf(folder));
     testing::WriteText(platform::PathOf(folder) / "010101s1.bmp", "x");
     StoreSettings("\"Texture\"=\"" + folder + "\"\n");

@@ -146,8 +146,10 @@ TEST_P(SettingsCommandValueType, IsNamedAndNothingIsWritten)
     const auto before = testing::FolderSnapshot(folders.root());
     const auto result = RunInProcess({"settings"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "hoarvale: " + testing::UserStoreName(folders) + ": " + GetParam().message + "\n")
-        << "the store that holds the value comes first";
+    const std::string key = "Software" + kPrintedBackslash + "Brannick" + kPrintedBackslash + "Rimefold";
+    EXPECT_EQ(result.err,
+              "hoarvale: " + testing::UserStoreName(folders) + ", key " + key + ": " + GetParam().message + "\n")
+        << "the store and the key that hold the value come first";
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
 }
