@@ -174,8 +174,15 @@ TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscap
                        std::string(kHostKeyLine) + "\"path\"=hex(1):2f,6f,70,74,e2,80,ae,e2,80,a8,0d,09,7f,ff\n");
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+#ifdef _WIN32
+    // The registry keeps text in UTF-16, where a byte that is not UTF-8 becomes U+FFFD, a character like any other.
+    const std::string notUtf8 = "\xEF\xBF\xBD";
+#else
+    const std::string notUtf8 = "\\xff";
+#endif
     // A direction override and a line separator are escaped as the bytes they are.
-    EXPECT_NE(result.out.find("\nhost=/opt\\xe2\\x80\\xae\\xe2\\x80\\xa8\\r\\t\\x7f\\xff\n"), std::string::npos)
+    EXPECT_NE(result.out.find("\nhost=/opt\\xe2\\x80\\xae\\xe2\\x80\\xa8\\r\\t\\x7f" + notUtf8 + "\n"),
+              std::string::npos)
         << result.out;
     EXPECT_NE(
         result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m" + kPrintedBackslash + "\\xc2\\x9b\xC3\xA5\nwinter=80\n"),
