@@ -238,6 +238,16 @@ TEST_F(Registry, TheStoreCreatesItsKeyOnceAndOnlyWhenItMayWrite)
 #endif
 }
 
+// Text as the store keeps it: its bytes, and in the system registry the terminating NUL counted in its size.
+RegistryValue StoredText(std::string_view text)
+{
+    RegistryBytes bytes(text.begin(), text.end());
+#ifdef _WIN32
+    bytes.push_back(0);
+#endif
+    return {REG_SZ, bytes};
+}
+
 struct WrittenText {
     const char *name;
     std::string text;
@@ -246,12 +256,12 @@ struct WrittenText {
 
 class RegistryWriteString : public Registry, public ::testing::WithParamInterface<WrittenText> {};
 
-TEST_P(RegistryWriteString, WritesTextAsExactlyItsBytesAndReadsItBack)
+TEST_P(RegistryWriteString, WritesTextAsItsBytesAndReadsItBack)
 {
     const std::string &text = GetParam().text;
     TRegIniFile store("\\Software\\Brannick");
     store.WriteString("Rimefold", "Winter", text);
-    EXPECT_EQ(StoredValue("Winter"), (RegistryValue{REG_SZ, RegistryBytes(text.begin(), text.end())}));
+    EXPECT_EQ(StoredValue("Winter"), StoredText(text));
 #ifndef _WIN32
     EXPECT_EQ(ReadText(UserHive()),
               "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + GetParam().line + "\n");
@@ -275,7 +285,7 @@ TEST_F(Registry, WritesAnIntegerAsTextUnderTheNameItAlreadyHas)
     store.WriteString("Rimefold", "Winter", "70");
     store.WriteInteger("rimefold", "WINTER", -2147483647 - 1);
     EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), -2147483647 - 1);
-    EXPECT_EQ(StoredValue("winter"), (RegistryValue{REG_SZ, {'-', '2', '1', '4', '7', '4', '8', '3', '6', '4', '8'}}));
+    EXPECT_EQ(StoredValue("winter"), StoredText("-2147483648"));
 #ifndef _WIN32
     EXPECT_NE(ReadText(UserHive()).find("\"Winter\"=\"-2147483648\"\n"), std::string::npos)
         << "a name in another letter case replaces the value, which keeps its name";
