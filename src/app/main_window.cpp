@@ -12,8 +12,9 @@
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
 #include "platform/base/exceptions.h"
-#include "platform/base/paths.h"
 #include "platform/base/file_fault.h"
+#include "platform/base/native_path.h"
+#include "platform/base/paths.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
@@ -37,6 +38,11 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     // 1. The window and its controls from the stored layout, with the event bindings.
     Ui::TForm1 layout;
     layout.setupUi(this);
+    // The fields' limits are the ones the command line starts from too.
+    layout.NumEdit1->setMax(settings::kWinterField.max);
+    layout.NumEdit1->setMin(settings::kWinterField.min);
+    layout.NumEdit2->setMax(settings::kFallField.max);
+    layout.NumEdit2->setMin(settings::kFallField.min);
     Loaded();
     Image1 = layout.Image1;
     Image2 = layout.Image2;
@@ -72,7 +78,14 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
 
     // 5. The store; a stored texture folder wins over the host's.
     SettingsFile = settings::OpenSettingsStore();
-    const settings::StartingSettings starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder);
+    settings::StartingSettings starting{TextureFolder, {}};
+    try {
+        starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder);
+    } catch (const platform::ERegistryException &error) {
+        // A value of another type is shown in the usual box; the window then starts with the defaults, as with a
+        // store that cannot be read, rather than never opening until the registry is mended by hand.
+        platform::Application->HandleException(error);
+    }
     TextureFolder = starting.textureFolder;
 
     // 6. One guarded step, without a message: a texture folder that cannot be entered leaves both lists at the
@@ -147,7 +160,7 @@ void TForm1::ViewClick(QObject *)
     // A work file is the window's own result: converted as a texture, it would be replaced, or removed on a
     // failure, while it is the source.
     for (const season::Season season : season::kSeasons) {
-        if (platform::SameFile(selected, settings::WorkFilePath(season)))
+        if (platform::SameFile(platform::PathOf(selected), settings::WorkFilePath(season)))
             throw platform::EFOpenError(platform::CannotOpenFileMessage(selected));
     }
     ShowSelection(selection_.SelectAgain(selected, Numbers()));
@@ -249,7 +262,7 @@ void TForm1::RunSeasonBatch(season::Season season)
         // the run is over.
         const QScopedValueRollback afterRun(workFilesAfterRun_, true);
         try {
-            report = batch::RunBatch(ListFilePath, season, selection_, host);
+            report = batch::RunBatch(platform::PathOf(ListFilePath), season, selection_, host);
         } catch (const std::exception &) {
             RemoveWorkFiles();
             throw;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/native_path.h"
+
 namespace hoarvale::app {
 
 StartArguments ReadStartArguments(std::span<char *const> arguments)
@@ -24,7 +26,7 @@ StartArguments ReadStartArguments(std::span<char *const> arguments)
             if (argument.empty())
                 continue;
             std::error_code error;
-            const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
+            const std::filesystem::path absolute = std::filesystem::absolute(platform::PathOf(argument), error);
             start.file = error ? std::string(argument) : absolute.lexically_normal().string();
         }
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/main_window.h"
+#include "platform/base/native_path.h"
 #include "platform/bitmap/bitmap_file.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/file_list_box.h"
@@ -29,7 +30,7 @@ std::string DroppedBitmap(const QMimeData *data)
         const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
         // Only a plain file: reading a dropped pipe or device would hang the window.
         std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error))
+        if (!std::filesystem::is_regular_file(platform::PathOf(path), error))
             continue;
         const platform::BitmapFile file = platform::ReadBitmapFile(path);
         if (!file.error && !file.bytes.empty())

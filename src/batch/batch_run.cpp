@@ -5,6 +5,7 @@
 
 #include "batch/backup_run.h"
 #include "batch/texture_list.h"
+#include "platform/base/file_names.h"
 #include "platform/base/paths.h"
 #include "platform/files/replacement_file.h"
 
@@ -18,10 +19,11 @@ bool IsBlank(const std::string &name)
     return !name.empty() && name.find_first_not_of("\r\n") == std::string::npos;
 }
 
-// A list line must not reach outside the texture folder or the destination folder.
-bool ReachesElsewhere(const std::string &name)
+// A list line names a file of its own in the texture folder and the destination folder, or it is refused: never
+// another folder's file, a device, a stream, a pattern, or a file this system opens under another name.
+bool IsRefused(const std::string &named)
 {
-    return name == "." || name == ".." || name.find_first_of(platform::kAnySystemDelimiters) != std::string::npos;
+    return !named.empty() && platform::FileNameProblem(named) != platform::NameProblem::None;
 }
 
 }  // namespace
@@ -58,7 +60,7 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             continue;
         // What the line names before its line end, which a short line keeps in the name.
         const std::string named = name->substr(0, name->find_first_of("\r\n"));
-        if (ReachesElsewhere(named) || ReachesElsewhere(*name)) {
+        if (IsRefused(named)) {
             ++report.refused;
             host.Refused(*name, Refusal::LeavesItsFolder);
             continue;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/bitmap/bitmap_decode.h"
@@ -28,7 +29,7 @@ SelectOutcome Failed(FileFault fault, const std::string &path, std::error_code r
 // The entry that differs from the path's name only in letter case (see platform::FindEntry).
 std::optional<fs::path> InAnyCase(const std::string &path)
 {
-    const fs::path given(path);
+    const fs::path given = platform::PathOf(path);
     return platform::FindEntry(given.parent_path(), given.filename().string());
 }
 
@@ -37,7 +38,7 @@ std::optional<fs::path> InAnyCase(const std::string &path)
 std::optional<std::string> FindTexture(const std::string &path)
 {
     std::error_code error;
-    fs::file_status status = fs::status(path, error);
+    fs::file_status status = fs::status(platform::PathOf(path), error);
     std::string found = path;
     if (!fs::exists(status)) {
         const std::optional<fs::path> other = InAnyCase(path);
@@ -88,7 +89,7 @@ std::span<const std::uint8_t> TextureSelection::Result(season::Season season) co
 std::error_code TextureSelection::WriteResult(season::Season season, const std::string &destination,
                                               const texture_file::ResultPlacement &placement) const
 {
-    if (const auto failed = texture_.WriteResult(Result(season), destination, placement))
+    if (const auto failed = texture_.WriteResult(Result(season), platform::PathOf(destination), placement))
         return failed->reason;
     return {};
 }
@@ -111,13 +112,13 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
 {
     // The path's own spelling is tried first, and costs no look at the folder.
     std::string found = path;
-    platform::InputFile in = texture_file::TextureFile::Open(found);
+    platform::InputFile in = texture_file::TextureFile::Open(platform::PathOf(found));
     if (in.fault == FileFault::Missing) {
         const std::optional<fs::path> other = InAnyCase(path);
         if (!other)
             return Failed(FileFault::Missing, path);
         found = other->string();
-        in = texture_file::TextureFile::Open(found);
+        in = texture_file::TextureFile::Open(platform::PathOf(found));
     }
     // A file that is missing or cannot be opened leaves the selection as it was, as a file never selected would.
     if (in.fault == FileFault::Missing || IsFolder(in))
@@ -165,7 +166,8 @@ std::string TextureSelection::KeyOf(const std::string &found)
     const std::string folder = platform::ExtractFileDir(found);
     if (folder != keyFolder_ || keyFolderResolved_.empty()) {
         std::error_code error;
-        const fs::path resolved = fs::weakly_canonical(folder.empty() ? fs::path(".") : fs::path(folder), error);
+        const fs::path resolved =
+            fs::weakly_canonical(folder.empty() ? fs::path(".") : platform::PathOf(folder), error);
         keyFolder_ = folder;
         keyFolderResolved_ = error ? folder : resolved.string();
     }

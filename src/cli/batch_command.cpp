@@ -11,8 +11,10 @@
 #include "cli/batch_host.h"
 #include "cli/commands.h"
 #include "cli/dry_run_host.h"
+#include "cli/folder_arguments.h"
 #include "cli/printable.h"
 #include "cli/starting_settings.h"
+#include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "settings/locations.h"
 
@@ -113,21 +115,30 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     std::error_code error;
     // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
     // the window.
-    if (options.textures && !std::filesystem::is_directory(*options.textures, error))
+    for (const std::optional<std::string> &folder : {options.textures, options.out}) {
+        if (!folder)
+            continue;
+        if (const auto problem = FolderArgumentProblem(*folder))
+            return ReportFailure(err, *problem);
+    }
+    if (options.textures && !std::filesystem::is_directory(platform::PathOf(*options.textures), error))
         return ReportFailure(err, "'" + *options.textures + "' is not a folder");
     // The list beside the program is a file, as the window reads it; one the user names may come through a pipe.
     const std::string listName = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
-    batch::TextureList list = options.list == kStandardInput ? batch::TextureList::FromStandardInput()
-                              : options.list ? batch::TextureList(*options.list, platform::Readable::RegularFileOrPipe)
-                                             : batch::TextureList(listName);
+    batch::TextureList list =
+        options.list == kStandardInput
+            ? batch::TextureList::FromStandardInput()
+        : options.list ? batch::TextureList(platform::PathOf(*options.list), platform::Readable::RegularFileOrPipe)
+                       : batch::TextureList(platform::PathOf(listName));
     if (!list.IsOpen())
         return ReportFailure(err, "cannot read the texture list '" + listName + "': " + list.Problem());
     const std::string &destination = *options.out;
-    if (std::filesystem::exists(destination, error) && !std::filesystem::is_directory(destination, error))
+    const std::filesystem::path destinationPath = platform::PathOf(destination);
+    if (std::filesystem::exists(destinationPath, error) && !std::filesystem::is_directory(destinationPath, error))
         return ReportFailure(err, "'" + destination + "' is not a folder");
     // The first thing a user types is a folder that is not there yet. A dry run makes nothing.
     if (!options.dryRun) {
-        std::filesystem::create_directories(destination, error);
+        std::filesystem::create_directories(destinationPath, error);
         if (error)
             return ReportFailure(err, "cannot create the folder '" + destination + "': " + error.message());
     }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "platform/base/file_names.h"
+#include "platform/base/native_path.h"
+#include "platform/base/paths.h"
 #include "platform/files/replacement_file.h"
 #include "texture_file/texture_file.h"
 
@@ -20,17 +23,19 @@ constexpr std::string_view kStandardOutput = "-";
 
 // Where the result goes: the target as given; or, for a folder or no target at all, the source's season name in
 // that folder or beside the source. A message when the source's name cannot carry the season letter.
-std::variant<fs::path, std::string> ResultPath(const fs::path &source, std::optional<std::string_view> target,
+std::variant<fs::path, std::string> ResultPath(std::string_view source, std::optional<std::string_view> target,
                                                season::Season season)
 {
     std::error_code error;
-    if (target && !fs::is_directory(*target, error))
-        return fs::path(*target);
-    const std::optional<std::string> name = season::SeasonTextureName(source.filename().string(), season);
+    if (target && !fs::is_directory(platform::PathOf(*target), error))
+        return platform::PathOf(*target);
+    // Built as text, which is how every path is kept, and only then made a path.
+    const std::optional<std::string> name = season::SeasonTextureName(platform::ExtractFileName(source), season);
     if (!name)
-        return "'" + source.string() + "' has no season name, its name being too short for the season letter; " +
+        return "'" + std::string(source) + "' has no season name, its name being too short for the season letter; " +
                "name a TARGET file";
-    return (target ? fs::path(*target) : source.parent_path()) / *name;
+    const std::string folder = target ? std::string(*target) : platform::ExtractFilePath(source);
+    return platform::PathOf(platform::JoinPath(folder, *name));
 }
 
 }  // namespace
@@ -53,16 +58,18 @@ int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err,
     if (!number)
         return ReportUsageError(err, "N must be a whole number, not '" + std::string(values[1]) + "'", self);
 
-    const fs::path source(values[2]);
+    const fs::path source = platform::PathOf(values[2]);
     const std::optional<std::string_view> given = values.size() == 4 ? std::optional(values[3]) : std::nullopt;
+    if (given && platform::FileNameProblem(platform::ExtractFileName(*given)) == platform::NameProblem::Device)
+        return ReportFailure(err, "'" + std::string(*given) + "' names a device, which is never written");
     texture_file::RewriteResult result;
     if (given == kStandardOutput) {
         // The result's bytes follow whatever was printed before them.
         out.flush();
-        result = texture_file::RewriteTexture(source, platform::ReplacementFile::OpenFile{1, fs::path(*given)}, season,
-                                              *number, snow);
+        result = texture_file::RewriteTexture(source, platform::ReplacementFile::OpenFile{1, platform::PathOf(*given)},
+                                              season, *number, snow);
     } else {
-        const auto target = ResultPath(source, given, season);
+        const auto target = ResultPath(values[2], given, season);
         if (const auto *message = std::get_if<std::string>(&target))
             return ReportFailure(err, *message);
         const fs::path &path = std::get<fs::path>(target);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/folder_arguments.h"
+#include "platform/base/native_path.h"
 #include "platform/files/folders.h"
 #include "season/season.h"
 
@@ -18,8 +20,10 @@ int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, se
     if (folders.size() != 1)
         return ReportUsageError(err, "list takes one folder", FindCommand("list"));
     const std::string folder(folders.front());
+    if (const auto problem = FolderArgumentProblem(folder))
+        return ReportFailure(err, *problem);
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
+    if (!std::filesystem::is_directory(platform::PathOf(folder), error))
         return ReportFailure(err, "'" + folder + "' is not a folder");
     // A folder that cannot be read must not pass for one without textures: its list would come out empty.
     const std::vector<std::string> names = platform::ListFiles(folder, season::kSummerMask, error);

@@ -13,8 +13,11 @@ std::variant<settings::StartingSettings, std::string> LookUpStartingSettings(con
         const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
         return settings::ReadStartingSettings(*store, host.textureFolder);
     } catch (const platform::Exception &error) {
-        // Only the per-user store raises here; the host's look-up swallows its errors.
-        return platform::RegistryStoreLocation(platform::HKEY_CURRENT_USER) + ": " + error.Message();
+        // Only the per-user store raises here; the host's look-up swallows its errors. The key is named after the
+        // store, since the value's name alone does not say where it lies.
+        return platform::RegistryStoreLocation(platform::HKEY_CURRENT_USER) + ", key " +
+               std::string(settings::kStoreKey.substr(1)) + "\\" + std::string(settings::SettingsSection) + ": " +
+               error.Message();
     }
 }
 

@@ -1,8 +1,6 @@
 #include "controls/numedit.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "number_text/number_text.h"
 #include "platform/gui/key_codes.h"
@@ -25,7 +23,7 @@ void TNumEdit::setAllowDecimal(bool allow)
 {
     allowDecimal_ = allow;
     if (!allow)
-        MakeWhole();
+        held_ = number_text::MadeWhole(held_);
     ShowHeldNumber();
 }
 
@@ -50,41 +48,35 @@ double TNumEdit::Number()
 
 void TNumEdit::setNumber(double value)
 {
-    held_ = value;
-    if (held_ > max_)
-        held_ = max_;
-    if (held_ < min_)
-        held_ = min_;
-    if (!allowDecimal_)
-        MakeWhole();
+    held_ = number_text::HeldNumber(value, limits_, allowDecimal_);
     ShowHeldNumber();
 }
 
 double TNumEdit::Max() const
 {
-    return max_;
+    return limits_.max;
 }
 
 void TNumEdit::setMax(double max)
 {
-    if (max > min_)
-        max_ = max;
-    if (held_ > max_)
-        held_ = max_;
+    if (max > limits_.min)
+        limits_.max = max;
+    if (held_ > limits_.max)
+        held_ = limits_.max;
     ShowHeldNumber();
 }
 
 double TNumEdit::Min() const
 {
-    return min_;
+    return limits_.min;
 }
 
 void TNumEdit::setMin(double min)
 {
-    if (min < max_)
-        min_ = min;
-    if (held_ < min_)
-        held_ = min_;
+    if (min < limits_.max)
+        limits_.min = min;
+    if (held_ < limits_.min)
+        held_ = limits_.min;
     ShowHeldNumber();
 }
 
@@ -96,10 +88,10 @@ int TNumEdit::KeyPressed() const
 void TNumEdit::ValidateNumber(QObject *)
 {
     held_ = number_text::TextToNumber(Text());
-    if (held_ < min_)
-        held_ = min_;
-    if (held_ > max_)
-        held_ = max_;
+    if (held_ < limits_.min)
+        held_ = limits_.min;
+    if (held_ > limits_.max)
+        held_ = limits_.max;
     ShowHeldNumber();
 }
 
@@ -132,22 +124,6 @@ void TNumEdit::KeyPress(char &key)
         return;
     }
     key = 0;
-}
-
-void TNumEdit::MakeWhole()
-{
-    // Adding 0.5 before truncating toward zero moves a whole negative number up by one: -5 becomes -4.
-    const double raised = held_ + 0.5;
-    // A value a 32-bit integer cannot hold saturates, and one that is no number becomes 0, rather than leaving the
-    // conversion undefined.
-    if (std::isnan(raised))
-        held_ = 0.0;
-    else if (raised >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        held_ = std::numeric_limits<std::int32_t>::max();
-    else if (raised <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        held_ = std::numeric_limits<std::int32_t>::min();
-    else
-        held_ = static_cast<double>(static_cast<std::int32_t>(raised));
 }
 
 void TNumEdit::ShowHeldNumber()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "number_text/field_number.h"
 #include "platform/gui/custom_edit.h"
 
 namespace hoarvale::controls {
@@ -32,7 +33,8 @@ public:
 
     // Parses the text and holds the result, neither clamped nor made whole.
     virtual double Number();
-    // Clamps to Max, then Min, then, unless decimals are allowed, adds 0.5 and truncates toward zero.
+    // Holds the value as number_text::HeldNumber says: clamped to Max, then Min, then made whole unless decimals
+    // are allowed.
     virtual void setNumber(double value);
 
     double Max() const;
@@ -53,13 +55,11 @@ protected:
     void KeyPress(char &key) override;
 
 private:
-    void MakeWhole();
     void ShowHeldNumber();
 
     bool allowDecimal_ = false;
     bool allowMinus_ = false;
-    double max_ = 1000.0;
-    double min_ = -1000.0;
+    number_text::FieldLimits limits_;
     double held_ = 0.0;
     int keyPressed_ = 0;
 };

@@ -22,9 +22,17 @@ SeasonNumbers ReadSeasonNumbers(const TRegIniFile &store)
     return numbers;
 }
 
+SeasonNumbers StartingNumbers(SeasonNumbers stored)
+{
+    const auto shown = [](std::int32_t number, number_text::FieldLimits limits) {
+        return season::SeasonInteger(number_text::HeldNumber(static_cast<double>(number), limits, false));
+    };
+    return {shown(stored.winter, kWinterField), shown(stored.fall, kFallField)};
+}
+
 StartingSettings ReadStartingSettings(const TRegIniFile &store, std::string_view hostTextureFolder)
 {
-    return {ReadTextureFolder(store, hostTextureFolder), ReadSeasonNumbers(store)};
+    return {ReadTextureFolder(store, hostTextureFolder), StartingNumbers(ReadSeasonNumbers(store))};
 }
 
 void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers)

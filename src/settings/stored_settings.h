@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "number_text/field_number.h"
 #include "platform/registry/registry.h"
 #include "season/season_number.h"
 
@@ -20,6 +21,11 @@ using season::kDefaultFall;
 using season::kDefaultWinter;
 using season::SeasonNumbers;
 
+// The limits of the window's two numeric fields. Both programs start from the stored numbers as these fields show
+// them.
+inline constexpr number_text::FieldLimits kWinterField{.min = -1000.0, .max = 255.0};
+inline constexpr number_text::FieldLimits kFallField{.min = -1000.0, .max = 25.0};
+
 // The settings store on the maker's key. ReadWrite creates the key when it is missing, so the store exists from
 // the first start on; Read creates and writes nothing.
 std::unique_ptr<platform::TRegIniFile> OpenSettingsStore(
@@ -31,6 +37,10 @@ std::string ReadTextureFolder(const platform::TRegIniFile &store, std::string_vi
 // The stored winter threshold and fall adjustment, each with its default when missing or not a number.
 SeasonNumbers ReadSeasonNumbers(const platform::TRegIniFile &store);
 
+// The numbers the window's fields show after start-up when these are stored: each held within its field's limits
+// and made whole.
+SeasonNumbers StartingNumbers(SeasonNumbers stored);
+
 // What the program starts with: the stored texture folder and season numbers.
 struct StartingSettings {
     std::string textureFolder;
@@ -38,8 +48,8 @@ struct StartingSettings {
 };
 
 // The stored settings, with the host's texture folder where none is stored and the defaults where a number is
-// missing or not a number (see ReadTextureFolder and ReadSeasonNumbers). The window and the command line both
-// start from here.
+// missing or not a number (see ReadTextureFolder and ReadSeasonNumbers), the numbers as the window's fields show
+// them (StartingNumbers). The window and the command line both start from here.
 StartingSettings ReadStartingSettings(const platform::TRegIniFile &store, std::string_view hostTextureFolder);
 
 // Writes "Texture", "Winter" and "Fall" in this order, then closes the store. The first failure raises and leaves

@@ -1,5 +1,6 @@
 #include "texture_file/texture_file.h"
 
+#include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "season/texture_header.h"
 #include "season/texture_rewrite.h"
@@ -87,7 +88,7 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
 {
     if (out.Error())
         return TargetError{TargetFailure::Unwritable, out.Error()};
-    if (out.Replaces(path_))
+    if (out.Replaces(platform::PathOf(path_)))
         return TargetError{TargetFailure::IsTheTexture, TextureItselfError()};
     const bool written =
         rest_ == 0 ? out.Write(result) : out.WriteWithFront(result, file_.file.get(), held_.size() + rest_);

@@ -17,6 +17,7 @@
 #include "controls/numedit.h"
 #include "platform/base/beep.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/native_path.h"
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
@@ -24,6 +25,7 @@
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/updown.h"
 #include "season/season.h"
+#include "settings/stored_settings.h"
 #include "settings/work_files.h"
 #include "support/hive_test_files.h"
 #include "support/named_rows.h"
@@ -104,55 +106,53 @@ TEST_P(StartSituations, ConstructAndFirstShowAsTheLocationsSay)
     EXPECT_TRUE(errors_.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartSituations,
-    ::testing::Values(StartCase{.name = "NoHostAndNoSettings",
-                                .beeps = 1,
-                                .sourceListAfterConstruction = "<start>",
-                                .destination = "<program>",
-                                .textureAfterShowing = "<start>"},
-                      StartCase{.name = "Host",
-                                .host = true,
-                                .sourceListAfterConstruction = "@/cfs/Texture",
-                                .destination = "<program>",
-                                .textureAfterShowing = "@/cfs/Texture",
-                                .sourceFiles = 2},
-                      StartCase{.name = "StoredNumbersHeldWithinTheFields",
-                                .host = true,
-                                .stored = "\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n",
-                                .sourceListAfterConstruction = "@/cfs/Texture",
-                                .destination = "<program>",
-                                .textureAfterShowing = "@/cfs/Texture",
-                                .winter = 255,
-                                .fall = -4,
-                                .sourceFiles = 2},
-                      // Both lists stay at the working directory and the destination stays empty.
-                      StartCase{.name = "StoredFolderThatWasDeleted",
-                                .host = true,
-                                .stored = "\"Texture\"=\"@/gone\"\n",
-                                .sourceListAfterConstruction = "<start>",
-                                .destination = "",
-                                .textureAfterShowing = "<start>"},
-                      StartCase{.name = "ProgramFolderAsWorkingDirectory",
-                                .startInProgramFolder = true,
-                                .beeps = 1,
-                                .sourceListAfterConstruction = "<program>",
-                                .destination = "<program>",
-                                .textureAfterShowing = "<program>"}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, StartSituations,
+                         ::testing::Values(StartCase{.name = "NoHostAndNoSettings",
+                                                     .beeps = 1,
+                                                     .sourceListAfterConstruction = "<start>",
+                                                     .destination = "<program>",
+                                                     .textureAfterShowing = "<start>"},
+                                           StartCase{.name = "Host",
+                                                     .host = true,
+                                                     .sourceListAfterConstruction = "@/cfs/Texture",
+                                                     .destination = "<program>",
+                                                     .textureAfterShowing = "@/cfs/Texture",
+                                                     .sourceFiles = 2},
+                                           StartCase{.name = "StoredNumbersHeldWithinTheFields",
+                                                     .host = true,
+                                                     .stored = "\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n",
+                                                     .sourceListAfterConstruction = "@/cfs/Texture",
+                                                     .destination = "<program>",
+                                                     .textureAfterShowing = "@/cfs/Texture",
+                                                     .winter = 255,
+                                                     .fall = -5,
+                                                     .sourceFiles = 2},
+                                           // Both lists stay at the working directory and the destination stays empty.
+                                           StartCase{.name = "StoredFolderThatWasDeleted",
+                                                     .host = true,
+                                                     .stored = "\"Texture\"=\"@/gone\"\n",
+                                                     .sourceListAfterConstruction = "<start>",
+                                                     .destination = "",
+                                                     .textureAfterShowing = "<start>"},
+                                           StartCase{.name = "ProgramFolderAsWorkingDirectory",
+                                                     .startInProgramFolder = true,
+                                                     .beeps = 1,
+                                                     .sourceListAfterConstruction = "<program>",
+                                                     .destination = "<program>",
+                                                     .textureAfterShowing = "<program>"}),
+                         testing::RowName());
 
-TEST_F(MainWindow, AStoredSettingOfAnotherTypeFailsTheConstruction)
+// A value of another type is shown in the box, and the window starts with the defaults and the host's folder.
+TEST_F(MainWindow, AStoredSettingOfAnotherTypeIsShownAndTheDefaultsStart)
 {
-    StoreSettings("\"Winter\"=dword:00000046\n");
-    TForm1 *created = nullptr;
-    try {
-        platform::Application->CreateForm(created);
-        ADD_FAILURE() << "no exception";
-    } catch (const platform::ERegistryException &error) {
-        EXPECT_EQ(error.Message(), "Invalid data type for 'Winter'");
-    }
-    EXPECT_EQ(created, nullptr);
-    EXPECT_EQ(platform::Application->MainForm(), nullptr);
+    InstallHost();
+    StoreSettings("\"Winter\"=dword:00000046\n\"Fall\"=\"20\"\n");
+
+    TForm1 &window = Open();
+    EXPECT_EQ(errors_.messages(), std::vector<std::string>{"Invalid data type for 'Winter'"});
+    EXPECT_EQ(window.NumEdit1->Text(), "70");
+    EXPECT_EQ(window.NumEdit2->Text(), "12");
+    EXPECT_EQ(window.DirectoryListBox1->Directory(), HostTextures());
 }
 
 class Closing : public MainWindow {
@@ -194,6 +194,42 @@ TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);
     EXPECT_TRUE(errors_.messages().empty());
+}
+
+// A stored folder named in any characters is where the window starts, and what it stores again at close.
+TEST_F(MainWindow, AStoredFolderNamedInAnyCharactersIsKept)
+{
+    const std::string folder = testing::PathIn(Root(), reinterpret_cast<const char *>(u8"\u6f22\u5b57 \u00e9/Texture"));
+    fs::create_directories(platform::PathOf(folder));
+    testing::WriteText(platform::PathOf(folder) / "010101s1.bmp", "x");
+    StoreSettings("\"Texture\"=\"" + folder + "\"\n");
+
+    TForm1 &window = Open();
+    Show();
+    EXPECT_EQ(window.DirectoryListBox1->Directory(), folder);
+    EXPECT_EQ(window.FileListBox1->count(), 1);
+    EXPECT_TRUE(window.close());
+    const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
+    EXPECT_EQ(settings::ReadTextureFolder(*store, ""), folder);
+}
+
+// The fields hold the stored numbers within their limits and store what they show, so a number the user leaves
+// alone is the same at every start.
+TEST_F(MainWindow, StoredNumbersStayAsTheFieldsShowThemOverManyStarts)
+{
+    StoreSettings("\"Winter\"=\"300\"\n\"Fall\"=\"-5\"\n");
+    for (int start = 0; start < 3; ++start) {
+        Open();
+        Show();
+        EXPECT_EQ(window_->NumEdit1->Text(), "255");
+        EXPECT_EQ(window_->NumEdit2->Text(), "-5");
+        EXPECT_TRUE(window_->close());
+        window_.reset();
+    }
+    const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
+    const season::SeasonNumbers stored = settings::ReadSeasonNumbers(*store);
+    EXPECT_EQ(stored.winter, 255);
+    EXPECT_EQ(stored.fall, -5);
 }
 
 // Ways the settings store cannot be written, each made before the window opens.

@@ -605,6 +605,12 @@ TEST_F(BatchCommand, StandardInputThatIsADeviceIsRefused)
 
 #endif
 
+#ifdef _WIN32
+constexpr bool kWindowsNames = true;
+#else
+constexpr bool kWindowsNames = false;
+#endif
+
 // Every line of the list is counted once, as written (files, however often listed), not found or refused; blank
 // lines name nothing.
 TEST_F(BatchCommand, CountsEveryListedLineOnce)
@@ -625,6 +631,12 @@ TEST_F(BatchCommand, CountsEveryListedLineOnce)
         {"typos", "01020s1.bmp\n010203s1.bm\n0102003s1.bmp\n010204s1.bmp\n", 1, 3, 0},
         {"blank lines", "\n\r\n010203s1.bmp\n\n", 1, 0, 0},
         {"a mix", "010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n..\n090909s9.bmp\n", 2, 1, 1},
+        // Windows forbids these names, or opens a device, a stream or another name by them; elsewhere they are
+        // names like any other, of files that are not there.
+        {"names Windows forbids",
+         "0102?3s1.bmp\n0102*3s1.bmp\n01<203s1.bmp\n01|203s1.bmp\n0102\"3s1.bmp\n0102:3s1.bmp\nCON.01s1.bmp\n"
+         "LPT1.1s1.bmp\nnul.0203.bmp\n010204s1.bm.\n010204s1.bm \n010203s1.bmp\n",
+         1, kWindowsNames ? 0 : 11, kWindowsNames ? 11 : 0},
     };
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(20));
@@ -712,6 +724,49 @@ TEST(ListCommand, PrintsTheSummerTexturesAsTheSourceListShowsThem)
     const auto result = RunInProcess({"list", dir.path().string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "010101S2.BMP\n010203s1.bmp\n060707s1.bmp\n0a0b0cs1.bmp\n");
+}
+
+// Paths of 260 characters and more were the limit of the old Windows calls; the listing takes any length.
+TEST(ListCommand, ListsAFolderWhosePathHasThreeHundredCharacters)
+{
+    TempDir dir;
+    fs::path folder = dir.path();
+    while (folder.string().size() < 300)
+        folder /= std::string(60, 'a');
+    fs::create_directories(folder);
+    WriteText(folder / "010203s1.bmp", "");
+
+    const auto result = RunInProcess({"list", folder.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "010203s1.bmp\n");
+}
+
+// A folder whose name ends in a dot or a space is refused at once where the system drops those characters, before
+// anything is read or written; elsewhere it is a folder like any other.
+TEST_F(BatchCommand, AFolderNameEndingInADotOrASpaceIsRefusedWhereTheSystemDropsThem)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteText(list(), "010203s1.bmp\n");
+    for (const std::string ending : {".", "..", " "}) {
+        SCOPED_TRACE("'" + ending + "'");
+        const std::string folder = out().string() + ending;
+        const auto result = RunInProcess(
+            {"batch", "winter", "--out", folder, "--textures", textures().string(), "--list", list().string()});
+        const auto listed = RunInProcess({"list", textures().string() + ending});
+        if (kWindowsNames) {
+            const std::string message =
+                "' ends in a dot or a space, which Windows drops from a folder's name; name the folder without it\n";
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "hoarvale: '" + folder + message);
+            EXPECT_EQ(listed.exitCode, 1);
+            EXPECT_EQ(listed.err, "hoarvale: '" + textures().string() + ending + message);
+        } else {
+            // Here the dot or space is part of the name: that folder is made, as any missing one.
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_TRUE(fs::exists(fs::path(folder) / "010203w1.bmp"));
+        }
+        EXPECT_TRUE(FilesIn(out()).empty());
+    }
 }
 
 TEST(ListCommand, ItsOutputServesAsTheBatchList)

@@ -2,6 +2,7 @@
 // Everything else about the commands is tested in process.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "season/texture_rewrite.h"
 #include "support/build_paths.h"
 #include "support/bytes.h"
+#include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
@@ -244,6 +246,41 @@ TEST(HoarvaleProcessSettings, NameTheExecutablesFolder)
 #else
     EXPECT_EQ(result.out.rfind(expected, 0), 0u) << result.out;
 #endif
+}
+
+// Every character of a path reaches the program, is used as it is and is printed as it is: a folder named in CJK
+// characters and an accented letter, as a converted target, as the stored texture folder, and in a message.
+TEST(HoarvaleProcessPaths, KeepEveryCharacter)
+{
+    namespace fs = std::filesystem;
+    testing::IsolatedUserFolders folders;
+    testing::TempDir dir;
+    const fs::path textures = dir.path() / fs::path(u8"\u6f22\u5b57 \u00e9");
+    fs::create_directories(textures / "out");
+    testing::WriteBytes(textures / "010101s1.bmp", testing::SnowyTexture());
+
+    const fs::path target = textures / "out" / "u.bmp";
+    const auto converted =
+        RunProcess({"convert", "winter", "105", (textures / "010101s1.bmp").string(), target.string()});
+    EXPECT_EQ(converted.exitCode, 0) << converted.err;
+    EXPECT_TRUE(fs::exists(target));
+
+    const auto missing = RunProcess({"convert", "winter", "105", (textures / "none.bmp").string(), target.string()});
+    EXPECT_EQ(missing.err,
+              "hoarvale: cannot read '" + (textures / "none.bmp").string() + "': No such file or directory\n");
+
+    const auto listed = RunProcess({"list", textures.string()});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "010101s1.bmp\n");
+
+    testing::WriteHive(testing::UserHivePath(folders),
+                       std::string(testing::kSectionLine) + "\"Texture\"=\"" + textures.string() + "\"\n");
+    const auto settings = RunProcess({"settings"});
+    EXPECT_NE(settings.out.find("\ntexture=" + textures.string() + "\n"), std::string::npos) << settings.out;
+    const auto batch = RunProcess({"batch", "winter", "--out", (textures / "out").string()});
+    EXPECT_EQ(batch.exitCode, 0) << batch.err;
+    EXPECT_EQ(batch.out.rfind("1 winter textures written to " + (textures / "out").string() + ";", 0), 0u) << batch.out;
+    EXPECT_TRUE(fs::exists(textures / "out" / "010101w1.bmp"));
 }
 
 }  // namespace

@@ -102,12 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(kSectionLine) + "\"Texture\"=hex(2):25,54,25\n\"Winter\"=hex(1):30,78,35,30\n"
                                                 "\"Fall\"=hex(1):\\\n  24,31,30,00,39\n",
                     "/opt", "%T%", "80", "16"},
+        HandWritten{"NumbersHeldWithinTheWindowsFields", "",
+                    std::string(kSectionLine) + "\"Winter\"=\"300\"\n\"Fall\"=\"-1005\"\n", "", "", "255", "-1000"},
         HandWritten{"NumbersThatDoNotConvert", "",
                     std::string(kSectionLine) + "\"Winter\"=\"80 \"\n\"Fall\"=\"eighty\"\n", "", "", "70", "12"},
         HandWritten{"OtherLetterCaseAndOtherKeys", "",
                     "[HKEY_CURRENT_USER\\Software\\Other]\n\"Winter\"=\"1\"\n\n"
                     "[hkey_current_user\\SOFTWARE\\BRANNICK\\rimefold]\n\"wInTeR\"=\"  $ff\"\n\"FALL\"=\"300\"\n",
-                    "", "", "255", "300"}),
+                    "", "", "255", "25"}),
     testing::RowName());
 
 TEST(SettingsCommandWine, ReportsTheHostInTheWinePrefixAndLeavesThePrefixAlone)
@@ -144,8 +146,10 @@ TEST_P(SettingsCommandValueType, IsNamedAndNothingIsWritten)
     const auto before = testing::FolderSnapshot(folders.root());
     const auto result = RunInProcess({"settings"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "hoarvale: " + testing::UserStoreName(folders) + ": " + GetParam().message + "\n")
-        << "the store that holds the value comes first";
+    const std::string key = "Software" + kPrintedBackslash + "Brannick" + kPrintedBackslash + "Rimefold";
+    EXPECT_EQ(result.err,
+              "hoarvale: " + testing::UserStoreName(folders) + ", key " + key + ": " + GetParam().message + "\n")
+        << "the store and the key that hold the value come first";
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(testing::FolderSnapshot(folders.root()), before);
 }
@@ -170,8 +174,15 @@ TEST(SettingsCommandOutput, EachSettingStaysOneLineWithItsControlCharactersEscap
                        std::string(kHostKeyLine) + "\"path\"=hex(1):2f,6f,70,74,e2,80,ae,e2,80,a8,0d,09,7f,ff\n");
     const auto result = RunInProcess({"settings"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+#ifdef _WIN32
+    // The registry keeps text in UTF-16, where a byte that is not UTF-8 becomes U+FFFD, a character like any other.
+    const std::string notUtf8 = "\xEF\xBF\xBD";
+#else
+    const std::string notUtf8 = "\\xff";
+#endif
     // A direction override and a line separator are escaped as the bytes they are.
-    EXPECT_NE(result.out.find("\nhost=/opt\\xe2\\x80\\xae\\xe2\\x80\\xa8\\r\\t\\x7f\\xff\n"), std::string::npos)
+    EXPECT_NE(result.out.find("\nhost=/opt\\xe2\\x80\\xae\\xe2\\x80\\xa8\\r\\t\\x7f" + notUtf8 + "\n"),
+              std::string::npos)
         << result.out;
     EXPECT_NE(
         result.out.find("\ntexture=/a\\nwinter=1\\x1b[31m" + kPrintedBackslash + "\\xc2\\x9b\xC3\xA5\nwinter=80\n"),

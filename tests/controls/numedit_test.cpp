@@ -72,14 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
     Writes, NumEditWriteTest,
     ::testing::Values(WriteCase{"half_rounds_up", Winter(254.5), "255", 255},
                       WriteCase{"above_max_clamped", Winter(300), "255", 255},
-                      // Deliberate: made whole by adding 0.5 and truncating toward zero, so a whole negative number
-                      // moves up by one. Stored numbers pass through this, so it stays as it is.
-                      WriteCase{"whole_negative_moves_up_by_one", Winter(-5), "-4", 255},
+                      // Stored numbers pass through here at every start, so a whole number must stay as it is.
+                      WriteCase{"whole_negative_stays", Winter(-5), "-5", 255},
                       WriteCase{"fraction_below_half_down", Winter(2.4), "2", 255},
-                      WriteCase{"negative_half_toward_zero", Winter(-2.5), "-2", 255},
-                      WriteCase{"negative_fraction_toward_zero", Winter(-2.7), "-2", 255},
-                      WriteCase{"small_negative_to_zero", Winter(-0.7), "0", 255},
-                      WriteCase{"below_min_clamped_then_moved_up", Winter(-2000), "-999", 255},
+                      WriteCase{"negative_half_rounds_up", Winter(-2.5), "-2", 255},
+                      WriteCase{"negative_fraction_rounds_down", Winter(-2.7), "-3", 255},
+                      WriteCase{"small_negative_rounds_down", Winter(-0.7), "-1", 255},
+                      WriteCase{"below_min_clamped", Winter(-2000), "-1000", 255},
                       WriteCase{"fractional_limit_passed",
                                 [](TNumEdit &f) {
                                     f.setMax(10.6);

@@ -132,7 +132,7 @@ TEST_P(SeasonFieldTest, StoredSettingsWrittenAsNumbersAreClampedAndRounded)
     field_->setNumber(300);
     EXPECT_EQ(field_->Text(), Shown(GetParam().max));
     field_->setNumber(-5);
-    EXPECT_EQ(field_->Text(), "-4");
+    EXPECT_EQ(field_->Text(), "-5");
     EXPECT_EQ(spinner_->Position(), GetParam().position);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/base/native_path.h"
 #include "platform/bitmap/bitmap_decode.h"
 #include "platform/files/input_file.h"
 
@@ -9,7 +10,7 @@ namespace hoarvale::platform {
 
 BitmapFile ReadBitmapFile(const std::string &path)
 {
-    InputBytes read = ReadInputFile(path, kMaxBitmapFileBytes);
+    InputBytes read = ReadInputFile(PathOf(path), kMaxBitmapFileBytes);
     // A file larger than any picture the decoder accepts cannot be one.
     if (read.fault == FileFault::TooLarge)
         return {{}, FileError{FileFault::NotValid, path}};

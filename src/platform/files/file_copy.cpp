@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/base/file_fault.h"
+#include "platform/base/native_path.h"
 #include "platform/files/input_file.h"
 #include "platform/files/replacement_file.h"
 
@@ -26,8 +27,8 @@ std::optional<CopyFailure> FileCopy(const std::string &existingFile, const std::
         return CopyFailure{Source, existingFile, std::make_error_code(std::errc::no_such_file_or_directory)};
     if (newFile.empty())
         return CopyFailure{Destination, newFile, std::make_error_code(std::errc::no_such_file_or_directory)};
-    const fs::path source(existingFile);
-    const fs::path target(newFile);
+    const fs::path source = PathOf(existingFile);
+    const fs::path target = PathOf(newFile);
     const fs::file_status status = fs::status(source, error);
     if (!fs::exists(status))
         return CopyFailure{Source, existingFile, error ? error : std::make_error_code(std::errc::no_such_file_or_directory)};

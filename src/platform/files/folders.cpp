@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
@@ -20,21 +21,93 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsHidden(const fs::directory_entry &entry)
+// What a listing keeps of a folder's visible entries.
+enum class EntryKind { Folder, File };
+
+bool IsHidden(std::string_view name)
 {
-    return entry.path().filename().string().starts_with('.');
+    return name.starts_with('.');
 }
 
+#ifdef _WIN32
+// The path in the long form the system takes at any length: whole, with "\\?\" in front ("\\?\UNC\" for a share).
+std::wstring LongForm(const std::string &folder)
+{
+    const std::wstring given = PathOf(folder.empty() ? "." : folder).wstring();
+    std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
+    full.resize(GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\"))
+        return full;
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::error_code ListingError(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED:
+        return std::make_error_code(std::errc::permission_denied);
+    default:
+        return {static_cast<int>(code), std::system_category()};
+    }
+}
+
+// The system's own listing: the run-time library's, under std::filesystem, fails on paths of 260 characters and more.
 template <typename Keep>
-std::vector<std::string> ListEntries(const std::string &folder, Keep keep, std::error_code &error)
+void ReadEntries(const std::string &folder, Keep keep, std::error_code &error)
+{
+    std::wstring pattern = LongForm(folder);
+    if (!pattern.ends_with(L'\\'))
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        error = ListingError(GetLastError());
+        return;
+    }
+    do {
+        const std::string name = fs::path(found.cFileName).string();
+        if (name != "." && name != "..")
+            keep(name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Folder : EntryKind::File);
+    } while (FindNextFileW(search, &found));
+    const DWORD ended = GetLastError();
+    FindClose(search);
+    if (ended != ERROR_NO_MORE_FILES)
+        error = ListingError(ended);
+}
+#else
+template <typename Keep>
+void ReadEntries(const std::string &folder, Keep keep, std::error_code &error)
+{
+    fs::directory_iterator entries(PathOf(folder), error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        std::error_code ignored;
+        if (entries->is_directory(ignored))
+            keep(entries->path().filename().string(), EntryKind::Folder);
+        else if (entries->is_regular_file(ignored))
+            keep(entries->path().filename().string(), EntryKind::File);
+    }
+}
+#endif
+
+// The visible entries of the kind whose names match the mask, sorted as the lists show them.
+std::vector<std::string> ListEntries(const std::string &folder, EntryKind kind, std::string_view mask,
+                                     std::error_code &error)
 {
     std::vector<std::string> names;
     error.clear();
-    fs::directory_iterator entries(folder, error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        if (!IsHidden(*entries) && keep(*entries))
-            names.push_back(entries->path().filename().string());
-    }
+    ReadEntries(
+        folder,
+        [&](const std::string &name, EntryKind found) {
+            if (found == kind && !IsHidden(name) && MatchesMask(name, mask))
+                names.push_back(name);
+        },
+        error);
     std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return FileNameLess(a, b); });
     return names;
 }
@@ -82,20 +155,14 @@ std::string GetCurrentDir()
 bool SetCurrentDir(const std::string &folder)
 {
     std::error_code error;
-    fs::current_path(folder, error);
+    fs::current_path(PathOf(folder), error);
     return !error;
 }
 
 std::vector<std::string> ListSubfolders(const std::string &folder)
 {
     std::error_code ignored;
-    return ListEntries(
-        folder,
-        [](const fs::directory_entry &entry) {
-            std::error_code error;
-            return entry.is_directory(error);
-        },
-        ignored);
+    return ListEntries(folder, EntryKind::Folder, "*", ignored);
 }
 
 std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask)
@@ -106,13 +173,7 @@ std::vector<std::string> ListFiles(const std::string &folder, std::string_view m
 
 std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code &error)
 {
-    return ListEntries(
-        folder,
-        [mask](const fs::directory_entry &entry) {
-            std::error_code ignored;
-            return entry.is_regular_file(ignored) && MatchesMask(entry.path().filename().string(), mask);
-        },
-        error);
+    return ListEntries(folder, EntryKind::File, mask, error);
 }
 
 std::vector<std::string> ListFilesNamed(const std::string &folder, const std::string &name)
@@ -189,8 +250,8 @@ std::optional<std::string> DriveOf(std::string_view folder, const std::vector<st
 std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name)
 {
     std::error_code error;
-    if (std::filesystem::exists(folder / name, error))
-        return folder / name;
+    if (std::filesystem::exists(folder / PathOf(name), error))
+        return folder / PathOf(name);
     std::vector<std::string> names;
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
@@ -198,7 +259,7 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &fold
     const std::optional<std::string> found = FindNameInAnyCase(names, name);
     if (!found)
         return std::nullopt;
-    return folder / *found;
+    return folder / PathOf(*found);
 }
 
 }  // namespace hoarvale::platform

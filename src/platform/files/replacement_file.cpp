@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/native_path.h"
 #include "platform/files/replacement_system.h"
 #include "platform/files/temporary_names.h"
 
@@ -51,7 +52,7 @@ std::optional<fs::path> TakeTemporaryName(const fs::path &destination, Take take
 {
     const std::string prefix = replacement::TemporaryPrefix(destination);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        fs::path name = destination.parent_path() / (prefix + replacement::RandomLetters());
+        fs::path name = destination.parent_path() / PathOf(prefix + replacement::RandomLetters());
         if (take(name))
             return name;
         if (errno != EEXIST)

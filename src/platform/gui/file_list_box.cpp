@@ -7,8 +7,9 @@
 #include <filesystem>
 
 #include "platform/base/exceptions.h"
-#include "platform/base/paths.h"
 #include "platform/base/file_fault.h"
+#include "platform/base/native_path.h"
+#include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
 #include "platform/files/folders.h"
@@ -22,7 +23,7 @@ namespace {
 bool NamesAFile(const std::string &path)
 {
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error))
+    if (std::filesystem::is_regular_file(PathOf(path), error))
         return true;
     return FindNameInAnyCase(ListFiles(ExtractFileDir(path), "*"), ExtractFileName(path)).has_value();
 }

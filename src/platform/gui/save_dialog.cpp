@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <filesystem>
 
+#include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
@@ -46,7 +47,8 @@ bool TSaveDialog::Execute()
             return false;
         const std::string name = Completed(*typed);
         std::error_code error;
-        if (options_.testFlag(ofOverwritePrompt) && std::filesystem::exists(name, error) && !AskToOverwrite(name))
+        if (options_.testFlag(ofOverwritePrompt) && std::filesystem::exists(PathOf(name), error) &&
+            !AskToOverwrite(name))
             continue;
         fileName_ = name;
         return true;
@@ -102,7 +104,7 @@ bool TSaveDialog::AskToOverwrite(const std::string &fileName) const
 std::string TSaveDialog::Completed(const std::string &typed) const
 {
     std::string name = typed;
-    if (!std::filesystem::path(name).is_absolute())
+    if (!PathOf(name).is_absolute())
         name = JoinPath(initialDir_.empty() ? GetCurrentDir() : initialDir_, name);
     if (!defaultExt_.empty() && ExtractFileName(name).find('.') == std::string::npos)
         name += "." + defaultExt_;

@@ -39,7 +39,8 @@ public:
     // exist or has no data, whatever its type. Raises ERegistryException "Invalid data type for '%s'" when it has
     // data of a type other than text.
     std::string ReadString(std::string_view name) const;
-    // Writes the text as REG_SZ, exactly its bytes without a NUL. Raises "Failed to set data for '%s'".
+    // Writes the text as REG_SZ: its bytes, and in the system registry the terminating NUL it counts in the size.
+    // Raises "Failed to set data for '%s'".
     void WriteString(std::string_view name, std::string_view value);
 
 private:

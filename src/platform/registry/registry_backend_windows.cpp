@@ -102,13 +102,13 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
     const OpenedKey opened(root, key, KEY_SET_VALUE);
     if (opened.get() == nullptr)
         return false;
-    // Both the narrow and the wide call add a NUL to text they find one just past, as NT does; a character other
-    // than NUL behind the text keeps its data exactly the text's own characters.
+    // Text is stored with its terminating NUL counted in its size, as the system asks: tools that export and import
+    // the registry drop a text's last character as its terminator.
     const std::wstring valueName = Widened(name.data(), name.size());
     const auto *bytes = reinterpret_cast<const char *>(value.data.data());
-    const std::wstring text = IsTextType(value.type) ? Widened(bytes, value.data.size()) + L'|' : std::wstring();
-    const auto *data = IsTextType(value.type) ? reinterpret_cast<const BYTE *>(text.data()) : value.data.data();
-    const std::size_t size = IsTextType(value.type) ? (text.size() - 1) * sizeof(wchar_t) : value.data.size();
+    const std::wstring text = IsTextType(value.type) ? Widened(bytes, value.data.size()) : std::wstring();
+    const auto *data = IsTextType(value.type) ? reinterpret_cast<const BYTE *>(text.c_str()) : value.data.data();
+    const std::size_t size = IsTextType(value.type) ? (text.size() + 1) * sizeof(wchar_t) : value.data.size();
     return RegSetValueExW(opened.get(), valueName.c_str(), 0, value.type, size == 0 ? nullptr : data,
                           static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "support/named_rows.h"
 #include "support/processes.h"
 #include "support/test_files.h"
+#include "support/test_registry_keys.h"
 
 namespace hoarvale::platform {
 namespace {
@@ -236,6 +238,16 @@ TEST_F(Registry, TheStoreCreatesItsKeyOnceAndOnlyWhenItMayWrite)
 #endif
 }
 
+// Text as the store keeps it: its bytes, and in the system registry the terminating NUL counted in its size.
+RegistryValue StoredText(std::string_view text)
+{
+    RegistryBytes bytes(text.begin(), text.end());
+#ifdef _WIN32
+    bytes.push_back(0);
+#endif
+    return {REG_SZ, bytes};
+}
+
 struct WrittenText {
     const char *name;
     std::string text;
@@ -244,12 +256,12 @@ struct WrittenText {
 
 class RegistryWriteString : public Registry, public ::testing::WithParamInterface<WrittenText> {};
 
-TEST_P(RegistryWriteString, WritesTextAsExactlyItsBytesAndReadsItBack)
+TEST_P(RegistryWriteString, WritesTextAsItsBytesAndReadsItBack)
 {
     const std::string &text = GetParam().text;
     TRegIniFile store("\\Software\\Brannick");
     store.WriteString("Rimefold", "Winter", text);
-    EXPECT_EQ(StoredValue("Winter"), (RegistryValue{REG_SZ, RegistryBytes(text.begin(), text.end())}));
+    EXPECT_EQ(StoredValue("Winter"), StoredText(text));
 #ifndef _WIN32
     EXPECT_EQ(ReadText(UserHive()),
               "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + GetParam().line + "\n");
@@ -273,10 +285,40 @@ TEST_F(Registry, WritesAnIntegerAsTextUnderTheNameItAlreadyHas)
     store.WriteString("Rimefold", "Winter", "70");
     store.WriteInteger("rimefold", "WINTER", -2147483647 - 1);
     EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), -2147483647 - 1);
-    EXPECT_EQ(StoredValue("winter"), (RegistryValue{REG_SZ, {'-', '2', '1', '4', '7', '4', '8', '3', '6', '4', '8'}}));
+    EXPECT_EQ(StoredValue("winter"), StoredText("-2147483648"));
 #ifndef _WIN32
     EXPECT_NE(ReadText(UserHive()).find("\"Winter\"=\"-2147483648\"\n"), std::string::npos)
         << "a name in another letter case replaces the value, which keeps its name";
+#endif
+}
+
+// Text is stored as the system's own tools expect it, terminator counted: it comes back whole after the registry's
+// export and import, every character of it.
+TEST_F(Registry, TextComesBackWholeThroughTheSystemsExportAndImport)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "only the system registry has its own export and import";
+#else
+    const std::string texture = reinterpret_cast<const char *>(u8"C:\\Games\\\u6f22\u5b57 \u00e9\\Texture");
+    {
+        TRegIniFile store("\\Software\\Brannick");
+        store.WriteString("Rimefold", "Texture", texture);
+        store.WriteInteger("Rimefold", "Winter", 70);
+    }
+    const fs::path reg = fs::path(std::getenv("SystemRoot")) / "system32" / "reg.exe";
+    const std::string key = "HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold";
+    const fs::path exported = folders_.root() / "exported.reg";
+    const auto exporting = testing::RunProcess(reg, {"export", key, exported.string(), "/y"});
+    ASSERT_EQ(exporting.exitCode, 0) << exporting.err;
+    testing::ClearTestKeys(testing::TestRoot::CurrentUser);
+    ASSERT_EQ(TRegIniFile("\\Software\\Brannick", RegistryAccess::Read).ReadString("Rimefold", "Texture", "gone"),
+              "gone");
+    const auto importing = testing::RunProcess(reg, {"import", exported.string()});
+    ASSERT_EQ(importing.exitCode, 0) << importing.err;
+
+    const TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
+    EXPECT_EQ(store.ReadString("Rimefold", "Texture", ""), texture);
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 0), 70);
 #endif
 }
 
