@@ -45,6 +45,9 @@ protected:
 // A batch that replaces a file keeps it; "backups" lists the run, "restore" puts the file back and says so.
 TEST_F(BackupsCommand, ARunIsListedAndRestored)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
+#endif
     const auto none = RunInProcess({"backups"});
     EXPECT_EQ(none.exitCode, 0);
     EXPECT_EQ(none.out, "no backups are kept in " + (folders_.DataHome() / "hoarvale" / "backups").string() + "\n");
@@ -91,6 +94,9 @@ TEST_F(BackupsCommand, RestoreRefusesAChangedFileUnlessForced)
 // A read-only result is never replaced: it is named on stderr and counted as refused.
 TEST_F(BackupsCommand, ARunLeavesAReadOnlyFileAndNamesIt)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
+#endif
     WriteText(out() / "010203w1.bmp", "protected");
     fs::permissions(out() / "010203w1.bmp", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -128,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Words, BackupsUsage,
 
 TEST(RestoreCommand, AnUnknownRunFailsAndSaysWhereToLook)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
+#endif
     testing::IsolatedUserFolders folders;
     const auto result = RunInProcess({"restore", "20260101-000000-000-winter"});
     EXPECT_EQ(result.exitCode, 1);

@@ -257,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
 // run's exit status; a folder in the way is refused. The run goes on after both.
 TEST_F(BatchCommand, AResultNotWrittenIsNamedAndTheRunGoesOn)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
+#endif
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(20));
     WriteBytes(textures() / "010205s1.bmp", Texture(30));
@@ -408,7 +411,10 @@ TEST_F(BatchCommand, ADryRunSaysWhatWouldBeDoneAndWritesNothing)
                     fs::perm_options::remove);
     WriteText(out() / ".010203f1.bmp.tmp-a1B2c3", "left by a killed run");
     // Its result would be the texture itself, through the link.
-    fs::create_symlink(textures() / "010205f1.bmp", out() / "010205f1.bmp");
+    std::error_code linked;
+    fs::create_symlink(textures() / "010205f1.bmp", out() / "010205f1.bmp", linked);
+    if (linked)
+        GTEST_SKIP() << "this system makes no symbolic links here: " << linked.message();
     const fs::path fresh = dir_ / "new" / "deeper";
     const std::string skipped = "not found 090909s9.bmp\n"
                                 "refused ..\\n: it reaches outside its folder\n"

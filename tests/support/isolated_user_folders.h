@@ -10,6 +10,11 @@
 
 namespace hoarvale::testing {
 
+// Why a test of the kept runs' store is skipped on Windows: the store is the local application data folder, which
+// the system gives and no test can point elsewhere, so every test's runs would share it.
+inline constexpr const char *kBackupStoreNotIsolated =
+    "the backups' store is the local application data folder, which no test can point elsewhere on Windows";
+
 // Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR, XDG_CACHE_HOME, XDG_DATA_HOME, HOME and WINEPREFIX into a
 // fresh folder for the object's life, so no test touches the real user's files; the previous values come back
 // afterwards.
