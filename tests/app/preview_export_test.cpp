@@ -263,8 +263,14 @@ TEST_F(Preview, AnEmptySourceReportsItsWinterResultAndShowsNothingOfTheLastTextu
     EXPECT_TRUE(Shown(window_->Image1).isNull()) << "an empty file is an empty picture";
     // Its winter result is no bitmap; the last texture's results must not stand in for it.
     EXPECT_TRUE(Shown(window_->Image2).isNull());
-    EXPECT_TRUE(fs::is_empty(settings::WorkFilePath(season::Season::Winter).parent_path()))
-        << "neither work file is left, and nothing staged beside them";
+    // Neither work file is left, and nothing staged beside them; the folder may hold other things of the program's.
+    for (const auto &entry : fs::directory_iterator(settings::WorkFilePath(season::Season::Winter).parent_path())) {
+        for (const season::Season season : season::kSeasons) {
+            EXPECT_EQ(entry.path().filename().string().find(settings::WorkFilePath(season).filename().string()),
+                      std::string::npos)
+                << entry.path().string();
+        }
+    }
 }
 
 // A texture that loads keeps its own preview when its results do not; the last texture's results go.
