@@ -27,7 +27,7 @@ public:
     const HiveKey *FindKey(const KeyPath &path) const;
     // The key of that path in any letter case, listed at the end when it is new: a key listed twice is one key,
     // as in Wine.
-    HiveKey &ListKey(KeyPath path);
+    HiveKey &ListKey(const KeyPath &path);
 
 private:
     std::vector<HiveKey> keys_;

@@ -46,6 +46,14 @@ void LoadIntoRegistry(const platform::Hive &hive)
 
 #endif
 
+std::string RepeatedText(std::size_t times, std::string_view text)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < times; ++i)
+        joined += text;
+    return joined;
+}
+
 std::filesystem::path UserHivePath(const IsolatedUserFolders &folders)
 {
     return folders.ConfigHome() / "hoarvale" / "user.reg";
