@@ -4,9 +4,8 @@
 // its own so that its peak memory can be told apart: one key as deep as the file allows, which the registry's limit
 // on levels refuses; as many short keys as fit; keys at the deepest level allowed, each on a branch of its own; and
 // one key with as many values as fit. Their memory is the growth of the peak resident size during the parse, as a
-// multiple of the file's size.
+// multiple of the file's size. Linux only, as it reads the process's own figures in /proc.
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/registry/hive_format.h"
 #include "platform/registry/registry_types.h"
@@ -125,51 +127,76 @@ void Compare(const char *what, int small, int large, std::string (*hive)(int))
                 large / small, (large / small) * (large / small));
 }
 
-long PeakKilobytes()
+// A line of /proc/self/status in KiB: VmRSS for the resident size now, VmHWM for its peak.
+long StatusKilobytes(std::string_view field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+            return std::atol(line.c_str() + field.size() + 1);
+    std::abort();
 }
 
-// Parses the hive once in a child process and prints its time, its outcome and the growth of the child's peak
-// resident size, which starts from a process that holds the text and little else.
-void Measure(const char *what, std::string (*hive)())
+struct Row {
+    const char *what;
+    std::string (*hive)();
+};
+
+constexpr Row kRows[] = {
+    {"one key as deep as the file allows", DeepestKey},
+    {"short keys", ManyKeys},
+    {"keys at the deepest level, each on a branch of its own", DeepBranches},
+    {"values of one key", ManyValues},
+};
+
+// Parses the row's hive once and prints its time, its outcome and the growth of the peak resident size. Run in a
+// process of its own, so no memory another row left behind is used again.
+void Measure(const Row &row)
+{
+    const std::string text = row.hive();
+    // Writing 5 starts the peak resident size again from the present one.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKilobytes("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    const auto parsed = hoarvale::platform::ParseHive(text);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    const long grown = StatusKilobytes("VmHWM") - before;
+    const std::string outcome = parsed.hive ? std::to_string(parsed.hive->Keys().size()) + " keys"
+                                            : "refused at line " + std::to_string(parsed.failedLine);
+    std::printf("%s (%zu KiB): %.0f ms, %s, peak memory +%ld KiB = %.1f times the file\n", row.what,
+                text.size() / 1024, took.count(), outcome.c_str(), grown,
+                static_cast<double>(grown) * 1024 / static_cast<double>(text.size()));
+}
+
+// Runs this program again for the row.
+void MeasureApart(std::size_t row)
 {
     std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0)
         std::abort();
     if (child == 0) {
-        const std::string text = hive();
-        const long before = PeakKilobytes();
-        const auto start = std::chrono::steady_clock::now();
-        const auto parsed = hoarvale::platform::ParseHive(text);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        const long grown = PeakKilobytes() - before;
-        std::printf("%s (%zu KiB): %.0f ms, %s, peak memory +%ld KiB = %.1f times the file\n", what,
-                    text.size() / 1024, took.count(),
-                    parsed.hive ? (std::to_string(parsed.hive->Keys().size()) + " keys").c_str()
-                                : ("refused at line " + std::to_string(parsed.failedLine)).c_str(),
-                    grown, static_cast<double>(grown) * 1024 / static_cast<double>(text.size()));
-        std::fflush(stdout);
-        _exit(0);
+        const std::string number = std::to_string(row);
+        execl("/proc/self/exe", "hive_parse_bench", "--row", number.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::printf("%s: the measuring process failed\n", what);
+        std::printf("%s: the measuring process failed\n", kRows[row].what);
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--row") {
+        Measure(kRows[std::strtoul(argv[2], nullptr, 10) % std::size(kRows)]);
+        return 0;
+    }
     Compare("keys", 10'000, 40'000, ExportedBranch);
     Compare("deep keys", 10'000, 40'000, DeepKeys);
-    Measure("one key as deep as the file allows", DeepestKey);
-    Measure("short keys", ManyKeys);
-    Measure("keys at the deepest level, each on a branch of its own", DeepBranches);
-    Measure("values of one key", ManyValues);
+    for (std::size_t row = 0; row < std::size(kRows); ++row)
+        MeasureApart(row);
     return 0;
 }
