@@ -6,9 +6,6 @@
 // one key with as many values as fit. Their memory is the growth of the peak resident size during the parse, as a
 // multiple of the file's size. Linux only, as it reads the process's own figures in /proc.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +14,9 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/registry/hive_format.h"
 #include "platform/registry/registry_types.h"
@@ -163,8 +163,8 @@ void Measure(const Row &row)
     const long grown = StatusKilobytes("VmHWM") - before;
     const std::string outcome = parsed.hive ? std::to_string(parsed.hive->Keys().size()) + " keys"
                                             : "refused at line " + std::to_string(parsed.failedLine);
-    std::printf("%s (%zu KiB): %.0f ms, %s, peak memory +%ld KiB = %.1f times the file\n", row.what,
-                text.size() / 1024, took.count(), outcome.c_str(), grown,
+    std::printf("%s (%zu KiB): %.0f ms, %s, peak memory +%ld KiB = %.1f times the file\n", row.what, text.size() / 1024,
+                took.count(), outcome.c_str(), grown,
                 static_cast<double>(grown) * 1024 / static_cast<double>(text.size()));
 }
 

@@ -19,7 +19,8 @@ using namespace hoarvale::platform;
 // Keys of two hives, each with its path as its own hive holds it.
 bool SameKey(const Hive &hiveA, const HiveKey &a, const Hive &hiveB, const HiveKey &b)
 {
-    return hiveA.PathOf(a) == hiveB.PathOf(b) && std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
+    return hiveA.PathOf(a) == hiveB.PathOf(b) &&
+           std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
                return x.name == y.name && x.value == y.value;
            });
 }
@@ -28,9 +29,10 @@ void ExpectWritesBackAsItReads(const Hive &hive)
 {
     const std::string text = FormatHive(hive);
     const std::optional<Hive> again = ParseHive(text).hive;
-    if (!again || !std::ranges::equal(hive.Keys(), again->Keys(), [&](const HiveKey &a, const HiveKey &b) {
-            return SameKey(hive, a, *again, b);
-        }) || FormatHive(*again) != text)
+    if (!again ||
+        !std::ranges::equal(hive.Keys(), again->Keys(),
+                            [&](const HiveKey &a, const HiveKey &b) { return SameKey(hive, a, *again, b); }) ||
+        FormatHive(*again) != text)
         std::abort();
 }
 

@@ -19,7 +19,8 @@ using namespace hoarvale::platform;
 // Keys of two registries, each with its path as its own registry holds it.
 bool SameKey(const WineRegistry &registryA, const HiveKey &a, const WineRegistry &registryB, const HiveKey &b)
 {
-    return registryA.PathOf(a) == registryB.PathOf(b) && std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
+    return registryA.PathOf(a) == registryB.PathOf(b) &&
+           std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
                return x.name == y.name && x.value == y.value;
            });
 }
@@ -40,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const HiveKey &key : all->Keys())
             if (chosen(all->PathOf(key)))
                 expected.push_back(&key);
-        if (!std::ranges::equal(expected, some->Keys(), [&](const HiveKey *a, const HiveKey &b) {
-                return SameKey(*all, *a, *some, b);
-            }))
+        if (!std::ranges::equal(expected, some->Keys(),
+                                [&](const HiveKey *a, const HiveKey &b) { return SameKey(*all, *a, *some, b); }))
             std::abort();
     }
 

@@ -435,7 +435,7 @@ private:
     }
 
     std::vector<HiveKey> drafts_;
-    std::vector<std::size_t> listedAt_;  // Of each draft: the line that listed it, or kDropped.
+    std::vector<std::size_t> listedAt_;   // Of each draft: the line that listed it, or kDropped.
     KeyIndex index_;                      // Each listed key's place: the draft that holds the key now.
     std::vector<std::size_t> deletedAt_;  // Of each node: the line of its path's last deletion, 0 for none.
     // The values of keys with many of them by folded name, and the values deleted since they were listed.

@@ -116,7 +116,6 @@ std::map<std::string, CachedHive> cache;
 // reads the file once. A hive that cannot be parsed reads as an empty one.
 std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
 {
-
     InputFile source = OpenInputFile(path, kMaxHiveBytes);
     // No hive yet is an empty one; a path through a file is an error all the same.
     if (source.fault == FileFault::Missing && source.reason == std::errc::no_such_file_or_directory)

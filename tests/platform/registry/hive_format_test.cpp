@@ -330,7 +330,8 @@ TEST(HiveKeys, CompareWithoutLetterCaseAndImplyTheirParents)
     EXPECT_EQ(hive->Keys()[0].values[0].value, Value(kRegString, "80"));
 
     EXPECT_TRUE(hive->SetValue({"HKEY_CURRENT_USER", "Software"}, "x", Value(kRegString, "1")));
-    EXPECT_EQ(hive->PathOf(hive->Keys()[0]), (KeyPath{"HKEY_CURRENT_USER", "Software"})) << "a parent goes before its child";
+    EXPECT_EQ(hive->PathOf(hive->Keys()[0]), (KeyPath{"HKEY_CURRENT_USER", "Software"}))
+        << "a parent goes before its child";
     EXPECT_FALSE(hive->SetValue({"HKEY_CURRENT_USER", "Nowhere"}, "x", Value(kRegString, "1")));
     EXPECT_FALSE(hive->SetValue(kSection, "two\nlines", Value(kRegString, "1")));
 }
@@ -460,20 +461,20 @@ TEST_P(HiveKeyLimits, AreTheRegistrysOwn)
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, HiveKeyLimits,
-    ::testing::Values(
-        KeyLimitCase{"NameOf255Characters", {std::string(255, 'n')}},
-        KeyLimitCase{"NameOf256Characters", {std::string(255, 'n') + "x"}, false},
-        KeyLimitCase{"LongNameDeepDown", {"Software", std::string(256, 'n')}, false},
-        KeyLimitCase{"NameOf255TwoByteCharacters", {testing::RepeatedText(255, "\xC3\xA9")}},
-        KeyLimitCase{"NameOf256TwoByteCharacters", {testing::RepeatedText(256, "\xC3\xA9")}, false},
-        KeyLimitCase{"NameOf255UnitsWithCharactersBeyondTheBasicPlane",
-                     {testing::RepeatedText(127, "\xF0\x9F\x98\x80") + "x"}},
-        KeyLimitCase{"NameOf256UnitsWithCharactersBeyondTheBasicPlane", {testing::RepeatedText(128, "\xF0\x9F\x98\x80")}, false},
-        KeyLimitCase{"NameOf255EightBitBytes", {std::string(255, '\xE9')}},
-        KeyLimitCase{"NameOf256EightBitBytes", {std::string(256, '\xE9')}, false},
-        KeyLimitCase{"Levels512", KeyPath(512, "a")},
-        KeyLimitCase{"Levels513", KeyPath(513, "a"), false},
-        KeyLimitCase{"Levels512OfLongestNames", KeyPath(512, std::string(255, 'n'))}),
+    ::testing::Values(KeyLimitCase{"NameOf255Characters", {std::string(255, 'n')}},
+                      KeyLimitCase{"NameOf256Characters", {std::string(255, 'n') + "x"}, false},
+                      KeyLimitCase{"LongNameDeepDown", {"Software", std::string(256, 'n')}, false},
+                      KeyLimitCase{"NameOf255TwoByteCharacters", {testing::RepeatedText(255, "\xC3\xA9")}},
+                      KeyLimitCase{"NameOf256TwoByteCharacters", {testing::RepeatedText(256, "\xC3\xA9")}, false},
+                      KeyLimitCase{"NameOf255UnitsWithCharactersBeyondTheBasicPlane",
+                                   {testing::RepeatedText(127, "\xF0\x9F\x98\x80") + "x"}},
+                      KeyLimitCase{"NameOf256UnitsWithCharactersBeyondTheBasicPlane",
+                                   {testing::RepeatedText(128, "\xF0\x9F\x98\x80")},
+                                   false},
+                      KeyLimitCase{"NameOf255EightBitBytes", {std::string(255, '\xE9')}},
+                      KeyLimitCase{"NameOf256EightBitBytes", {std::string(256, '\xE9')}, false},
+                      KeyLimitCase{"Levels512", KeyPath(512, "a")}, KeyLimitCase{"Levels513", KeyPath(513, "a"), false},
+                      KeyLimitCase{"Levels512OfLongestNames", KeyPath(512, std::string(255, 'n'))}),
     testing::RowName());
 
 // A hive of the given size at most: a key as deep as the file allows.

@@ -479,7 +479,8 @@ INSTANTIATE_TEST_SUITE_P(Sections, RegistryBrokenKeyName,
                                            BrokenKeyName{"CarriageReturnAndLineFeedBelow", "Rimefold\\Sub\r\nKey"},
                                            BrokenKeyName{"Nul", std::string("Rime\0fold", 9)},
                                            BrokenKeyName{"NameOf256Characters", std::string(256, 'n')},
-                                           BrokenKeyName{"Level513BelowTheRoot", "Rimefold" + testing::RepeatedText(510, "\\a")}),
+                                           BrokenKeyName{"Level513BelowTheRoot",
+                                                         "Rimefold" + testing::RepeatedText(510, "\\a")}),
                          testing::RowName());
 
 TEST_F(Registry, OpenKeyCreatesNoKeyWhoseNameHasALineBreak)
