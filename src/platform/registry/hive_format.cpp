@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <span>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -307,7 +305,6 @@ public:
         if (!entry.value) {
             if (found) {
                 removed_.insert(ValueMark(draft, *found));
-                valueAt_.erase({draft, LowerCase(entry.name)});
             }
         } else if (found) {
             values[*found].value = std::move(*entry.value);
@@ -348,18 +345,13 @@ private:
     // The line a key was listed on when it was deleted and listed again later as a new key.
     static constexpr std::size_t kDropped = 0;
 
-    struct ValueName {
-        std::size_t draft = 0;
-        std::string folded;
-
-        bool operator==(const ValueName &) const = default;
+    // A value of a key with many of them in the table that finds them by name. A value deleted stays in its slot,
+    // and a search passes it.
+    struct ValueSlot {
+        std::uint32_t draft = kFreeSlot;
+        std::uint32_t value = 0;
     };
-    struct ValueNameHash {
-        std::size_t operator()(const ValueName &name) const
-        {
-            return std::hash<std::string_view>{}(name.folded) ^ (name.draft * 0x9e3779b97f4a7c15u);
-        }
-    };
+    static constexpr std::uint32_t kFreeSlot = UINT32_MAX;
 
     static std::uint64_t ValueMark(std::size_t draft, std::size_t value)
     {
@@ -389,8 +381,15 @@ private:
     {
         const std::vector<HiveValue> &values = drafts_[draft].values;
         if (values.size() > kFewValues) {
-            const auto found = valueAt_.find({draft, LowerCase(name)});
-            return found == valueAt_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+            const std::size_t mask = valueSlots_.size() - 1;
+            for (std::size_t slot = FirstValueSlot(draft, name);; slot = (slot + 1) & mask) {
+                const ValueSlot &held = valueSlots_[slot];
+                if (held.draft == kFreeSlot)
+                    return std::nullopt;
+                if (held.draft == draft && SameText(values[held.value].name, name) &&
+                    !removed_.contains(ValueMark(draft, held.value)))
+                    return held.value;
+            }
         }
         for (std::size_t i = 0; i < values.size(); ++i)
             if (!removed_.contains(ValueMark(draft, i)) && SameText(values[i].name, name))
@@ -407,7 +406,36 @@ private:
         const std::size_t first = values.size() == kFewValues + 1 ? 0 : added;
         for (std::size_t i = first; i <= added; ++i)
             if (!removed_.contains(ValueMark(draft, i)))
-                valueAt_.insert_or_assign(ValueName{draft, LowerCase(values[i].name)}, i);
+                PutValueSlot(ValueSlot{static_cast<std::uint32_t>(draft), static_cast<std::uint32_t>(i)});
+    }
+
+    std::size_t FirstValueSlot(std::size_t draft, std::string_view name) const
+    {
+        return static_cast<std::size_t>(KeyIndex::Hash(static_cast<KeyIndex::Node>(draft), name)) &
+               (valueSlots_.size() - 1);
+    }
+
+    // Adds the value to the table, which grows to keep at most three quarters of it taken.
+    void PutValueSlot(ValueSlot value)
+    {
+        if ((valuesIndexed_ + 1) * 4 > valueSlots_.size() * 3) {
+            std::vector<ValueSlot> old =
+                std::exchange(valueSlots_, std::vector<ValueSlot>(std::max<std::size_t>(64, valueSlots_.size() * 2)));
+            for (const ValueSlot &held : old)
+                if (held.draft != kFreeSlot)
+                    PlaceValueSlot(held);
+        }
+        PlaceValueSlot(value);
+        ++valuesIndexed_;
+    }
+
+    void PlaceValueSlot(ValueSlot value)
+    {
+        const std::size_t mask = valueSlots_.size() - 1;
+        std::size_t slot = FirstValueSlot(value.draft, drafts_[value.draft].values[value.value].name);
+        while (valueSlots_[slot].draft != kFreeSlot)
+            slot = (slot + 1) & mask;
+        valueSlots_[slot] = value;
     }
 
     // The node in the kept index of a node of this one, added with its parents when new.
@@ -438,8 +466,10 @@ private:
     std::vector<std::size_t> listedAt_;   // Of each draft: the line that listed it, or kDropped.
     KeyIndex index_;                      // Each listed key's place: the draft that holds the key now.
     std::vector<std::size_t> deletedAt_;  // Of each node: the line of its path's last deletion, 0 for none.
-    // The values of keys with many of them by folded name, and the values deleted since they were listed.
-    std::unordered_map<ValueName, std::size_t, ValueNameHash> valueAt_;
+    // The values of keys with many of them by key and folded name, in open addressing as in the key index, and the
+    // values deleted since they were listed.
+    std::vector<ValueSlot> valueSlots_;
+    std::size_t valuesIndexed_ = 0;
     std::unordered_set<std::uint64_t> removed_;
     std::optional<std::size_t> current_;
 };

@@ -34,6 +34,9 @@ public:
     KeyPath PathOf(Node node) const;
     // Whether the node is the ancestor or the node itself.
     bool IsWithin(Node node, Node ancestor) const;
+    // The hash of a name below a parent, letter case left out; a slot of a table of such names is chosen by its low
+    // bits.
+    static std::uint64_t Hash(Node parent, std::string_view name);
     // The number of nodes, the root's included; every node is below it.
     std::size_t Size() const { return nodes_.size(); }
 
@@ -54,8 +57,6 @@ private:
     };
 
     std::optional<Node> Child(Node parent, std::string_view name) const;
-    // The hash of the parent and the folded name.
-    static std::uint64_t Hash(Node parent, std::string_view name);
     // The free slot in which a node of that hash goes.
     std::size_t FreeSlot(std::uint64_t hash) const;
     std::size_t Mask() const { return slots_.size() - 1; }

@@ -258,6 +258,37 @@ TEST(HiveText, FindsEachOfManyKeysAndValues)
     EXPECT_FALSE(hive->KeyExists({"HKEY_CURRENT_USER", "Software", "K3000"}));
 }
 
+TEST(HiveText, FindsReplacesDeletesAndSetsAgainEachOfManyValuesOfOneKey)
+{
+    constexpr int kValues = 3000;
+    std::string text = "REGEDIT4\n" + kKey + "\n";
+    for (int i = 0; i < kValues; ++i)
+        text += "\"V" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
+    for (int i = 0; i < kValues; i += 2)
+        text += "\"v" + std::to_string(i) + "\"=-\n";
+    for (int i = 0; i < kValues; i += 4)
+        text += "\"V" + std::to_string(i) + "\"=\"again\"\n";
+    text += "\"v1\"=\"replaced\"\n";
+    const auto hive = ParseHive(text).hive;
+    ASSERT_TRUE(hive);
+    const HiveKey *key = hive->FindKey(kSection);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->values.size(), std::size_t{kValues / 2 + kValues / 4});
+    for (int i = 0; i < kValues; ++i) {
+        const RegistryValue *value = FindValue(*key, "V" + std::to_string(i));
+        if (i % 4 == 0) {
+            ASSERT_NE(value, nullptr) << i;
+            EXPECT_EQ(*value, Value(kRegString, "again")) << i;
+        } else if (i % 2 == 0) {
+            EXPECT_EQ(value, nullptr) << i;
+        } else {
+            ASSERT_NE(value, nullptr) << i;
+            EXPECT_EQ(*value, Value(kRegString, i == 1 ? "replaced" : std::to_string(i))) << i;
+        }
+    }
+    ExpectWritesBackAsItReads(*hive);
+}
+
 TEST(HiveText, WritesTheExportFormat)
 {
     Hive hive;
