@@ -16,9 +16,11 @@ namespace {
 
 using namespace hoarvale::platform;
 
-bool SameKey(const HiveKey &a, const HiveKey &b)
+// Keys of two hives, each with its path as its own hive holds it.
+bool SameKey(const Hive &hiveA, const HiveKey &a, const Hive &hiveB, const HiveKey &b)
 {
-    return a.path == b.path && std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
+    return hiveA.PathOf(a) == hiveB.PathOf(b) &&
+           std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
                return x.name == y.name && x.value == y.value;
            });
 }
@@ -27,7 +29,10 @@ void ExpectWritesBackAsItReads(const Hive &hive)
 {
     const std::string text = FormatHive(hive);
     const std::optional<Hive> again = ParseHive(text).hive;
-    if (!again || !std::ranges::equal(hive.Keys(), again->Keys(), SameKey) || FormatHive(*again) != text)
+    if (!again ||
+        !std::ranges::equal(hive.Keys(), again->Keys(),
+                            [&](const HiveKey &a, const HiveKey &b) { return SameKey(hive, a, *again, b); }) ||
+        FormatHive(*again) != text)
         std::abort();
 }
 

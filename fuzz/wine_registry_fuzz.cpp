@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "wine/windows_path.h"
 #include "wine/wine_registry.h"
@@ -15,9 +16,11 @@ namespace {
 
 using namespace hoarvale::platform;
 
-bool SameKey(const HiveKey &a, const HiveKey &b)
+// Keys of two registries, each with its path as its own registry holds it.
+bool SameKey(const WineRegistry &registryA, const HiveKey &a, const WineRegistry &registryB, const HiveKey &b)
 {
-    return a.path == b.path && std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
+    return registryA.PathOf(a) == registryB.PathOf(b) &&
+           std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
                return x.name == y.name && x.value == y.value;
            });
 }
@@ -34,10 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (all.has_value() != some.has_value())
         std::abort();
     if (all) {
-        std::vector<HiveKey> expected;
-        std::ranges::copy_if(all->Keys(), std::back_inserter(expected),
-                             [&](const HiveKey &key) { return chosen(key.path); });
-        if (!std::ranges::equal(expected, some->Keys(), SameKey))
+        std::vector<const HiveKey *> expected;
+        for (const HiveKey &key : all->Keys())
+            if (chosen(all->PathOf(key)))
+                expected.push_back(&key);
+        if (!std::ranges::equal(expected, some->Keys(),
+                                [&](const HiveKey *a, const HiveKey &b) { return SameKey(*all, *a, *some, b); }))
             std::abort();
     }
 

@@ -87,6 +87,8 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
         platform::Application->HandleException(error);
     }
     TextureFolder = starting.textureFolder;
+    // Everything the window needs of the stores is read; a large hive file is not kept in memory while it runs.
+    platform::ForgetRegistryReads();
 
     // 6. One guarded step, without a message: a texture folder that cannot be entered leaves both lists at the
     // working directory and the destination empty until the user picks one. A batch run without a destination

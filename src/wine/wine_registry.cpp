@@ -9,8 +9,6 @@ namespace hoarvale::platform {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // The file's lines one at a time, without their line ends.
 class LineCursor {
 public:
@@ -73,39 +71,6 @@ private:
     std::string text_;
     std::optional<char32_t> high_;
 };
-
-// One UTF-8 character from the front of text; a byte that starts no valid character stands for U+FFFD.
-char32_t TakeUtf8(std::string_view &text)
-{
-    struct Form {
-        unsigned char mask, lead;
-        std::size_t length;
-        char32_t least;
-    };
-    constexpr Form kForms[] = {
-        {0x80, 0x00, 1, 0}, {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
-    const auto first = static_cast<unsigned char>(text[0]);
-    const auto form = std::ranges::find_if(kForms, [&](const Form &f) { return (first & f.mask) == f.lead; });
-    if (form == std::end(kForms) || text.size() < form->length) {
-        text.remove_prefix(1);
-        return kReplacement;
-    }
-    char32_t c = first & static_cast<unsigned char>(~form->mask);
-    for (std::size_t i = 1; i < form->length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) {
-            text.remove_prefix(1);
-            return kReplacement;
-        }
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    if (c < form->least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        text.remove_prefix(1);
-        return kReplacement;
-    }
-    text.remove_prefix(form->length);
-    return c;
-}
 
 // The character a backslash escape stands for, read from just after the backslash.
 void TakeEscape(std::string_view &rest, TextBuilder &text)
@@ -262,13 +227,13 @@ const HiveKey *WineRegistry::FindKey(const KeyPath &path) const
     return place ? &keys_[*place] : nullptr;
 }
 
-HiveKey &WineRegistry::ListKey(KeyPath path)
+HiveKey &WineRegistry::ListKey(const KeyPath &path)
 {
     const KeyIndex::Node node = index_.Add(path);
     if (const std::optional<std::size_t> place = index_.Place(node))
         return keys_[*place];
     index_.SetPlace(node, keys_.size());
-    return keys_.emplace_back(HiveKey{std::move(path), {}});
+    return keys_.emplace_back(HiveKey{node, {}});
 }
 
 std::optional<WineRegistry> ParseWineRegistry(std::string_view text, const WineKeyFilter &keep)
@@ -286,7 +251,7 @@ std::optional<WineRegistry> ParseWineRegistry(std::string_view text, const WineK
             current = nullptr;
             std::optional<KeyPath> path = KeyLine(line);
             if (path && (!keep || keep(*path)))
-                current = &registry.ListKey(std::move(*path));
+                current = &registry.ListKey(*path);
         } else if (line.starts_with('"') || line.starts_with('@')) {
             std::optional<HiveValue> value = ValueLine(line, lines);
             if (value && current != nullptr)

@@ -23,11 +23,12 @@ inline constexpr std::string_view kWineRegistryHeader = "WINE REGISTRY Version 2
 class WineRegistry {
 public:
     const std::vector<HiveKey> &Keys() const { return keys_; }
+    KeyPath PathOf(const HiveKey &key) const { return index_.PathOf(key.node); }
     // Found through an index, as in a hive.
     const HiveKey *FindKey(const KeyPath &path) const;
     // The key of that path in any letter case, listed at the end when it is new: a key listed twice is one key,
     // as in Wine.
-    HiveKey &ListKey(KeyPath path);
+    HiveKey &ListKey(const KeyPath &path);
 
 private:
     std::vector<HiveKey> keys_;

@@ -6,12 +6,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/window_fixture.h"
 #include "controls/numedit.h"
@@ -154,6 +160,31 @@ TEST_F(MainWindow, AStoredSettingOfAnotherTypeIsShownAndTheDefaultsStart)
     EXPECT_EQ(window.NumEdit2->Text(), "12");
     EXPECT_EQ(window.DirectoryListBox1->Directory(), HostTextures());
 }
+
+#ifdef __GLIBC__
+// The window reads its settings at start-up and keeps nothing of the parsed file while it runs, however large.
+TEST_F(MainWindow, KeepsNothingOfALargeSettingsFileOnceStarted)
+{
+    if (!testing::kHiveFilesHere)
+        GTEST_SKIP() << "the settings are in the registry here";
+    std::string keys;
+    for (int i = 0; keys.size() < 8 * 1024 * 1024; ++i)
+        keys += "[HKEY_CURRENT_USER\\Software\\Other\\K" + std::to_string(i) + "]\n";
+    StoreSettings("\"Winter\"=\"80\"\n" + keys);
+    // A file changed a moment ago is read again at every look; one changed an hour ago could be kept once read.
+    fs::last_write_time(testing::UserHivePath(folders_), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+    };
+    const std::int64_t before = inUse();
+
+    TForm1 &window = Open();
+    EXPECT_EQ(window.NumEdit1->Text(), "80") << "the settings were read";
+    const std::int64_t grown = inUse() - before;
+    EXPECT_LT(grown, static_cast<std::int64_t>(keys.size() / 4)) << grown << " bytes more in use";
+}
+#endif
 
 class Closing : public MainWindow {
 protected:

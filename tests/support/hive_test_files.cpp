@@ -32,8 +32,9 @@ platform::RegistryRoot RootOf(const std::string &name)
 void LoadIntoRegistry(const platform::Hive &hive)
 {
     for (const platform::HiveKey &key : hive.Keys()) {
-        const platform::RegistryRoot root = RootOf(key.path.front());
-        const platform::KeyPath below(key.path.begin() + 1, key.path.end());
+        const platform::KeyPath path = hive.PathOf(key);
+        const platform::RegistryRoot root = RootOf(path.front());
+        const platform::KeyPath below(path.begin() + 1, path.end());
         if (!platform::backend::CreateKey(root, below))
             throw std::runtime_error("cannot create the test key " + platform::JoinKeyPath(below));
         for (const platform::HiveValue &value : key.values)
@@ -45,6 +46,14 @@ void LoadIntoRegistry(const platform::Hive &hive)
 }  // namespace
 
 #endif
+
+std::string RepeatedText(std::size_t times, std::string_view text)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < times; ++i)
+        joined += text;
+    return joined;
+}
 
 std::filesystem::path UserHivePath(const IsolatedUserFolders &folders)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ inline constexpr std::string_view kHostKeyLine =
     "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n";
 inline constexpr std::string_view kStoreKeyLine = "[HKEY_CURRENT_USER\\Software\\Brannick]\n";
 inline constexpr std::string_view kSectionLine = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
+
+// The text that many times over, for names and paths at the registry's limits.
+std::string RepeatedText(std::size_t times, std::string_view text);
 
 std::filesystem::path UserHivePath(const IsolatedUserFolders &folders);
 std::filesystem::path MachineHivePath(const IsolatedUserFolders &folders);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/base/sysutils.h"
@@ -19,33 +19,58 @@ constexpr std::size_t kHexLineWidth = 77;
 
 struct Line {
     std::size_t number = 0;  // Where it starts in the file, counted from 1.
-    std::string text;
+    std::string_view text;
 };
 
-// The file's lines without their line ends (a stray carriage return doubled before the line feed included); a line
-// that ends in a backslash goes on in the next one.
-std::vector<Line> LogicalLines(std::string_view text)
-{
-    std::vector<Line> lines;
-    bool continues = false;
-    for (std::size_t number = 1; !text.empty(); ++number) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
+// The file's lines one at a time, without their line ends (a stray carriage return doubled before the line feed
+// included); a line that ends in a backslash goes on in the next one. Only a line that goes on is copied, so reading
+// costs no more memory than the longest line.
+class LogicalLines {
+public:
+    explicit LogicalLines(std::string_view text) : rest_(text) {}
+
+    // The next line, valid until the next call; false after the last.
+    bool Next(Line &line)
+    {
+        if (rest_.empty())
+            return false;
+        line.number = number_ + 1;
+        line.text = Physical();
+        if (!GoesOn(line.text))
+            return true;
+        joined_.assign(line.text.substr(0, line.text.find_last_of('\\')));
+        while (!rest_.empty()) {
+            joined_ += Trim(Physical());
+            if (!GoesOn(joined_))
+                break;
+            joined_.resize(joined_.find_last_of('\\'));
+        }
+        line.text = joined_;
+        return true;
+    }
+
+private:
+    std::string_view Physical()
+    {
+        const std::size_t end = std::min(rest_.find('\n'), rest_.size());
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(std::min(end + 1, rest_.size()));
         while (line.ends_with('\r'))
             line.remove_suffix(1);
-        if (continues)
-            lines.back().text += Trim(line);
-        else
-            lines.push_back(Line{number, std::string(line)});
-        std::string &whole = lines.back().text;
-        const std::string_view trimmed = Trim(whole);
-        continues = trimmed.ends_with('\\') && !trimmed.starts_with(';') && !trimmed.starts_with('[');
-        if (continues)
-            whole.resize(whole.find_last_of('\\'));
+        ++number_;
+        return line;
     }
-    return lines;
-}
+
+    static bool GoesOn(std::string_view line)
+    {
+        const std::string_view trimmed = Trim(line);
+        return trimmed.ends_with('\\') && !trimmed.starts_with(';') && !trimmed.starts_with('[');
+    }
+
+    std::string_view rest_;
+    std::size_t number_ = 0;
+    std::string joined_;
+};
 
 std::span<const std::uint8_t> Bytes(std::string_view text)
 {
@@ -212,20 +237,29 @@ bool HasSpelling(std::string_view name)
     return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+// Whether a key of that many names, the root's first, lies within the registry's limits.
+bool WithinLevels(std::size_t names)
+{
+    return names <= kMaxKeyLevels + 1;
+}
+
 // A key path that the text gives back as it is: no name empty or holding a backslash, which would split it
-// differently, and no first name starting with a dash, which would make its line a deletion.
+// differently, and no first name starting with a dash, which would make its line a deletion. Only a path within the
+// registry's limits is read back.
 bool HasSpelling(const KeyPath &path)
 {
-    return !path.empty() && !path.front().starts_with('-') && std::ranges::all_of(path, [](const std::string &name) {
-        return !name.empty() && name.find('\\') == std::string::npos && HasSpelling(name);
-    });
+    return !path.empty() && WithinLevels(path.size()) && !path.front().starts_with('-') &&
+           std::ranges::all_of(path, [](const std::string &name) {
+               return !name.empty() && name.find('\\') == std::string::npos && HasSpelling(name) && KeyNameFits(name);
+           });
 }
 
 // Collects a hive line by line. Each line costs about its own length, however many keys and values came before:
-// keys and values are found through indexes, and deletions are only noted, to be applied once at the end.
+// keys and values are found through indexes, and deletions are only noted, to be applied once at the end. A key
+// costs a few words beyond its names, held once in the index, and its values.
 class HiveBuilder {
 public:
-    // "[path]" or "[-path]"; false when the line is neither.
+    // "[path]" or "[-path]"; false when the line is neither, or its path lies beyond the registry's limits.
     bool KeyLine(std::string_view line, std::size_t number)
     {
         if (!line.ends_with(']'))
@@ -234,30 +268,26 @@ public:
         const bool deletion = inside.starts_with('-');
         if (deletion)
             inside.remove_prefix(1);
-        KeyPath path = SplitKeyPath(inside);
         // "[\-name]" lists a key that could only be written back as a deletion.
-        if (path.empty() || (!deletion && path.front().starts_with('-')))
+        const std::optional<KeyIndex::Node> found = AddPath(inside, !deletion);
+        if (!found)
             return false;
-        const KeyIndex::Node node = index_.Add(path);
-        deletedAt_.resize(index_.Size(), 0);
+        const KeyIndex::Node node = *found;
         current_.reset();
         if (deletion) {
+            deletedAt_.resize(index_.Size(), 0);
             deletedAt_[node] = number;
-            deletions_ = true;
             return true;
         }
         if (const auto listed = index_.Place(node)) {
-            Draft &draft = drafts_[*listed];
-            if (!DeletedSince(draft)) {
+            if (!DeletedSince(*listed)) {
                 current_ = *listed;
                 return true;
             }
-            draft.dropped = true;
+            listedAt_[*listed] = kDropped;
         }
-        Draft &draft = drafts_.emplace_back();
-        draft.key.path = std::move(path);
-        draft.listedAt = number;
-        draft.node = node;
+        drafts_.push_back(HiveKey{node, {}});
+        listedAt_.push_back(number);
         current_ = drafts_.size() - 1;
         index_.SetPlace(node, *current_);
         return true;
@@ -268,80 +298,193 @@ public:
     bool Value(ValueEntry entry)
     {
         if (!current_)
-            return deletions_;
-        Draft &draft = drafts_[*current_];
-        std::string folded = LowerCase(entry.name);
-        const auto found = draft.valueAt.find(folded);
+            return !deletedAt_.empty();
+        const std::size_t draft = *current_;
+        std::vector<HiveValue> &values = drafts_[draft].values;
+        const std::optional<std::size_t> found = ValueAt(draft, entry.name);
         if (!entry.value) {
-            if (found != draft.valueAt.end()) {
-                draft.removed[found->second] = true;
-                draft.valueAt.erase(found);
+            if (found) {
+                removed_.insert(ValueMark(draft, *found));
             }
-        } else if (found != draft.valueAt.end()) {
-            draft.key.values[found->second].value = std::move(*entry.value);
+        } else if (found) {
+            values[*found].value = std::move(*entry.value);
         } else {
-            draft.valueAt.emplace(std::move(folded), draft.key.values.size());
-            draft.key.values.push_back(HiveValue{std::move(entry.name), std::move(*entry.value)});
-            draft.removed.push_back(false);
+            values.push_back(HiveValue{std::move(entry.name), std::move(*entry.value)});
+            IndexValue(draft, values.size() - 1);
         }
         return true;
     }
 
     Hive Finish()
     {
+        if (deletedAt_.empty() && removed_.empty())
+            return Hive(std::move(index_), std::move(drafts_));
+        // Only the names of the keys that are kept stay in the hive's index.
+        KeyIndex kept;
+        std::vector<KeyIndex::Node> keptAs(index_.Size(), kNotKept);
+        keptAs[KeyIndex::kRoot] = KeyIndex::kRoot;
         std::vector<HiveKey> keys;
-        for (Draft &draft : drafts_) {
-            if (draft.dropped || DeletedSince(draft))
+        for (std::size_t d = 0; d < drafts_.size(); ++d) {
+            if (listedAt_[d] == kDropped || DeletedSince(d))
                 continue;
-            HiveKey &key = keys.emplace_back(HiveKey{std::move(draft.key.path), {}});
-            for (std::size_t i = 0; i < draft.key.values.size(); ++i)
-                if (!draft.removed[i])
-                    key.values.push_back(std::move(draft.key.values[i]));
+            const KeyIndex::Node node = Keep(drafts_[d].node, kept, keptAs);
+            HiveKey &key = keys.emplace_back(HiveKey{node, {}});
+            std::vector<HiveValue> &values = drafts_[d].values;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                if (!removed_.contains(ValueMark(d, i)))
+                    key.values.push_back(std::move(values[i]));
+            values = {};
         }
-        return Hive(std::move(keys));
+        return Hive(std::move(kept), std::move(keys));
     }
 
 private:
-    struct Draft {
-        HiveKey key;
-        std::size_t listedAt = 0;  // The line that listed it.
-        KeyIndex::Node node = KeyIndex::kRoot;
-        bool dropped = false;  // Deleted, and listed again later as a new key.
-        std::unordered_map<std::string, std::size_t> valueAt;
-        std::vector<bool> removed;
+    // Keys with no more values than this find them by comparing names; only keys with more index them.
+    static constexpr std::size_t kFewValues = 8;
+    static constexpr KeyIndex::Node kNotKept = UINT32_MAX;
+    // The line a key was listed on when it was deleted and listed again later as a new key.
+    static constexpr std::size_t kDropped = 0;
+
+    // A value of a key with many of them in the table that finds them by name. A value deleted stays in its slot,
+    // and a search passes it.
+    struct ValueSlot {
+        std::uint32_t draft = kFreeSlot;
+        std::uint32_t value = 0;
     };
+    static constexpr std::uint32_t kFreeSlot = UINT32_MAX;
+
+    static std::uint64_t ValueMark(std::size_t draft, std::size_t value)
+    {
+        return (std::uint64_t{draft} << 32) | value;
+    }
+
+    // The node of a key line's path, added when new; none when the path is empty or beyond the registry's limits,
+    // or, for a key that is listed, when it starts with a dash. The whole path is checked before any of it is
+    // added, so a line beyond the limits costs nothing.
+    std::optional<KeyIndex::Node> AddPath(std::string_view path, bool listed)
+    {
+        std::size_t names = 0;
+        KeyNames check(path);
+        for (std::string_view name; check.Next(name); ++names)
+            if (!KeyNameFits(name) || !WithinLevels(names + 1) || (names == 0 && listed && name.starts_with('-')))
+                return std::nullopt;
+        if (names == 0)
+            return std::nullopt;
+        KeyIndex::Node node = KeyIndex::kRoot;
+        KeyNames add(path);
+        for (std::string_view name; add.Next(name);)
+            node = index_.Add(node, name);
+        return node;
+    }
+
+    std::optional<std::size_t> ValueAt(std::size_t draft, std::string_view name) const
+    {
+        const std::vector<HiveValue> &values = drafts_[draft].values;
+        if (values.size() > kFewValues) {
+            const std::size_t mask = valueSlots_.size() - 1;
+            for (std::size_t slot = FirstValueSlot(draft, name);; slot = (slot + 1) & mask) {
+                const ValueSlot &held = valueSlots_[slot];
+                if (held.draft == kFreeSlot)
+                    return std::nullopt;
+                if (held.draft == draft && SameText(values[held.value].name, name) &&
+                    !removed_.contains(ValueMark(draft, held.value)))
+                    return held.value;
+            }
+        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (!removed_.contains(ValueMark(draft, i)) && SameText(values[i].name, name))
+                return i;
+        return std::nullopt;
+    }
+
+    // Indexes the value just added, and on the key's first value beyond kFewValues the values before it.
+    void IndexValue(std::size_t draft, std::size_t added)
+    {
+        const std::vector<HiveValue> &values = drafts_[draft].values;
+        if (values.size() <= kFewValues)
+            return;
+        const std::size_t first = values.size() == kFewValues + 1 ? 0 : added;
+        for (std::size_t i = first; i <= added; ++i)
+            if (!removed_.contains(ValueMark(draft, i)))
+                PutValueSlot(ValueSlot{static_cast<std::uint32_t>(draft), static_cast<std::uint32_t>(i)});
+    }
+
+    std::size_t FirstValueSlot(std::size_t draft, std::string_view name) const
+    {
+        return static_cast<std::size_t>(KeyIndex::Hash(static_cast<KeyIndex::Node>(draft), name)) &
+               (valueSlots_.size() - 1);
+    }
+
+    // Adds the value to the table, which grows to keep at most three quarters of it taken.
+    void PutValueSlot(ValueSlot value)
+    {
+        if ((valuesIndexed_ + 1) * 4 > valueSlots_.size() * 3) {
+            std::vector<ValueSlot> old =
+                std::exchange(valueSlots_, std::vector<ValueSlot>(std::max<std::size_t>(64, valueSlots_.size() * 2)));
+            for (const ValueSlot &held : old)
+                if (held.draft != kFreeSlot)
+                    PlaceValueSlot(held);
+        }
+        PlaceValueSlot(value);
+        ++valuesIndexed_;
+    }
+
+    void PlaceValueSlot(ValueSlot value)
+    {
+        const std::size_t mask = valueSlots_.size() - 1;
+        std::size_t slot = FirstValueSlot(value.draft, drafts_[value.draft].values[value.value].name);
+        while (valueSlots_[slot].draft != kFreeSlot)
+            slot = (slot + 1) & mask;
+        valueSlots_[slot] = value;
+    }
+
+    // The node in the kept index of a node of this one, added with its parents when new.
+    KeyIndex::Node Keep(KeyIndex::Node node, KeyIndex &kept, std::vector<KeyIndex::Node> &keptAs) const
+    {
+        std::vector<KeyIndex::Node> missing;
+        for (; keptAs[node] == kNotKept; node = index_.Parent(node))
+            missing.push_back(node);
+        KeyIndex::Node added = keptAs[node];
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+            added = keptAs[*it] = kept.Add(added, index_.Name(*it));
+        return added;
+    }
 
     // Whether the key, or a key above it, was deleted after the key was listed. Walking up the index costs one step
     // a level, where comparing the paths of the parents would cost their lengths.
-    bool DeletedSince(const Draft &draft) const
+    bool DeletedSince(std::size_t draft) const
     {
-        if (!deletions_)
+        if (deletedAt_.empty())
             return false;
-        for (KeyIndex::Node node = draft.node; node != KeyIndex::kRoot; node = index_.Parent(node))
-            if (deletedAt_[node] > draft.listedAt)
+        for (KeyIndex::Node node = drafts_[draft].node; node != KeyIndex::kRoot; node = index_.Parent(node))
+            if (node < deletedAt_.size() && deletedAt_[node] > listedAt_[draft])
                 return true;
         return false;
     }
 
-    std::vector<Draft> drafts_;
+    std::vector<HiveKey> drafts_;
+    std::vector<std::size_t> listedAt_;   // Of each draft: the line that listed it, or kDropped.
     KeyIndex index_;                      // Each listed key's place: the draft that holds the key now.
     std::vector<std::size_t> deletedAt_;  // Of each node: the line of its path's last deletion, 0 for none.
-    bool deletions_ = false;
+    // The values of keys with many of them by key and folded name, in open addressing as in the key index, and the
+    // values deleted since they were listed.
+    std::vector<ValueSlot> valueSlots_;
+    std::size_t valuesIndexed_ = 0;
+    std::unordered_set<std::uint64_t> removed_;
     std::optional<std::size_t> current_;
 };
 
 }  // namespace
 
-Hive::Hive(std::vector<HiveKey> keys) : keys_(std::move(keys))
+Hive::Hive(KeyIndex index, std::vector<HiveKey> keys) : keys_(std::move(keys)), index_(std::move(index))
 {
     Index();
 }
 
 void Hive::Index()
 {
-    index_ = KeyIndex();
     for (std::size_t i = 0; i < keys_.size(); ++i)
-        index_.SetPlace(index_.Add(keys_[i].path), i);
+        index_.SetPlace(keys_[i].node, i);
 }
 
 bool Hive::KeyExists(const KeyPath &path) const
@@ -359,8 +502,9 @@ bool Hive::AddKey(const KeyPath &path)
 {
     if (!HasSpelling(path) || KeyExists(path))
         return false;
-    keys_.push_back(HiveKey{path, {}});
-    index_.SetPlace(index_.Add(path), keys_.size() - 1);
+    const KeyIndex::Node node = index_.Add(path);
+    keys_.push_back(HiveKey{node, {}});
+    index_.SetPlace(node, keys_.size() - 1);
     return true;
 }
 
@@ -369,9 +513,10 @@ HiveKey &Hive::ListedKey(const KeyPath &path)
     if (const std::optional<std::size_t> place = index_.PlaceOf(path))
         return keys_[*place];
     // An implied key goes before the first listed key below it, so parents stay ahead of their children.
-    const auto below = std::ranges::find_if(keys_, [&](const HiveKey &key) { return StartsWithPath(key.path, path); });
+    const KeyIndex::Node node = *index_.Find(path);
+    const auto below = std::ranges::find_if(keys_, [&](const HiveKey &key) { return index_.IsWithin(key.node, node); });
     const std::size_t place = static_cast<std::size_t>(below - keys_.begin());
-    keys_.insert(below, HiveKey{path, {}});
+    keys_.insert(below, HiveKey{node, {}});
     Index();
     return keys_[place];
 }
@@ -415,7 +560,8 @@ ParsedHive ParseHive(std::string_view text)
 
     HiveBuilder builder;
     std::optional<bool> wideStrings;  // Known once the header is read.
-    for (const Line &raw : LogicalLines(text)) {
+    LogicalLines lines(text);
+    for (Line raw; lines.Next(raw);) {
         const std::string_view line = Trim(raw.text);
         if (line.empty() || line.starts_with(';'))
             continue;
@@ -438,7 +584,7 @@ std::string FormatHive(const Hive &hive)
 {
     std::string out = "REGEDIT4\n";
     for (const HiveKey &key : hive.Keys()) {
-        out += "\n[" + JoinKeyPath(key.path) + "]\n";
+        out += "\n[" + JoinKeyPath(hive.PathOf(key)) + "]\n";
         for (const HiveValue &value : key.values)
             AppendValue(out, value);
     }

@@ -17,24 +17,27 @@ struct HiveValue {
     RegistryValue value;
 };
 
-// A key with its full path, the root's name ("HKEY_CURRENT_USER") first.
+// A key, its full path (the root's name, "HKEY_CURRENT_USER", first) held by the index of the hive that lists it.
 struct HiveKey {
-    KeyPath path;
+    KeyIndex::Node node = KeyIndex::kRoot;
     std::vector<HiveValue> values;
 };
 
 // The keys of a hive in file order. A key also exists when only keys below it are listed. Keys are found through
-// an index, so reading a large hive costs time in proportion to its size.
+// an index, so reading a large hive costs time and memory in proportion to its size.
 class Hive {
 public:
     Hive() = default;
-    // Keys with distinct paths, in the order they are written.
-    explicit Hive(std::vector<HiveKey> keys);
+    // Keys with distinct nodes of the index, in the order they are written.
+    Hive(KeyIndex index, std::vector<HiveKey> keys);
 
     const std::vector<HiveKey> &Keys() const { return keys_; }
+    // The key's full path, the root's name first.
+    KeyPath PathOf(const HiveKey &key) const { return index_.PathOf(key.node); }
     bool KeyExists(const KeyPath &path) const;
     const HiveKey *FindKey(const KeyPath &path) const;
-    // Lists the key when it does not exist yet; false when it exists already or its path has no spelling in the
+    // Lists the key when it does not exist yet; false when it exists already, lies beyond the registry's limits
+    // (kMaxKeyLevels below the root's name, kMaxKeyNameLength characters a name), or its path has no spelling in the
     // text that reads back as it is (a name empty, holding a backslash, a line break or a NUL, or a first name
     // starting with a dash, which would read as a deletion). Its parents are implied by it.
     bool AddKey(const KeyPath &path);
@@ -61,7 +64,8 @@ struct ParsedHive {
 // Reads what registry editors export: "REGEDIT4" text in 8-bit or UTF-8 encoding, and "Windows Registry Editor
 // Version 5.00" text in UTF-16LE or UTF-8, whose text values in hexadecimal form are UTF-16LE and are read into
 // UTF-8. Deletion lines ("name"=- and [-key]) remove what was listed before them. A key line that could only be
-// written back as a deletion ("[\\-key]") cannot be read.
+// written back as a deletion ("[\\-key]") cannot be read, nor can a key beyond the registry's limits, as AddKey
+// refuses them.
 ParsedHive ParseHive(std::string_view text);
 
 // The text of a hive; ParseHive gives the same hive back.

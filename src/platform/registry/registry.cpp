@@ -125,6 +125,11 @@ std::string RegistryStoreLocation(HKEY root)
     return backend::StoreLocation(root);
 }
 
+void ForgetRegistryReads()
+{
+    backend::ForgetReads();
+}
+
 std::optional<std::string> RegistryReadProblem(HKEY root)
 {
     return backend::ReadProblem(root);

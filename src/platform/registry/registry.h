@@ -87,6 +87,10 @@ private:
 // system's registry holds them.
 std::string RegistryStoreLocation(HKEY root);
 
+// Lets go of what was kept of the stores already read, so a later read reads them again. A program that runs on
+// once it has read its settings calls it, so that a large store costs memory only while it is read.
+void ForgetRegistryReads();
+
 // Why the root's store reads as empty although it exists (it cannot be read, or cannot be parsed), naming its file
 // and, for a file that cannot be parsed, the line; none when it reads as it is or does not exist.
 std::optional<std::string> RegistryReadProblem(HKEY root);

@@ -27,6 +27,9 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
 // Where the root's keys and values are kept, for messages: the hive file's path, or the root's name.
 std::string StoreLocation(RegistryRoot root);
 
+// Lets go of the parsed stores kept for later reads.
+void ForgetReads();
+
 // Why the root's store currently reads as empty although it exists (it cannot be read, or cannot be parsed),
 // naming its file; none when it reads as it is or does not exist.
 std::optional<std::string> ReadProblem(RegistryRoot root);

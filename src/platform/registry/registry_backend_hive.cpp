@@ -94,8 +94,7 @@ LoadedHive ReadAndParse(InputFile &source, const fs::path &path)
             return Unreadable(path, kTooLarge);
         return Unreadable(path, source.reason.message());
     }
-    const std::string text(bytes.begin(), bytes.end());
-    ParsedHive parsed = ParseHive(text);
+    ParsedHive parsed = ParseHive(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     if (!parsed.hive)
         return {HiveState::Damaged,
                 {},
@@ -104,17 +103,19 @@ LoadedHive ReadAndParse(InputFile &source, const fs::path &path)
     return {HiveState::Read, std::move(*parsed.hive), {}};
 }
 
+struct CachedHive {
+    FileVersion version;
+    std::shared_ptr<const LoadedHive> hive;
+};
+
+// The hives parsed so far by path, until ForgetReads.
+std::mutex cacheGuard;
+std::map<std::string, CachedHive> cache;
+
 // The hive in the file, parsed once for as long as the file stays as it is: a command that reads several values
 // reads the file once. A hive that cannot be parsed reads as an empty one.
 std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
 {
-    struct Cached {
-        FileVersion version;
-        std::shared_ptr<const LoadedHive> hive;
-    };
-    static std::mutex guard;
-    static std::map<std::string, Cached> cache;
-
     InputFile source = OpenInputFile(path, kMaxHiveBytes);
     // No hive yet is an empty one; a path through a file is an error all the same.
     if (source.fault == FileFault::Missing && source.reason == std::errc::no_such_file_or_directory)
@@ -129,7 +130,7 @@ std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
     if (fstat(fileno(source.file.get()), &status) != 0)
         return std::make_shared<const LoadedHive>(Unreadable(path, std::generic_category().message(errno)));
 
-    const std::lock_guard lock(guard);
+    const std::lock_guard lock(cacheGuard);
     const FileVersion version = VersionOf(status);
     if (const auto found = cache.find(path.string()); found != cache.end() && found->second.version == version)
         return found->second.hive;
@@ -140,7 +141,7 @@ std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path)
     clock_gettime(CLOCK_REALTIME, &now);
     const bool settled = version.modified < Nanoseconds(now) - 1'000'000'000;
     if (loaded->state != HiveState::Unreadable && settled)
-        cache[path.string()] = Cached{version, loaded};
+        cache[path.string()] = CachedHive{version, loaded};
     else
         cache.erase(path.string());
     return loaded;
@@ -291,6 +292,12 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
 std::string StoreLocation(RegistryRoot root)
 {
     return HivePath(root).string();
+}
+
+void ForgetReads()
+{
+    const std::lock_guard lock(cacheGuard);
+    cache.clear();
 }
 
 std::optional<std::string> ReadProblem(RegistryRoot root)

@@ -118,6 +118,11 @@ std::string StoreLocation(RegistryRoot root)
     return root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
 }
 
+void ForgetReads()
+{
+    // The system's registry keeps its keys itself; nothing is held here.
+}
+
 std::optional<std::string> ReadProblem(RegistryRoot)
 {
     // The system registry is never unreadable as a whole; a key or value that is missing says so by itself.

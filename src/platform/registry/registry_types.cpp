@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/sysutils.h"
+#include "platform/registry/text_scan.h"
 
 namespace hoarvale::platform {
 
@@ -21,16 +22,33 @@ std::optional<std::string> TextOfValue(const RegistryValue &value)
     return std::string(value.data.begin(), std::ranges::find(value.data, std::uint8_t{0}));
 }
 
+bool KeyNameFits(std::string_view name)
+{
+    std::size_t units = 0;
+    while (!name.empty() && units <= kMaxKeyNameLength)
+        units += TakeUtf8(name) >= 0x10000 ? 2u : 1u;
+    return units <= kMaxKeyNameLength;
+}
+
+bool KeyNames::Next(std::string_view &name)
+{
+    while (!done_) {
+        const std::size_t end = std::min(rest_.find('\\'), rest_.size());
+        name = rest_.substr(0, end);
+        done_ = end == rest_.size();
+        rest_.remove_prefix(std::min(end + 1, rest_.size()));
+        if (!name.empty())
+            return true;
+    }
+    return false;
+}
+
 KeyPath SplitKeyPath(std::string_view path)
 {
     KeyPath names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('\\', start), path.size());
-        if (end > start)
-            names.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
+    KeyNames cursor(path);
+    for (std::string_view name; cursor.Next(name);)
+        names.emplace_back(name);
     return names;
 }
 

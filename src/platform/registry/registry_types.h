@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,7 +45,30 @@ std::optional<std::string> TextOfValue(const RegistryValue &value);
 // A key's path below its root, one name a component.
 using KeyPath = std::vector<std::string>;
 
-// The names between backslashes; empty names (from a leading, trailing or doubled backslash) are dropped.
+// The registry's own limits on keys: a key's name holds at most kMaxKeyNameLength characters, and a key lies at
+// most kMaxKeyLevels levels below its root. They also bound what a text file of keys costs to read.
+inline constexpr std::size_t kMaxKeyNameLength = 255;
+inline constexpr std::size_t kMaxKeyLevels = 512;
+
+// Whether the name holds at most kMaxKeyNameLength characters, counted as the registry counts them, in UTF-16
+// units; a byte that starts no UTF-8 character counts as one.
+bool KeyNameFits(std::string_view name);
+
+// The names between backslashes one at a time, without holding them all; empty names (from a leading, trailing or
+// doubled backslash) are skipped.
+class KeyNames {
+public:
+    explicit KeyNames(std::string_view path) : rest_(path) {}
+
+    // The next name, which views the path; false after the last.
+    bool Next(std::string_view &name);
+
+private:
+    std::string_view rest_;
+    bool done_ = false;
+};
+
+// The names between backslashes, as KeyNames gives them.
 KeyPath SplitKeyPath(std::string_view path);
 
 // The names joined with single backslashes.

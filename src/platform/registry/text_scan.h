@@ -11,6 +11,9 @@
 // Small scanners shared by the readers of registry text files: the hive format and Wine's registry file.
 namespace hoarvale::platform {
 
+// What stands for a character that cannot be read.
+inline constexpr char32_t kReplacement = 0xFFFD;
+
 // Without the spaces and tabs at both ends, or at the start only.
 std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
@@ -31,6 +34,10 @@ std::optional<RegistryValue> DwordValue(std::string_view digits);
 // Bytes of one or two hexadecimal digits separated by commas, blanks around each; a comma after the last byte is
 // allowed, and blank text is no bytes.
 std::optional<RegistryBytes> HexByteList(std::string_view text);
+
+// One UTF-8 character from the front of text, which must not be empty; a byte that starts no valid character stands
+// for U+FFFD and is the only one taken.
+char32_t TakeUtf8(std::string_view &text);
 
 // One character appended as UTF-8.
 void AppendUtf8(std::string &out, char32_t c);

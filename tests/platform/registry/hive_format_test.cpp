@@ -131,7 +131,7 @@ void ExpectWritesBackAsItReads(const Hive &hive)
     ASSERT_EQ(again.hive->Keys().size(), hive.Keys().size()) << text;
     for (std::size_t i = 0; i < hive.Keys().size(); ++i) {
         const HiveKey &read = again.hive->Keys()[i], &written = hive.Keys()[i];
-        EXPECT_EQ(read.path, written.path) << text;
+        EXPECT_EQ(again.hive->PathOf(read), hive.PathOf(written)) << text;
         ASSERT_EQ(read.values.size(), written.values.size()) << text;
         for (std::size_t j = 0; j < written.values.size(); ++j) {
             EXPECT_EQ(read.values[j].name, written.values[j].name) << text;
@@ -258,6 +258,37 @@ TEST(HiveText, FindsEachOfManyKeysAndValues)
     EXPECT_FALSE(hive->KeyExists({"HKEY_CURRENT_USER", "Software", "K3000"}));
 }
 
+TEST(HiveText, FindsReplacesDeletesAndSetsAgainEachOfManyValuesOfOneKey)
+{
+    constexpr int kValues = 3000;
+    std::string text = "REGEDIT4\n" + kKey + "\n";
+    for (int i = 0; i < kValues; ++i)
+        text += "\"V" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
+    for (int i = 0; i < kValues; i += 2)
+        text += "\"v" + std::to_string(i) + "\"=-\n";
+    for (int i = 0; i < kValues; i += 4)
+        text += "\"V" + std::to_string(i) + "\"=\"again\"\n";
+    text += "\"v1\"=\"replaced\"\n";
+    const auto hive = ParseHive(text).hive;
+    ASSERT_TRUE(hive);
+    const HiveKey *key = hive->FindKey(kSection);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->values.size(), std::size_t{kValues / 2 + kValues / 4});
+    for (int i = 0; i < kValues; ++i) {
+        const RegistryValue *value = FindValue(*key, "V" + std::to_string(i));
+        if (i % 4 == 0) {
+            ASSERT_NE(value, nullptr) << i;
+            EXPECT_EQ(*value, Value(kRegString, "again")) << i;
+        } else if (i % 2 == 0) {
+            EXPECT_EQ(value, nullptr) << i;
+        } else {
+            ASSERT_NE(value, nullptr) << i;
+            EXPECT_EQ(*value, Value(kRegString, i == 1 ? "replaced" : std::to_string(i))) << i;
+        }
+    }
+    ExpectWritesBackAsItReads(*hive);
+}
+
 TEST(HiveText, WritesTheExportFormat)
 {
     Hive hive;
@@ -330,7 +361,8 @@ TEST(HiveKeys, CompareWithoutLetterCaseAndImplyTheirParents)
     EXPECT_EQ(hive->Keys()[0].values[0].value, Value(kRegString, "80"));
 
     EXPECT_TRUE(hive->SetValue({"HKEY_CURRENT_USER", "Software"}, "x", Value(kRegString, "1")));
-    EXPECT_EQ(hive->Keys()[0].path, (KeyPath{"HKEY_CURRENT_USER", "Software"})) << "a parent goes before its child";
+    EXPECT_EQ(hive->PathOf(hive->Keys()[0]), (KeyPath{"HKEY_CURRENT_USER", "Software"}))
+        << "a parent goes before its child";
     EXPECT_FALSE(hive->SetValue({"HKEY_CURRENT_USER", "Nowhere"}, "x", Value(kRegString, "1")));
     EXPECT_FALSE(hive->SetValue(kSection, "two\nlines", Value(kRegString, "1")));
 }
@@ -397,7 +429,7 @@ KeyPath DeepKeyPath(std::size_t levels)
 
 TEST(HiveKeys, DeepKeysAreFoundDeletedAndWrittenBack)
 {
-    constexpr std::size_t kLevels = 3000;
+    constexpr std::size_t kLevels = kMaxKeyLevels;
     const std::string deep = DeepKeyFile(kLevels);
     auto hive = ParseHive(deep).hive;
     ASSERT_TRUE(hive);
@@ -415,26 +447,108 @@ TEST(HiveKeys, DeepKeysAreFoundDeletedAndWrittenBack)
     const auto deleted = ParseHive(deep + deletion).hive;
     ASSERT_TRUE(deleted);
     EXPECT_TRUE(deleted->Keys().empty()) << "a deletion halfway up takes the key along";
+    EXPECT_FALSE(deleted->KeyExists(DeepKeyPath(1))) << "and its parents, which nothing else implies";
     const auto listedAgain = ParseHive(deep + deletion + deep.substr(9)).hive;
     ASSERT_TRUE(listedAgain);
     ASSERT_EQ(listedAgain->Keys().size(), 1u);
     EXPECT_EQ(listedAgain->Keys()[0].values.size(), 1u);
 }
 
-TEST(HiveKeys, ADeepKeyCostsMemoryInProportionToTheFile)
+// A key path of the given names below HKEY_CURRENT_USER, as a key line spells it.
+std::string KeyLineOf(const KeyPath &below)
 {
-    // 200 KB of key path: the names of all its parents spelt out one by one would take 10 GB.
-    constexpr std::size_t kLevels = 100'000;
-    const std::string text = DeepKeyFile(kLevels);
-    const std::optional<int> result = testing::RunWithMemoryLimit(std::uint64_t{1} << 30, [&] {
-        const auto hive = ParseHive(text).hive;
-        const HiveKey *key = hive ? hive->FindKey(DeepKeyPath(kLevels)) : nullptr;
-        return key != nullptr && key->values.size() == 1 && FormatHive(*hive) == text ? 0 : 1;
+    return "[HKEY_CURRENT_USER\\" + JoinKeyPath(below) + "]\n";
+}
+
+struct KeyLimitCase {
+    std::string name;
+    KeyPath below;  // Below HKEY_CURRENT_USER.
+    bool within = true;
+};
+
+class HiveKeyLimits : public ::testing::TestWithParam<KeyLimitCase> {};
+
+// A key within the registry's limits is read, listed and written back; one beyond them is refused alike by the
+// reader, as a line that cannot be read, and by AddKey.
+TEST_P(HiveKeyLimits, AreTheRegistrysOwn)
+{
+    const KeyLimitCase &c = GetParam();
+    KeyPath full = c.below;
+    full.insert(full.begin(), "HKEY_CURRENT_USER");
+    const ParsedHive parsed = ParseHive("REGEDIT4\n\n" + KeyLineOf(c.below) + "\"v\"=\"x\"\n");
+    EXPECT_EQ(parsed.hive.has_value(), c.within);
+    if (parsed.hive) {
+        EXPECT_NE(parsed.hive->FindKey(full), nullptr);
+        ExpectWritesBackAsItReads(*parsed.hive);
+    } else {
+        EXPECT_EQ(parsed.failedLine, 3u);
+    }
+    EXPECT_EQ(ParseHive("REGEDIT4\n[-" + KeyLineOf(c.below).substr(1)).hive.has_value(), c.within)
+        << "a deletion is held to the same limits";
+    Hive hive;
+    EXPECT_EQ(hive.AddKey(full), c.within);
+    EXPECT_EQ(hive.KeyExists(full), c.within);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, HiveKeyLimits,
+    ::testing::Values(KeyLimitCase{"NameOf255Characters", {std::string(255, 'n')}},
+                      KeyLimitCase{"NameOf256Characters", {std::string(255, 'n') + "x"}, false},
+                      KeyLimitCase{"LongNameDeepDown", {"Software", std::string(256, 'n')}, false},
+                      KeyLimitCase{"NameOf255TwoByteCharacters", {testing::RepeatedText(255, "\xC3\xA9")}},
+                      KeyLimitCase{"NameOf256TwoByteCharacters", {testing::RepeatedText(256, "\xC3\xA9")}, false},
+                      KeyLimitCase{"NameOf255UnitsWithCharactersBeyondTheBasicPlane",
+                                   {testing::RepeatedText(127, "\xF0\x9F\x98\x80") + "x"}},
+                      KeyLimitCase{"NameOf256UnitsWithCharactersBeyondTheBasicPlane",
+                                   {testing::RepeatedText(128, "\xF0\x9F\x98\x80")},
+                                   false},
+                      KeyLimitCase{"NameOf255EightBitBytes", {std::string(255, '\xE9')}},
+                      KeyLimitCase{"NameOf256EightBitBytes", {std::string(256, '\xE9')}, false},
+                      KeyLimitCase{"Levels512", KeyPath(512, "a")}, KeyLimitCase{"Levels513", KeyPath(513, "a"), false},
+                      KeyLimitCase{"Levels512OfLongestNames", KeyPath(512, std::string(255, 'n'))}),
+    testing::RowName());
+
+// A hive of the given size at most: a key as deep as the file allows.
+std::string DeepestKeyFile(std::size_t size)
+{
+    return DeepKeyFile((size - 40) / 2);
+}
+
+// As many short keys as fit.
+std::string ManyKeysFile(std::size_t size)
+{
+    std::string text = "REGEDIT4\n";
+    for (std::size_t i = 0; text.size() + 40 < size; ++i)
+        text += "[HKEY_CURRENT_USER\\K" + std::to_string(i) + "]\n";
+    return text;
+}
+
+struct HostileHive {
+    std::string name;
+    std::string (*file)(std::size_t size);
+    bool readable = true;
+};
+
+class HostileHives : public ::testing::TestWithParam<HostileHive> {};
+
+// Reading a hive takes at most a few times its size in memory, whatever it holds.
+TEST_P(HostileHives, TakeAtMostEightTimesTheirSizeToRead)
+{
+    constexpr std::size_t kSize = 4 * 1024 * 1024;
+    const std::string text = GetParam().file(kSize);
+    const std::optional<int> result = testing::RunWithMemoryLimit(8 * kSize, [&] {
+        const ParsedHive parsed = ParseHive(text);
+        return parsed.hive.has_value() == GetParam().readable ? 0 : 1;
     });
     if (!result)
         GTEST_SKIP() << "no memory limit in this build";
-    EXPECT_EQ(*result, 0) << "1 GiB was not enough";
+    EXPECT_EQ(*result, 0) << "the outcome is wrong, or the memory was not enough (134 is an abort)";
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileHives,
+                         ::testing::Values(HostileHive{"OneKeyMillionsOfLevelsDeep", DeepestKeyFile, false},
+                                           HostileHive{"HundredsOfThousandsOfKeys", ManyKeysFile}),
+                         testing::RowName());
 
 }  // namespace
 }  // namespace hoarvale::platform

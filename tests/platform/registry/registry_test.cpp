@@ -477,7 +477,10 @@ TEST_P(RegistryBrokenKeyName, IsRefusedAndTheHiveStaysReadable)
 INSTANTIATE_TEST_SUITE_P(Sections, RegistryBrokenKeyName,
                          ::testing::Values(BrokenKeyName{"LineFeed", "Rime\nfold"},
                                            BrokenKeyName{"CarriageReturnAndLineFeedBelow", "Rimefold\\Sub\r\nKey"},
-                                           BrokenKeyName{"Nul", std::string("Rime\0fold", 9)}),
+                                           BrokenKeyName{"Nul", std::string("Rime\0fold", 9)},
+                                           BrokenKeyName{"NameOf256Characters", std::string(256, 'n')},
+                                           BrokenKeyName{"Level513BelowTheRoot",
+                                                         "Rimefold" + testing::RepeatedText(510, "\\a")}),
                          testing::RowName());
 
 TEST_F(Registry, OpenKeyCreatesNoKeyWhoseNameHasALineBreak)
@@ -571,7 +574,7 @@ TEST_F(Registry, TheNextWriterRemovesTemporaryFilesAKilledWriterLeft)
 
 struct OddHive {
     std::string name;
-    enum Kind { Fifo, LinkToDevZero, TooLarge, Damaged, Good } kind;
+    enum Kind { Fifo, LinkToDevZero, TooLarge, Damaged, BeyondTheLimits, Good } kind;
     std::string problem;  // After the hive's quoted path; empty for none.
 };
 
@@ -595,6 +598,9 @@ TEST_P(RegistryOddHive, ReadsAsEmptyWithAReasonAndIsLeftAlone)
     case OddHive::Damaged:
         WriteSection("\"Winter\"=\"80\"\n\"Fall\"=\"1\n");
         break;
+    case OddHive::BeyondTheLimits:
+        WriteSection("\"Winter\"=\"80\"\n[HKEY_CURRENT_USER" + testing::RepeatedText(513, "\\a") + "]\n");
+        break;
     case OddHive::Good:
         WriteSection("\"Winter\"=\"80\"\n");
         break;
@@ -610,7 +616,8 @@ TEST_P(RegistryOddHive, ReadsAsEmptyWithAReasonAndIsLeftAlone)
         EXPECT_EQ(problem.value_or(""), "cannot read '" + UserHive().string() + "': " + GetParam().problem);
     EXPECT_EQ(RegistryStoreLocation(HKEY_CURRENT_USER), UserHive().string());
 
-    if (GetParam().kind != OddHive::Damaged && GetParam().kind != OddHive::Good) {
+    if (GetParam().kind != OddHive::Damaged && GetParam().kind != OddHive::BeyondTheLimits &&
+        GetParam().kind != OddHive::Good) {
         TRegIniFile store("\\Software\\Brannick");
         EXPECT_THROW(store.WriteInteger("Rimefold", "Winter", 90), ERegistryException);
         EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before) << "nothing moved aside or written";
@@ -623,6 +630,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OddHive{"LinkToDevZero", OddHive::LinkToDevZero, "not a regular file"},
                       OddHive{"TooLarge", OddHive::TooLarge, "larger than 16 MiB, the most a settings file may hold"},
                       OddHive{"Damaged", OddHive::Damaged, "line 5 is not in the registry export format"},
+                      OddHive{"BeyondTheLimits", OddHive::BeyondTheLimits,
+                              "line 5 is not in the registry export format"},
                       OddHive{"Good", OddHive::Good, ""}),
     testing::RowName());
 
