@@ -50,15 +50,20 @@ RunTime Now()
     return {stamp, shown};
 }
 
-// The store holds the user's own files, so no one else may look into it.
-bool MakeStore(const fs::path &store)
+// The store holds the user's own files, so no one else may look into it. Empty when it is there.
+std::error_code MakeStore(const fs::path &store)
 {
 #ifdef _WIN32
     std::error_code error;
     fs::create_directories(store, error);
-    return fs::is_directory(store, error);
+    if (!error && !fs::is_directory(store, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    return error;
 #else
-    return platform::MakePrivateFolder(store);
+    errno = 0;
+    if (platform::MakePrivateFolder(store))
+        return {};
+    return {errno != 0 ? errno : EACCES, std::generic_category()};
 #endif
 }
 
@@ -173,9 +178,8 @@ void BackupRun::Note(const std::string &name, KeptFile result)
 
 std::error_code BackupRun::Begin(const fs::path &folder)
 {
-    errno = 0;
-    if (!MakeStore(store_))
-        return {errno != 0 ? errno : EACCES, std::generic_category()};
+    if (const std::error_code error = MakeStore(store_))
+        return error;
     const RunTime time = Now();
     const std::string base = time.stamp + "-" + std::string(season::SeasonName(season_));
     std::error_code error;

@@ -14,7 +14,7 @@ using testing::PrintTo;
 struct PathText {
     const char *name;
     std::string text;      // UTF-8.
-    std::wstring windows;  // What Windows names by it.
+    const wchar_t *windows;  // What Windows names by it.
 };
 
 class NativePath : public ::testing::TestWithParam<PathText> {};
@@ -26,7 +26,7 @@ TEST_P(NativePath, TextComesBackAsItWas)
     const PathText &row = GetParam();
     const std::filesystem::path path = PathOf(row.text);
 #ifdef _WIN32
-    EXPECT_EQ(path.native(), row.windows);
+    EXPECT_EQ(path.native(), std::wstring(row.windows));
 #endif
     EXPECT_EQ(TextOf(path), row.text);
     EXPECT_EQ(TextOf(path.filename()), TextOf(PathOf(row.text.substr(row.text.find_last_of("\\/") + 1))));
