@@ -178,7 +178,7 @@ void TForm1::Image2DblClick(QObject *Sender)
             continue;
         // Nothing converted yet, or a folder that cannot be written: the box names the file and why.
         const std::optional<platform::CopyFailure> failed =
-            platform::FileCopy(settings::WorkFilePath(season).string(), save->FileName(), false);
+            platform::FileCopy(platform::TextOf(settings::WorkFilePath(season)), save->FileName(), false);
         if (!failed)
             return;
         if (failed->side == platform::CopyFailure::Side::Source)
@@ -241,12 +241,12 @@ void TForm1::WriteWorkFile(season::Season season)
 {
     // A save copies the work file, so it must hold what the preview shows or be gone.
     const std::filesystem::path workFile = settings::WorkFilePath(season);
-    if (settings::PrepareWorkFolder() && !selection_.WriteResult(season, workFile.string()))
+    if (settings::PrepareWorkFolder() && !selection_.WriteResult(season, platform::TextOf(workFile)))
         return;
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))
         std::filesystem::remove(workFile, error);
-    throw platform::EFOpenError(platform::CannotOpenFileMessage(workFile.string()));
+    throw platform::EFOpenError(platform::CannotOpenFileMessage(platform::TextOf(workFile)));
 }
 
 void TForm1::ListSelected(const std::string &path)

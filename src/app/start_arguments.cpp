@@ -27,7 +27,7 @@ StartArguments ReadStartArguments(std::span<char *const> arguments)
                 continue;
             std::error_code error;
             const std::filesystem::path absolute = std::filesystem::absolute(platform::PathOf(argument), error);
-            start.file = error ? std::string(argument) : absolute.lexically_normal().string();
+            start.file = error ? std::string(argument) : platform::TextOf(absolute.lexically_normal());
         }
     }
     return start;

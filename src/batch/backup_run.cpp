@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/base/native_path.h"
+#include "platform/files/replacement_file.h"
 #include "platform/files/user_folders.h"
 
 namespace hoarvale::batch {
@@ -48,15 +50,20 @@ RunTime Now()
     return {stamp, shown};
 }
 
-// The store holds the user's own files, so no one else may look into it.
-bool MakeStore(const fs::path &store)
+// The store holds the user's own files, so no one else may look into it. Empty when it is there.
+std::error_code MakeStore(const fs::path &store)
 {
 #ifdef _WIN32
     std::error_code error;
     fs::create_directories(store, error);
-    return fs::is_directory(store, error);
+    if (!error && !fs::is_directory(store, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    return error;
 #else
-    return platform::MakePrivateFolder(store);
+    errno = 0;
+    if (platform::MakePrivateFolder(store))
+        return {};
+    return {errno != 0 ? errno : EACCES, std::generic_category()};
 #endif
 }
 
@@ -86,6 +93,7 @@ BackupRun::~BackupRun()
 std::error_code BackupRun::Keep(const fs::path &destination)
 {
     pending_.reset();
+    pendingMoved_ = false;
     std::error_code error;
     // The folder as given is made absolute only when it changes: a run keeps many files of one folder.
     if (runFolder_.empty() || destination.parent_path() != givenFolder_) {
@@ -99,16 +107,26 @@ std::error_code BackupRun::Keep(const fs::path &destination)
         }
         givenFolder_ = destination.parent_path();
     }
-    const std::string name = destination.filename().string();
+    const std::string name = platform::TextOf(destination.filename());
     pending_ = name;
+    pendingDestination_ = destination;
     // A destination this run wrote once already holds its own result, which nobody had before it.
     pendingIsNew_ = !kept_.contains(name);
     if (!pendingIsNew_)
         return {};
-    const fs::path kept = KeptFilesOf(runFolder_) / name;
+    const fs::path kept = KeptFilesOf(runFolder_) / destination.filename();
+    // Looked at first: once moved, a relative link may lead elsewhere.
+    std::error_code ignored;
+    const std::uintmax_t size = fs::file_size(destination, ignored);
+    kept_[name] = ignored ? 0 : size;
+    if (!platform::MoveToFreeName(destination, kept)) {
+        pendingMoved_ = true;
+        return {};
+    }
+    // Across file systems the file is linked or copied instead, a link itself as a link, and stays where it is until
+    // its replacement takes its place.
     fs::create_hard_link(destination, kept, error);
     if (error) {
-        // Across file systems, or on one without hard links, the file is copied: a link itself as a link.
         error.clear();
         if (fs::is_symlink(fs::symlink_status(destination, error)))
             fs::copy_symlink(destination, kept, error);
@@ -116,42 +134,52 @@ std::error_code BackupRun::Keep(const fs::path &destination)
             fs::copy_file(destination, kept, error);
     }
     if (error) {
-        std::error_code ignored;
         fs::remove(kept, ignored);
+        kept_.erase(name);
         pending_.reset();
         return NotKeptError(error);
     }
-    std::error_code ignored;
-    const std::uintmax_t size = fs::file_size(destination, ignored);
-    kept_[name] = ignored ? 0 : size;
     return {};
 }
 
 void BackupRun::Settle(const fs::path &destination, bool replaced)
 {
-    if (!pending_ || *pending_ != destination.filename().string())
+    if (!pending_ || *pending_ != platform::TextOf(destination.filename()))
         return;
     const std::string name = std::move(*pending_);
     pending_.reset();
     if (replaced) {
-        KeptFile file = ResultOf(destination).value_or(KeptFile{});
-        file.name = name;
-        file.size = kept_[name];
-        manifest_ << ManifestFileLine(file) << std::flush;
+        Note(name, ResultOf(destination).value_or(KeptFile{}));
         return;
     }
-    if (pendingIsNew_) {
+    if (!pendingIsNew_)
+        return;
+    const fs::path kept = KeptFilesOf(runFolder_) / destination.filename();
+    if (!pendingMoved_) {
         std::error_code ignored;
-        fs::remove(KeptFilesOf(runFolder_) / name, ignored);
+        fs::remove(kept, ignored);
         kept_.erase(name);
+        return;
     }
+    if (!platform::MoveToFreeName(kept, destination)) {
+        kept_.erase(name);
+        return;
+    }
+    // Something took the free place meanwhile: the file stays kept, and a restore asks before it replaces that.
+    Note(name, KeptFile{{}, 0, 0, kNothingWritten});
+}
+
+void BackupRun::Note(const std::string &name, KeptFile result)
+{
+    result.name = name;
+    result.size = kept_[name];
+    manifest_ << ManifestFileLine(result) << std::flush;
 }
 
 std::error_code BackupRun::Begin(const fs::path &folder)
 {
-    errno = 0;
-    if (!MakeStore(store_))
-        return {errno != 0 ? errno : EACCES, std::generic_category()};
+    if (const std::error_code error = MakeStore(store_))
+        return error;
     const RunTime time = Now();
     const std::string base = time.stamp + "-" + std::string(season::SeasonName(season_));
     std::error_code error;
@@ -168,7 +196,8 @@ std::error_code BackupRun::Begin(const fs::path &folder)
         fs::create_directory(KeptFilesOf(run), error);
         manifest_.open(ManifestOf(run), std::ios::binary | std::ios::trunc);
         if (!error && manifest_)
-            manifest_ << ManifestHeader(time.shown, season::SeasonName(season_), folder.string()) << std::flush;
+            manifest_ << ManifestHeader(time.shown, season::SeasonName(season_), platform::TextOf(folder))
+                      << std::flush;
         if (!error && !manifest_)
             error = std::make_error_code(std::errc::io_error);
         if (error)
@@ -182,6 +211,9 @@ void BackupRun::End()
 {
     if (runFolder_.empty())
         return;
+    // A file moved out and never settled: what stands in its place now tells whether its replacement got there.
+    if (pending_ && pendingMoved_)
+        Settle(pendingDestination_, ResultOf(pendingDestination_).has_value());
     manifest_.close();
     if (kept_.empty()) {
         std::error_code ignored;

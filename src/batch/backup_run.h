@@ -13,9 +13,10 @@
 namespace hoarvale::batch {
 
 // Keeps the files one batch run replaces, in a run folder of the store (see backup_store.h) made when the first
-// file is kept; a run whose results go to another folder starts another run folder. A file is kept by a hard link
-// where the file system allows one, else copied, before its replacement takes its place; once the run is over, the
-// oldest runs beyond the limits go.
+// file is kept; a run whose results go to another folder starts another run folder. Once its replacement is complete,
+// a file is moved into the store where both are on one file system, and its replacement linked in the place left free;
+// elsewhere it is linked or copied into the store first and replaced as any file. Once the run is over, the oldest runs
+// beyond the limits go.
 class BackupRun {
 public:
     BackupRun(std::filesystem::path store, season::Season season, BackupLimits limits = {});
@@ -23,11 +24,12 @@ public:
     BackupRun(const BackupRun &) = delete;
     BackupRun &operator=(const BackupRun &) = delete;
 
-    // Keeps the file that stands at the destination, about to be replaced; empty when it is kept, or when it is a
-    // result this run wrote already. The error's message says that the file could not be kept, and why.
+    // Keeps the file that stands at the destination, about to be replaced, which may leave the destination free;
+    // empty when it is kept, or when it is a result this run wrote already. The error's message says that the file
+    // could not be kept, and why; the destination is then as it was.
     std::error_code Keep(const std::filesystem::path &destination);
     // Settles the file Keep kept last: its replacement is in place (the manifest notes what it is), or was not
-    // written and the kept file goes.
+    // written, and the file kept goes back where it was, or stays kept where something else stands there now.
     void Settle(const std::filesystem::path &destination, bool replaced);
 
 private:
@@ -35,6 +37,8 @@ private:
     std::error_code Begin(const std::filesystem::path &folder);
     // Ends the run folder: one that keeps nothing goes.
     void End();
+    // Notes a kept file in the manifest, with what the run left at its destination.
+    void Note(const std::string &name, KeptFile result);
 
     std::filesystem::path store_;
     season::Season season_;
@@ -46,9 +50,12 @@ private:
     std::ofstream manifest_;
     // The files kept in this run folder, by name, with their sizes.
     std::map<std::string, std::uintmax_t> kept_;
-    // The name Keep kept last and whether it was kept just then, until it is settled.
+    // The name Keep kept last, whether it was kept just then and whether it was moved out of the destination's
+    // place, until it is settled.
     std::optional<std::string> pending_;
+    std::filesystem::path pendingDestination_;
     bool pendingIsNew_ = false;
+    bool pendingMoved_ = false;
     bool anyRun_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "platform/files/input_file.h"
 #include "platform/files/replacement_file.h"
@@ -101,7 +102,7 @@ std::optional<BackupRunRecord> ReadManifest(const fs::path &runFolder)
     if (!std::getline(in, line) || line != kManifestFirstLine)
         return std::nullopt;
     BackupRunRecord record;
-    record.name = runFolder.filename().string();
+    record.name = platform::TextOf(runFolder.filename());
     std::map<std::string, std::size_t> fileIndex;
     while (std::getline(in, line)) {
         const std::vector<std::string> fields = Fields(line);
@@ -265,7 +266,7 @@ void PruneBackupRuns(const fs::path &store, BackupLimits limits)
         if (count <= 1 || (count <= static_cast<std::size_t>(std::max(limits.runs, 1)) && bytes <= limits.bytes))
             break;
         std::error_code ignored;
-        fs::remove_all(store / oldest.name, ignored);
+        fs::remove_all(store / platform::PathOf(oldest.name), ignored);
         bytes -= oldest.bytes;
         --count;
     }
@@ -276,22 +277,22 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &store,
 {
     const std::vector<BackupRunRecord> runs = ListBackupRuns(store);
     if (runs.empty())
-        return "no backups are kept in '" + store.string() + "'";
+        return "no backups are kept in '" + platform::TextOf(store) + "'";
     const auto named = run ? std::ranges::find(runs, *run, &BackupRunRecord::name) : runs.end() - 1;
     if (named == runs.end())
         return "no backup run is named '" + std::string(*run) + "'; 'hoarvale backups' lists them";
     const BackupRunRecord &record = *named;
-    const fs::path runFolder = store / record.name;
+    const fs::path runFolder = store / platform::PathOf(record.name);
 
     RestoreReport report{record.name, record.folder, {}};
     for (const KeptFile &file : record.files) {
-        const fs::path destination = fs::path(record.folder) / file.name;
+        const fs::path destination = platform::PathOf(record.folder) / platform::PathOf(file.name);
         RestoredFile restored{file.name, RestoredFile::Outcome::PutBack, {}};
         std::error_code error;
         const bool standing = fs::exists(fs::symlink_status(destination, error));
         if (standing && !force && !IsWhatTheRunWrote(destination, file))
             restored.outcome = RestoredFile::Outcome::Changed;
-        else if (const std::error_code failed = PutBack(KeptFilesOf(runFolder) / file.name, destination))
+        else if (const std::error_code failed = PutBack(KeptFilesOf(runFolder) / platform::PathOf(file.name), destination))
             restored = {file.name, RestoredFile::Outcome::Failed, failed};
         report.files.push_back(restored);
     }

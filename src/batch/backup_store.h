@@ -23,6 +23,10 @@ struct BackupLimits {
     std::uintmax_t bytes = kKeptBytes;
 };
 
+// The result time noted for a kept file whose result never took its place, while something else did: no file's
+// time, so a restore finds that something changed and leaves it unless forced.
+inline constexpr std::int64_t kNothingWritten = INT64_MIN;
+
 // One file a run replaced.
 struct KeptFile {
     std::string name;

@@ -6,6 +6,7 @@
 #include "batch/backup_run.h"
 #include "batch/texture_list.h"
 #include "platform/base/file_names.h"
+#include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "platform/files/replacement_file.h"
 
@@ -44,7 +45,10 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
     if (writes)
         backups.emplace(host.BackupStore(), season);
     const texture_file::ResultPlacement placement{
-        true, [&backups](const std::filesystem::path &destination) { return backups->Keep(destination); }};
+        true, [&backups](const std::filesystem::path &destination) { return backups->Keep(destination); },
+        [&backups](const std::filesystem::path &destination, bool replaced) {
+            backups->Settle(destination, replaced);
+        }};
     // The leftover temporary files of the destination folder, looked for once while it stays the same.
     std::optional<platform::LeftoverReplacements> leftovers;
     std::string leftoversFolder;
@@ -101,15 +105,13 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
         const std::string destination = platform::JoinPathAlwaysDelimited(destinationFolder, *seasonName);
         if (writes) {
             if (!leftovers || leftoversFolder != destinationFolder) {
-                leftovers.emplace(destinationFolder);
+                leftovers.emplace(platform::PathOf(destinationFolder));
                 leftoversFolder = destinationFolder;
             }
-            leftovers->RemoveFor(destination);
+            leftovers->RemoveFor(platform::PathOf(destination));
         }
         // Never write over the texture just read, whatever the list and the folders say.
         const std::error_code written = host.WriteResult(selection, season, destination, placement);
-        if (backups)
-            backups->Settle(destination, !written);
         if (written == texture_file::TextureItselfError()) {
             ++report.refused;
             host.Refused(*name, Refusal::IsTheTexture);

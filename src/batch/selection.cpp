@@ -30,7 +30,7 @@ SelectOutcome Failed(FileFault fault, const std::string &path, std::error_code r
 std::optional<fs::path> InAnyCase(const std::string &path)
 {
     const fs::path given = platform::PathOf(path);
-    return platform::FindEntry(given.parent_path(), given.filename().string());
+    return platform::FindEntry(given.parent_path(), platform::TextOf(given.filename()));
 }
 
 // The file a path names, found as the file list finds names: none for a folder or when nothing is there. A file in
@@ -169,7 +169,7 @@ std::string TextureSelection::KeyOf(const std::string &found)
         const fs::path resolved =
             fs::weakly_canonical(folder.empty() ? fs::path(".") : platform::PathOf(folder), error);
         keyFolder_ = folder;
-        keyFolderResolved_ = error ? folder : resolved.string();
+        keyFolderResolved_ = error ? folder : platform::TextOf(resolved);
     }
     return platform::JoinPath(keyFolderResolved_, platform::ExtractFileName(found));
 }

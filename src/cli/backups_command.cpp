@@ -8,6 +8,8 @@
 #include "batch/backup_store.h"
 #include "cli/commands.h"
 #include "cli/printable.h"
+#include "platform/base/native_path.h"
+#include "platform/base/paths.h"
 #include "settings/backups_folder.h"
 
 namespace hoarvale::cli {
@@ -45,7 +47,7 @@ int RunBackupsCommand(Arguments arguments, std::ostream &out, std::ostream &err,
     const std::filesystem::path store = settings::BackupsFolder();
     const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store);
     if (runs.empty()) {
-        out << "no backups are kept in " << Printable(store.string()) << "\n";
+        out << "no backups are kept in " << Printable(platform::TextOf(store)) << "\n";
         return kExitDone;
     }
     for (const batch::BackupRunRecord &run : runs)
@@ -82,7 +84,7 @@ int RunRestoreCommand(Arguments arguments, std::ostream &out, std::ostream &err,
     int changed = 0;
     int failed = 0;
     for (const batch::RestoredFile &file : report.files) {
-        const std::string path = (std::filesystem::path(report.folder) / file.name).string();
+        const std::string path = platform::JoinPath(report.folder, file.name);
         switch (file.outcome) {
         case batch::RestoredFile::Outcome::PutBack:
             ++putBack;

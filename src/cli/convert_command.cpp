@@ -82,7 +82,7 @@ int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err,
     // The conversion treats any file as a palette texture; say so when it was not one, so nobody ships a
     // damaged picture without knowing.
     if (const auto &mismatch = result.Mismatch())
-        ReportWarning(err, "'" + source.string() + "' is not an 8-bit palette texture (" + *mismatch +
+        ReportWarning(err, "'" + platform::TextOf(source) + "' is not an 8-bit palette texture (" + *mismatch +
                                "); its bytes 54 to 1077 were rewritten as a colour table");
     return kExitDone;
 }

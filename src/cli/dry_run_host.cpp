@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/printable.h"
+#include "platform/base/native_path.h"
 #include "platform/files/folders.h"
 #include "platform/files/replacement_file.h"
 #include "texture_file/texture_file.h"
@@ -40,16 +41,17 @@ std::error_code DryRunBatchHost::WriteResult(const batch::TextureSelection &sele
                                              const std::string &destination, const texture_file::ResultPlacement &)
 {
     // What the write would find there, by the rules the replacement writes by.
-    if (platform::SameFile(destination, selection.Path()))
+    const fs::path path = platform::PathOf(destination);
+    if (platform::SameFile(path, platform::PathOf(selection.Path())))
         return texture_file::TextureItselfError();
     using Accepts = platform::ReplacementFile::Accepts;
-    if (const std::error_code refused = platform::ReplacementFile::RefusalOf(destination, Accepts::FilesOnly))
+    if (const std::error_code refused = platform::ReplacementFile::RefusalOf(path, Accepts::FilesOnly))
         return refused;
     if (!told_.insert(destination).second)
         return {};
     // A link that leads nowhere is there all the same, and is replaced.
     std::error_code error;
-    const bool there = fs::exists(fs::symlink_status(destination, error));
+    const bool there = fs::exists(fs::symlink_status(path, error));
     replaced_ += there ? 1 : 0;
     out_ << (there ? "replace " : "write ") << Printable(destination) << "\n";
     return {};

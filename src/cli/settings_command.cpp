@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/printable.h"
 #include "cli/starting_settings.h"
+#include "platform/base/native_path.h"
 #include "settings/locations.h"
 #include "settings/work_files.h"
 
@@ -28,7 +29,7 @@ int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err
         << "winter=" << numbers.winter << "\n"
         << "fall=" << numbers.fall << "\n";
     for (const season::Season season : season::kSeasons)
-        out << "work-" << season::SeasonName(season) << "=" << Printable(settings::WorkFilePath(season).string())
+        out << "work-" << season::SeasonName(season) << "=" << Printable(platform::TextOf(settings::WorkFilePath(season)))
             << "\n";
     return kExitDone;
 }

@@ -78,7 +78,9 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
                                                     const ResultPlacement &placement) const
 {
     using Accepts = platform::ReplacementFile::Accepts;
-    platform::ReplacementFile out(destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable);
+    using Replacing = platform::ReplacementFile::Replacing;
+    platform::ReplacementFile out(destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable,
+                                  placement.beforeReplacing ? Replacing::AfterMovingAway : Replacing::InPlace);
     return WriteResult(result, out, placement);
 }
 
@@ -92,11 +94,16 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
         return TargetError{TargetFailure::IsTheTexture, TextureItselfError()};
     const bool written =
         rest_ == 0 ? out.Write(result) : out.WriteWithFront(result, file_.file.get(), held_.size() + rest_);
+    bool kept = false;
     if (written && out.ReplacesAFile() && placement.beforeReplacing) {
-        if (const std::error_code kept = placement.beforeReplacing(out.Destination()))
-            return TargetError{TargetFailure::WriteFailed, kept};
+        if (const std::error_code failed = placement.beforeReplacing(out.Destination()))
+            return TargetError{TargetFailure::WriteFailed, failed};
+        kept = true;
     }
-    if (written && out.Commit())
+    const bool committed = written && out.Commit();
+    if (kept && placement.afterReplacing)
+        placement.afterReplacing(out.Destination(), committed);
+    if (committed)
         return std::nullopt;
     return TargetError{TargetFailure::WriteFailed, out.Error()};
 }
@@ -111,7 +118,7 @@ void TextureFile::Clear()
 
 std::string RewriteError::Describe() const
 {
-    const std::string name = "'" + file.string() + "'";
+    const std::string name = "'" + platform::TextOf(file) + "'";
     if (sourceFault) {
         switch (*sourceFault) {
         case platform::FileFault::NotAFile:
@@ -121,7 +128,7 @@ std::string RewriteError::Describe() const
                    ", the most a texture may hold";
         case platform::FileFault::StreamRead:
         case platform::FileFault::NotValid:
-            return name + ": " + platform::FileError{*sourceFault, file.string()}.Message();
+            return name + ": " + platform::FileError{*sourceFault, platform::TextOf(file)}.Message();
         case platform::FileFault::Missing:
         case platform::FileFault::Unreadable:
             break;
@@ -149,7 +156,7 @@ RewriteResult Rewrite(const std::filesystem::path &source, const std::filesystem
     // The front is read before the target is touched: a source that cannot be read leaves the target alone. The
     // kernel copies the rest into the target, so a conversion costs about what a plain copy does.
     TextureFile texture;
-    if (const auto fault = texture.Read(TextureFile::Open(source), source.string(), Holding::Front))
+    if (const auto fault = texture.Read(TextureFile::Open(source), platform::TextOf(source), Holding::Front))
         return RewriteResult(RewriteError{source, texture.Reason(), fault});
     std::vector<std::uint8_t> result(texture.Held().begin(), texture.Held().end());
     season::RewriteTextureBytes(result, season, number, snow);

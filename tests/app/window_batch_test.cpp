@@ -167,9 +167,6 @@ TEST_F(WindowBatch, ResultsThatCannotBeWrittenAreNamedInOneBoxAfterTheRun)
 // which the box after the run names.
 TEST_F(WindowBatch, KeepsWhatItReplacesAndLeavesAReadOnlyFile)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
-#endif
     WriteList("010101s1.bmp\n010102s1.bmp\n");
     testing::WriteText(testing::PathIn(Destination(), "010101w1.bmp"), "the user's own");
     const std::string readOnly = testing::PathIn(Destination(), "010102w1.bmp");

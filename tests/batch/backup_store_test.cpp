@@ -67,6 +67,53 @@ protected:
     TempDir dir_;
 };
 
+// A kept file is the very file that stood at the destination, moved into the store, never a copy; the result
+// takes the place it left.
+TEST_F(BackupStore, KeepsTheFileItselfAndTheResultTakesItsPlace)
+{
+    WriteText(out() / "a.bmp", "the user's own");
+    fs::create_hard_link(out() / "a.bmp", dir_ / "witness");
+    {
+        batch::BackupRun run(store(), season::Season::Winter);
+        ASSERT_FALSE(run.Keep(out() / "a.bmp"));
+        EXPECT_FALSE(fs::exists(out() / "a.bmp")) << "moved, on the one file system";
+        ASSERT_FALSE(
+            platform::ReplaceFileContents(out() / "a.bmp", "result", platform::ReplacementFile::Durability::Buffered));
+        run.Settle(out() / "a.bmp", true);
+    }
+    const std::vector<std::string> names = RunNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(fs::equivalent(batch::KeptFilesOf(store() / names.front()) / "a.bmp", dir_ / "witness"));
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "result");
+}
+
+// A result that does not take the place puts the file back, and the run keeps nothing; where something else took
+// the place meanwhile, the file stays kept and a restore asks before it replaces that.
+TEST_F(BackupStore, AResultNotWrittenPutsTheFileBackUnlessItsPlaceIsTaken)
+{
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "taken" : "free");
+        WriteText(out() / "a.bmp", "the user's own");
+        {
+            batch::BackupRun run(store(), season::Season::Fall);
+            ASSERT_FALSE(run.Keep(out() / "a.bmp"));
+            if (taken)
+                WriteText(out() / "a.bmp", "someone else's");
+            run.Settle(out() / "a.bmp", false);
+        }
+        if (!taken) {
+            EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+            EXPECT_TRUE(RunNames().empty());
+            continue;
+        }
+        EXPECT_EQ(ReadText(out() / "a.bmp"), "someone else's");
+        ASSERT_EQ(RunNames().size(), 1u);
+        EXPECT_EQ(Restore(false).files.at(0).outcome, batch::RestoredFile::Outcome::Changed);
+        EXPECT_EQ(Restore(true).files.at(0).outcome, batch::RestoredFile::Outcome::PutBack);
+        EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+    }
+}
+
 // A file that is no longer what the run wrote is left as it is unless forced, and stays in the run; one that is
 // gone is simply put back.
 TEST_F(BackupStore, RestoreLeavesAChangedFileUnlessForced)

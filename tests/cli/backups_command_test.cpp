@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
+#include "platform/base/native_path.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
@@ -45,12 +46,9 @@ protected:
 // A batch that replaces a file keeps it; "backups" lists the run, "restore" puts the file back and says so.
 TEST_F(BackupsCommand, ARunIsListedAndRestored)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
-#endif
     const auto none = RunInProcess({"backups"});
     EXPECT_EQ(none.exitCode, 0);
-    EXPECT_EQ(none.out, "no backups are kept in " + (folders_.DataHome() / "hoarvale" / "backups").string() + "\n");
+    EXPECT_EQ(none.out, "no backups are kept in " + folders_.BackupStore().string() + "\n");
 
     WriteText(out() / "010203w1.bmp", "the user's own");
     const auto batch = Batch();
@@ -94,9 +92,6 @@ TEST_F(BackupsCommand, RestoreRefusesAChangedFileUnlessForced)
 // A read-only result is never replaced: it is named on stderr and counted as refused.
 TEST_F(BackupsCommand, ARunLeavesAReadOnlyFileAndNamesIt)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
-#endif
     WriteText(out() / "010203w1.bmp", "protected");
     fs::permissions(out() / "010203w1.bmp", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -107,6 +102,34 @@ TEST_F(BackupsCommand, ARunLeavesAReadOnlyFileAndNamesIt)
     EXPECT_EQ(batch.out,
               "1 winter textures written to " + out().string() + "; 0 listed names not found; 1 names refused\n");
     EXPECT_EQ(ReadText(out() / "010203w1.bmp"), "protected");
+    EXPECT_EQ(RunInProcess({"backups"}).out.rfind("no backups", 0), 0u);
+}
+
+// A destination folder and file names outside every ANSI code page are kept, listed and put back as they are named.
+TEST_F(BackupsCommand, KeepsListsAndRestoresNamesOutsideTheCodePage)
+{
+    const std::string han = "\xe6\xbc\xa2";
+    const fs::path folder = dir_.path() / platform::PathOf(han + " out");
+    const fs::path result = folder / platform::PathOf("01" + han + "1w1.bmp");
+    WriteBytes(dir_.path() / platform::PathOf("01" + han + "1s1.bmp"), testing::SnowyTexture());
+    WriteText(dir_ / "han.txt", "01" + han + "1s1.bmp\n");
+    fs::create_directories(folder);
+    WriteText(result, "the user's own");
+    const std::string shown = platform::TextOf(fs::absolute(folder));
+
+    const auto batch = RunInProcess({"batch", "winter", "--out", platform::TextOf(folder), "--textures",
+                                     platform::TextOf(dir_.path()), "--list", platform::TextOf(dir_ / "han.txt")});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err;
+    EXPECT_EQ(batch.err, "");
+    EXPECT_EQ(testing::ReadBytes(result).size(), testing::SnowyTexture().size()) << "the result took its place";
+    const auto listed = RunInProcess({"backups"});
+    EXPECT_TRUE(listed.out.ends_with(" UTC  1 file, 14 bytes  " + shown + "\n")) << listed.out;
+
+    const auto restored = RunInProcess({"restore"});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_TRUE(restored.out.starts_with("1 file of ")) << restored.out;
+    EXPECT_TRUE(restored.out.ends_with(" put back in " + shown + "\n")) << restored.out;
+    EXPECT_EQ(ReadText(result), "the user's own");
     EXPECT_EQ(RunInProcess({"backups"}).out.rfind("no backups", 0), 0u);
 }
 
@@ -134,9 +157,6 @@ INSTANTIATE_TEST_SUITE_P(Words, BackupsUsage,
 
 TEST(RestoreCommand, AnUnknownRunFailsAndSaysWhereToLook)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
-#endif
     testing::IsolatedUserFolders folders;
     const auto result = RunInProcess({"restore", "20260101-000000-000-winter"});
     EXPECT_EQ(result.exitCode, 1);

@@ -257,16 +257,13 @@ INSTANTIATE_TEST_SUITE_P(
 // run's exit status; a folder in the way is refused. The run goes on after both.
 TEST_F(BatchCommand, AResultNotWrittenIsNamedAndTheRunGoesOn)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << testing::kBackupStoreNotIsolated;
-#endif
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(20));
     WriteBytes(textures() / "010205s1.bmp", Texture(30));
     WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
     fs::create_directories(out() / "010203w1.bmp");
     WriteText(out() / "010205w1.bmp", "the user's own");
-    WriteText(folders_.DataHome() / "hoarvale", "a file where the store's folder would be");
+    WriteText(folders_.BackupStore().parent_path(), "a file where the store's folder would be");
 
     const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 1);

@@ -38,9 +38,7 @@ constexpr char kTexture[] = "/Texture";
 std::string WorkFolder(const testing::IsolatedUserFolders &folders)
 {
 #ifdef _WIN32
-    (void)folders;
-    const char *local = std::getenv("LOCALAPPDATA");
-    return local == nullptr ? "(no LOCALAPPDATA)" : std::string(local) + "\\Hoarvale\\";
+    return (folders.LocalAppData() / "Hoarvale").string() + "\\";
 #else
     return (folders.RuntimeDir() / "hoarvale").string() + "/";
 #endif

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #endif
 
+#include "settings/backups_folder.h"
 #include "settings/work_files.h"
+#include "support/environment_variables.h"
 #include "support/bytes.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
@@ -22,18 +24,32 @@ using testing::PrintTo;
 
 #ifdef _WIN32
 
-// Not in the root of drive C, which a normal user cannot write on current Windows.
+// Not in the root of drive C, which a normal user cannot write on current Windows; in the folder %LOCALAPPDATA%
+// names, with the kept runs of batches.
 TEST(WorkFiles, LiveInTheLocalApplicationDataFolder)
 {
-    const char *local = std::getenv("LOCALAPPDATA");
-    ASSERT_NE(local, nullptr);
-    const std::filesystem::path folder = std::filesystem::path(local) / "Hoarvale";
+    testing::IsolatedUserFolders folders;
+    const std::filesystem::path folder = folders.LocalAppData() / "Hoarvale";
     EXPECT_EQ(WorkFilePath(season::Season::Winter), folder / "tempw.bmp");
     EXPECT_EQ(WorkFilePath(season::Season::Fall), folder / "tempf.bmp");
+    EXPECT_EQ(BackupsFolder(), folders.BackupStore());
 
     ASSERT_TRUE(PrepareWorkFolder());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(PrepareWorkFolder()) << "an existing folder is fine";
+}
+
+// A variable that names no absolute folder would move the files with the working folder: the system's folder for the
+// profile is taken instead.
+TEST(WorkFiles, TakeTheProfilesFolderOverARelativeVariable)
+{
+    testing::IsolatedUserFolders folders;
+    testing::SetVariable("LOCALAPPDATA", "relative\\folder");
+    const std::filesystem::path work = WorkFilePath(season::Season::Winter);
+    EXPECT_TRUE(work.is_absolute()) << work;
+    EXPECT_EQ(work.filename(), "tempw.bmp");
+    EXPECT_EQ(work.parent_path().filename(), "Hoarvale");
+    EXPECT_EQ(BackupsFolder().parent_path(), work.parent_path());
 }
 
 TEST(WorkFiles, FollowTheBaseDirectoryConventionElsewhere)

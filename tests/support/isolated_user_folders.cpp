@@ -20,6 +20,8 @@ IsolatedUserFolders::IsolatedUserFolders()
         // them.
         {"HOME", Home()},
         {"WINEPREFIX", WinePrefix()},
+#else
+        {"LOCALAPPDATA", LocalAppData()},
 #endif
     };
     for (const auto &[name, folder] : folders) {
@@ -32,6 +34,15 @@ IsolatedUserFolders::IsolatedUserFolders()
     std::filesystem::permissions(RuntimeDir(), std::filesystem::perms::owner_all);
 #ifdef _WIN32
     ClearTestKeys(TestRoot::Both);
+#endif
+}
+
+std::filesystem::path IsolatedUserFolders::BackupStore() const
+{
+#ifdef _WIN32
+    return LocalAppData() / "Hoarvale" / "backups";
+#else
+    return DataHome() / "hoarvale" / "backups";
 #endif
 }
 

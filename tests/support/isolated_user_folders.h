@@ -10,16 +10,12 @@
 
 namespace hoarvale::testing {
 
-// Why a test of the kept runs' store is skipped on Windows: the store is the local application data folder, which
-// the system gives and no test can point elsewhere, so every test's runs would share it.
-inline constexpr const char *kBackupStoreNotIsolated =
-    "the backups' store is the local application data folder, which no test can point elsewhere on Windows";
-
 // Points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR, XDG_CACHE_HOME, XDG_DATA_HOME, HOME and WINEPREFIX into a
 // fresh folder for the object's life, so no test touches the real user's files; the previous values come back
 // afterwards.
-// On Windows, where the registry is real, it also clears the keys the tests use when it starts and when it ends, and
-// HOME and WINEPREFIX stay as they are.
+// On Windows, where the registry is real, it also clears the keys the tests use when it starts and when it ends,
+// points LOCALAPPDATA (the work files and the kept runs) into the folder too, and HOME and WINEPREFIX stay as they
+// are.
 class IsolatedUserFolders {
 public:
     IsolatedUserFolders();
@@ -36,6 +32,9 @@ public:
     std::filesystem::path Home() const { return root_ / "home"; }
     // An empty folder until a test makes a prefix in it.
     std::filesystem::path WinePrefix() const { return root_ / "wine"; }
+    std::filesystem::path LocalAppData() const { return root_ / "local"; }
+    // Where the kept runs of batches go, found independently of the program.
+    std::filesystem::path BackupStore() const;
 
 private:
     TempDir root_;

@@ -22,4 +22,21 @@ std::filesystem::path PathOf(std::string_view text)
 #endif
 }
 
+std::string TextOf(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    const std::wstring &wide = path.native();
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    std::string text(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+    return text;
+#else
+    return path.string();
+#endif
+}
+
 }  // namespace hoarvale::platform

@@ -71,7 +71,7 @@ void ReadEntries(const std::string &folder, Keep keep, std::error_code &error)
         return;
     }
     do {
-        const std::string name = fs::path(found.cFileName).string();
+        const std::string name = TextOf(fs::path(found.cFileName));
         if (name != "." && name != "..")
             keep(name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Folder : EntryKind::File);
     } while (FindNextFileW(search, &found));
@@ -88,9 +88,9 @@ void ReadEntries(const std::string &folder, Keep keep, std::error_code &error)
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         std::error_code ignored;
         if (entries->is_directory(ignored))
-            keep(entries->path().filename().string(), EntryKind::Folder);
+            keep(TextOf(entries->path().filename()), EntryKind::Folder);
         else if (entries->is_regular_file(ignored))
-            keep(entries->path().filename().string(), EntryKind::File);
+            keep(TextOf(entries->path().filename()), EntryKind::File);
     }
 }
 #endif
@@ -149,7 +149,7 @@ std::string GetCurrentDir()
 {
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    return error ? std::string() : current.string();
+    return error ? std::string() : TextOf(current);
 }
 
 bool SetCurrentDir(const std::string &folder)
@@ -183,7 +183,7 @@ std::vector<std::string> ListFilesNamed(const std::string &folder, const std::st
     std::erase_if(names, [&name](const std::string &listed) { return !SameText(listed, name); });
     if (error && names.empty()) {
         std::error_code ignored;
-        const fs::path file = fs::path(folder.empty() ? "." : folder) / name;
+        const fs::path file = PathOf(folder.empty() ? "." : folder) / PathOf(name);
         if (fs::is_regular_file(file, ignored) && !name.starts_with('.'))
             names.push_back(name);
     }
@@ -255,7 +255,7 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &fold
     std::vector<std::string> names;
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-        names.push_back(entry->path().filename().string());
+        names.push_back(TextOf(entry->path().filename()));
     const std::optional<std::string> found = FindNameInAnyCase(names, name);
     if (!found)
         return std::nullopt;

@@ -97,7 +97,7 @@ std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts 
     return Refusal(replacement::LookAtDestination(destination), accepts);
 }
 
-ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts)
+ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing)
     : destination_(std::move(destination))
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
@@ -117,12 +117,12 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
         BeginStraight(standing);
         return;
     case replacement::StandingFile::Kind::Nothing:
-        file_ = replacement::CreateUnnamed(destination_.parent_path(), newFileMode);
-        unnamed_ = file_ >= 0;
-        if (unnamed_)
+        if (BeginUnnamed(standing, newFileMode))
             return;
         break;
     case replacement::StandingFile::Kind::Replaceable:
+        if (replacing == Replacing::AfterMovingAway && replacesAFile_ && BeginUnnamed(standing, newFileMode))
+            return;
         break;
     }
     std::optional<fs::path> temporary = TakeTemporaryName(destination_, [&](const fs::path &name) {
@@ -161,6 +161,17 @@ void ReplacementFile::BeginStraight(const replacement::StandingFile &standing)
                                 : replacement::OpenStraight(destination_);
     if (file_ < 0)
         Fail(errno);
+}
+
+bool ReplacementFile::BeginUnnamed(const replacement::StandingFile &standing, unsigned newFileMode)
+{
+    file_ = replacement::CreateUnnamed(destination_.parent_path(), newFileMode);
+    if (file_ >= 0 && standing.permissions && !replacement::SetPermissions(file_, *standing.permissions)) {
+        replacement::CloseFile(file_);
+        file_ = -1;
+    }
+    unnamed_ = file_ >= 0;
+    return unnamed_;
 }
 
 ReplacementFile::~ReplacementFile()
@@ -295,6 +306,13 @@ std::error_code NotAFileError()
 std::error_code ReadOnlyError()
 {
     return ReplacementError(ReplacementFault::ReadOnly);
+}
+
+std::error_code MoveToFreeName(const fs::path &from, const fs::path &to)
+{
+    if (replacement::MoveToFreeName(from, to))
+        return {};
+    return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
 std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,

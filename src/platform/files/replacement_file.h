@@ -43,11 +43,16 @@ public:
     // What may stand at the destination. FilesOnly takes only nothing or a regular file that its owner may write, or
     // a link to one; anything else fails with NotAFileError or ReadOnlyError, and nothing is written.
     enum class Accepts { AnyWritable, FilesOnly };
+    // What becomes of a file standing at the destination: Commit renames the new file over it, or the caller may
+    // move it away first (to keep it, see MoveToFreeName), and Commit then links the new file in the place left
+    // free, as it links a new destination's. Either way the new file takes the old one's permissions, and a file
+    // still standing at Commit is replaced.
+    enum class Replacing { InPlace, AfterMovingAway };
 
     // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
     // less the process's umask; one that exists keeps its permissions.
     explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666,
-                             Accepts accepts = Accepts::AnyWritable);
+                             Accepts accepts = Accepts::AnyWritable, Replacing replacing = Replacing::InPlace);
     // Writes straight into the open file: nothing is made, renamed or replaced. A block device is refused.
     explicit ReplacementFile(const OpenFile &open);
     // What a replacement of the destination would be refused for, by one look at what stands there now, without
@@ -83,6 +88,9 @@ public:
 private:
     // Begins writing straight into a device, a pipe or an open file, as the look found it.
     void BeginStraight(const replacement::StandingFile &standing);
+    // Begins a file without a name, with the permissions of the file standing there if any; false where the system
+    // makes none.
+    bool BeginUnnamed(const replacement::StandingFile &standing, unsigned newFileMode);
     // Holds the unnamed file and links it under a temporary name, as a file made with a name is held.
     bool NameUnnamed();
     // Writes all the bytes where the file stands or, given an offset, over what was written from there on.
@@ -116,6 +124,10 @@ std::error_code ReadOnlyError();
 
 // The failure of a copy whose source file ended before the bytes it was to give: it was cut short since it was read.
 std::error_code SourceEndedError();
+
+// Moves a file, or a link itself, to a name where nothing stands, on the same file system: empty when it moved;
+// EEXIST when something stands there, EXDEV when the name is on another file system, and nothing moved.
+std::error_code MoveToFreeName(const std::filesystem::path &from, const std::filesystem::path &to);
 
 // Writes the whole text in the destination's place as one ReplacementFile; empty when it worked.
 std::error_code ReplaceFileContents(const std::filesystem::path &destination, std::string_view text,

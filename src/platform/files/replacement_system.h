@@ -37,6 +37,8 @@ struct StandingFile {
     bool exists = false;
     // A regular file its owner may not write, or on Windows one with the read-only attribute.
     bool readOnly = false;
+    // The permissions of what stands there, where the system has them.
+    std::optional<unsigned> permissions = std::nullopt;
 };
 
 // One look at what stands at the destination now. A link that leads through the system's links to the program's
@@ -80,9 +82,15 @@ bool CloseFile(int file);
 
 // Gives the new file the permissions of the one it replaces.
 bool KeepPermissions(int file, const std::filesystem::path &destination);
+// Gives the file these permissions, as LookAtDestination found them.
+bool SetPermissions(int file, unsigned permissions);
 
 // Renames the file over the destination, through to the disk when it was synced.
 bool MoveInPlace(const std::filesystem::path &from, const std::filesystem::path &to, bool synced);
+
+// Renames the file, or a link itself, to a name where nothing stands: fails with EEXIST when something does, and with
+// EXDEV when the new name is on another file system.
+bool MoveToFreeName(const std::filesystem::path &from, const std::filesystem::path &to);
 
 // Flushes the folder, so that a rename in it lasts.
 void SyncFolder(const std::filesystem::path &folder);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <string>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,7 +54,8 @@ StandingFile StandingOf(const struct stat &existing)
     const FileIdentity identity(existing.st_dev, existing.st_ino);
     // The owner's write permission marks a protected file even for root, whom no permission stops.
     if (S_ISREG(existing.st_mode))
-        return {StandingFile::Kind::Replaceable, identity, std::nullopt, true, (existing.st_mode & S_IWUSR) == 0};
+        return {StandingFile::Kind::Replaceable, identity, std::nullopt, true, (existing.st_mode & S_IWUSR) == 0,
+                static_cast<unsigned>(existing.st_mode & 0777)};
     if (S_ISDIR(existing.st_mode))
         return {StandingFile::Kind::Folder, identity, std::nullopt, true};
     if (S_ISBLK(existing.st_mode))
@@ -66,6 +69,13 @@ StandingFile StandingOf(const struct stat &existing)
 StandingFile LookAtDestination(const fs::path &destination)
 {
     struct stat existing {};
+    // Most destinations are nothing, or anything but a link, which one look at the name itself settles.
+    if (lstat(destination.c_str(), &existing) != 0) {
+        if (errno == ENOENT)
+            return {StandingFile::Kind::Nothing, std::nullopt, std::nullopt};
+    } else if (!S_ISLNK(existing.st_mode)) {
+        return StandingOf(existing);
+    }
     if (stat(destination.c_str(), &existing) != 0)
         return {errno == ENOENT ? StandingFile::Kind::Nothing : StandingFile::Kind::Replaceable, std::nullopt,
                 std::nullopt};
@@ -176,8 +186,29 @@ bool KeepPermissions(int file, const fs::path &destination)
     return fchmod(file, existing.st_mode & 0777) == 0;
 }
 
+bool SetPermissions(int file, unsigned permissions)
+{
+    return fchmod(file, static_cast<mode_t>(permissions)) == 0;
+}
+
 bool MoveInPlace(const fs::path &from, const fs::path &to, bool)
 {
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// A file system that cannot promise to replace nothing is trusted only where nothing stands at the new name when
+// looked at just before; the names moved to are made by the caller, in a folder of its own.
+bool MoveToFreeName(const fs::path &from, const fs::path &to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat standing {};
+    if (lstat(to.c_str(), &standing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
     return rename(from.c_str(), to.c_str()) == 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/replacement_system.h"
 
@@ -24,7 +25,7 @@ constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNO
 // The destination's name as far as its temporary files keep it.
 std::string KeptName(const fs::path &destination)
 {
-    return destination.filename().string().substr(0, kNameKept);
+    return TextOf(destination.filename()).substr(0, kNameKept);
 }
 
 // Whether the name ends in the random letters of a temporary file.
@@ -79,7 +80,7 @@ LeftoverReplacements::LeftoverReplacements(const fs::path &folder)
     std::error_code error;
     for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+        const std::string name = TextOf(entry->path().filename());
         if (const std::optional<std::string_view> destination = DestinationOfTemporary(name))
             found_.emplace(std::string(*destination), entry->path());
     }

@@ -9,7 +9,8 @@ namespace hoarvale::platform {
 
 #ifdef _WIN32
 
-// The user's local (not roaming) application data folder; empty when the system does not tell.
+// The user's local (not roaming) application data folder: %LOCALAPPDATA% when it names an absolute folder, else the
+// one the system gives for the profile; empty when the system does not tell.
 std::filesystem::path LocalAppDataFolder();
 
 #else
