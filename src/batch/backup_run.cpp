@@ -119,6 +119,8 @@ std::error_code BackupRun::Keep(const fs::path &destination)
     std::error_code ignored;
     const std::uintmax_t size = fs::file_size(destination, ignored);
     kept_[name] = ignored ? 0 : size;
+    // Listed before it moves: a run killed before its result takes the place left can still put the file back.
+    Note(name, KeptFile{{}, 0, 0, kNothingWritten});
     if (!platform::MoveToFreeName(destination, kept)) {
         pendingMoved_ = true;
         return {};

@@ -128,6 +128,11 @@ std::optional<BackupRunRecord> ReadManifest(const fs::path &runFolder)
     }
     if (record.folder.empty())
         return std::nullopt;
+    // A file is listed before it is kept; one that never got into the store, or went back, is not the run's.
+    std::erase_if(record.files, [&](const KeptFile &file) {
+        std::error_code error;
+        return !fs::exists(fs::symlink_status(KeptFilesOf(runFolder) / platform::PathOf(file.name), error));
+    });
     for (const KeptFile &file : record.files)
         record.bytes += file.size;
     return record;

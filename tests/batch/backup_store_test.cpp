@@ -8,6 +8,11 @@
 #include <variant>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "batch/backup_run.h"
@@ -113,6 +118,31 @@ TEST_F(BackupStore, AResultNotWrittenPutsTheFileBackUnlessItsPlaceIsTaken)
         EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
     }
 }
+
+#ifndef _WIN32
+// A run killed between moving the file into the store and its result taking the place left still lists the file,
+// and a restore puts it back into the empty place.
+TEST_F(BackupStore, ARunKilledBeforeItsResultArrivesCanPutTheFileBack)
+{
+    WriteText(out() / "a.bmp", "the user's own");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        batch::BackupRun run(store(), season::Season::Winter);
+        // No destructor runs, as when the process is killed.
+        _exit(run.Keep(out() / "a.bmp") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_FALSE(fs::exists(out() / "a.bmp")) << "the place stands empty, as at the kill";
+
+    const batch::RestoreReport report = Restore(false);
+    ASSERT_EQ(report.files.size(), 1u);
+    EXPECT_EQ(report.files.front().outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+}
+#endif
 
 // A file that is no longer what the run wrote is left as it is unless forced, and stays in the run; one that is
 // gone is simply put back.
