@@ -38,14 +38,15 @@ std::string ExportedBranch(int keys)
     return text;
 }
 
-// Keys 100 levels deep, each under a branch of its own, with a value.
+// Keys 100 levels deep, each under a branch of its own, with a value. Their names are as long as a settings key's
+// usually are: a file of one-letter names on branches of their own takes more than a hive may to hold.
 std::string DeepKeys(int keys)
 {
     std::string text = "REGEDIT4\n";
     for (int i = 0; i < keys; ++i) {
         text += "\n[HKEY_CURRENT_USER\\B" + std::to_string(i);
         for (int level = 1; level < 100; ++level)
-            text += "\\Key";
+            text += "\\Level" + std::to_string(level);
         text += "]\n\"Name\"=\"Value\"\n";
     }
     return text;

@@ -307,12 +307,26 @@ public:
                 removed_.insert(ValueMark(draft, *found));
             }
         } else if (found) {
+            valueBytes_ -= HeapBytes(values[*found].value.data);
+            valueBytes_ += HeapBytes(entry.value->data);
             values[*found].value = std::move(*entry.value);
         } else {
+            const std::size_t room = values.capacity();
             values.push_back(HiveValue{std::move(entry.name), std::move(*entry.value)});
+            valueBytes_ += (values.capacity() - room) * sizeof(HiveValue) + HeapBytes(values.back().name) +
+                           HeapBytes(values.back().value.data);
             IndexValue(draft, values.size() - 1);
         }
         return true;
+    }
+
+    // The bytes the keys and values read so far have taken from the heap, counted from what each holds.
+    std::size_t HeldBytes() const
+    {
+        return index_.HeldBytes() + drafts_.capacity() * sizeof(HiveKey) +
+               (listedAt_.capacity() + deletedAt_.capacity()) * sizeof(std::size_t) +
+               valueSlots_.capacity() * sizeof(ValueSlot) + removed_.bucket_count() * sizeof(void *) +
+               removed_.size() * kSetEntryBytes + valueBytes_;
     }
 
     Hive Finish()
@@ -352,6 +366,19 @@ private:
         std::uint32_t value = 0;
     };
     static constexpr std::uint32_t kFreeSlot = UINT32_MAX;
+    // What an entry of a hash set of numbers takes: its link, its number and the allocator's own words.
+    static constexpr std::size_t kSetEntryBytes = 32;
+
+    // The bytes a string or a vector has taken from the heap beyond itself, the allocator's own words included.
+    static std::size_t HeapBytes(const std::string &text)
+    {
+        return text.capacity() > std::string().capacity() ? text.capacity() + 1 + kAllocationBytes : 0;
+    }
+    static std::size_t HeapBytes(const RegistryBytes &bytes)
+    {
+        return bytes.capacity() > 0 ? bytes.capacity() + kAllocationBytes : 0;
+    }
+    static constexpr std::size_t kAllocationBytes = 16;
 
     static std::uint64_t ValueMark(std::size_t draft, std::size_t value)
     {
@@ -471,6 +498,7 @@ private:
     std::vector<ValueSlot> valueSlots_;
     std::size_t valuesIndexed_ = 0;
     std::unordered_set<std::uint64_t> removed_;
+    std::size_t valueBytes_ = 0;  // What the keys' lists of values and the values in them hold on the heap.
     std::optional<std::size_t> current_;
 };
 
@@ -546,6 +574,8 @@ void PutValue(HiveKey &key, std::string_view name, RegistryValue value)
 
 ParsedHive ParseHive(std::string_view text)
 {
+    // A file smaller than a mebibyte may take as much as one would: a few mebibytes at most, whatever it holds.
+    const std::size_t budget = kMaxHiveMemoryFactor * std::max<std::size_t>(text.size(), 1024 * 1024);
     // A registry editor's own export is UTF-16LE with a byte-order mark; UTF-8 may carry a mark too.
     std::string wide;
     if (text.starts_with("\xFF\xFE")) {
@@ -576,6 +606,8 @@ ParsedHive ParseHive(std::string_view text)
         }
         if (!read)
             return {std::nullopt, raw.number};
+        if (builder.HeldBytes() > budget)
+            return {std::nullopt, raw.number, true};
     }
     return {builder.Finish(), 0};
 }

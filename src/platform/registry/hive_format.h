@@ -56,9 +56,16 @@ const RegistryValue *FindValue(const HiveKey &key, std::string_view name);
 // Replaces the value of that name (in any letter case) or adds it at the end.
 void PutValue(HiveKey &key, std::string_view name, RegistryValue value);
 
+// How many times its own size (a mebibyte for a smaller file) a hive's text may take in memory once read. Every file
+// an editor writes takes far less; only text made to cost memory (thousands of keys of one-letter names, each on a
+// branch of its own, or a key with millions of values) comes near it, and is refused rather than held.
+inline constexpr std::size_t kMaxHiveMemoryFactor = 5;
+
 struct ParsedHive {
     std::optional<Hive> hive;    // None when some line cannot be read.
     std::size_t failedLine = 0;  // Then the first such line, counted from 1.
+    // Then whether the lines up to it would take more than kMaxHiveMemoryFactor times the text's size to hold.
+    bool tooCostly = false;
 };
 
 // Reads what registry editors export: "REGEDIT4" text in 8-bit or UTF-8 encoding, and "Windows Registry Editor

@@ -100,6 +100,12 @@ std::optional<KeyIndex::Node> KeyIndex::Find(const KeyPath &path) const
     return node;
 }
 
+std::size_t KeyIndex::HeldBytes() const
+{
+    return names_.capacity() + nodes_.capacity() * sizeof(Data) + slots_.capacity() * sizeof(Node) +
+           tags_.capacity();
+}
+
 std::string_view KeyIndex::Name(Node node) const
 {
     const std::size_t start = nodes_[node].nameStart;

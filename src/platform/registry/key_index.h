@@ -39,6 +39,8 @@ public:
     static std::uint64_t Hash(Node parent, std::string_view name);
     // The number of nodes, the root's included; every node is below it.
     std::size_t Size() const { return nodes_.size(); }
+    // The bytes the index has taken from the heap.
+    std::size_t HeldBytes() const;
 
     void SetPlace(Node node, std::size_t place) { nodes_[node].place = static_cast<std::uint32_t>(place); }
     void ClearPlace(Node node) { nodes_[node].place = kNoPlace; }

@@ -98,8 +98,12 @@ LoadedHive ReadAndParse(InputFile &source, const fs::path &path)
     if (!parsed.hive)
         return {HiveState::Damaged,
                 {},
-                "cannot read '" + path.string() + "': line " + std::to_string(parsed.failedLine) +
-                    " is not in the registry export format"};
+                "cannot read '" + path.string() + "': " +
+                    (parsed.tooCostly ? "its lines up to line " + std::to_string(parsed.failedLine) +
+                                            " would take more than " + std::to_string(kMaxHiveMemoryFactor) +
+                                            " times the file's size in memory"
+                                      : "line " + std::to_string(parsed.failedLine) +
+                                            " is not in the registry export format")};
     return {HiveState::Read, std::move(*parsed.hive), {}};
 }
 

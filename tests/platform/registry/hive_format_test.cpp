@@ -523,6 +523,43 @@ std::string ManyKeysFile(std::size_t size)
     return text;
 }
 
+// Keys as deep as the registry allows, each on a branch of its own from the top, one letter a name: every two bytes
+// of the file a node of the index.
+std::string BranchesFile(std::size_t size)
+{
+    std::string text = "REGEDIT4\n";
+    for (std::size_t i = 0;; ++i) {
+        std::string line = "[HKEY_CURRENT_USER\\b" + std::to_string(i);
+        for (std::size_t level = 1; level < kMaxKeyLevels; ++level)
+            line += "\\a";
+        line += "]\n";
+        if (text.size() + line.size() > size)
+            return text;
+        text += line;
+    }
+}
+
+// One key with as many short values as fit.
+std::string ManyValuesFile(std::size_t size)
+{
+    std::string text = "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n";
+    for (std::size_t i = 0; text.size() + 40 < size; ++i)
+        text += "\"" + std::to_string(i) + "\"=\"\"\n";
+    return text;
+}
+
+// Keys with a few values each, as a registry editor exports a branch.
+std::string ExportedBranchFile(std::size_t size)
+{
+    std::string text = "REGEDIT4\n";
+    for (std::size_t i = 0; text.size() + 200 < size; ++i) {
+        const std::string n = std::to_string(i);
+        text += "\n[HKEY_CURRENT_USER\\Software\\Brannick\\Key" + n + "]\n\"Name\"=\"Value " + n +
+                "\"\n\"Count\"=dword:00000001\n\"Data\"=hex:01,02,03\n";
+    }
+    return text;
+}
+
 struct HostileHive {
     std::string name;
     std::string (*file)(std::size_t size);
@@ -531,7 +568,8 @@ struct HostileHive {
 
 class HostileHives : public ::testing::TestWithParam<HostileHive> {};
 
-// Reading a hive takes at most a few times its size in memory, whatever it holds.
+// Reading a hive takes at most a few times its size in memory, whatever it holds: one that would take more is
+// refused once it passes the bound, and what editors write is read.
 TEST_P(HostileHives, TakeAtMostEightTimesTheirSizeToRead)
 {
     constexpr std::size_t kSize = 4 * 1024 * 1024;
@@ -547,7 +585,10 @@ TEST_P(HostileHives, TakeAtMostEightTimesTheirSizeToRead)
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileHives,
                          ::testing::Values(HostileHive{"OneKeyMillionsOfLevelsDeep", DeepestKeyFile, false},
-                                           HostileHive{"HundredsOfThousandsOfKeys", ManyKeysFile}),
+                                           HostileHive{"HundredsOfThousandsOfKeys", ManyKeysFile},
+                                           HostileHive{"BranchesOfOneLetterNames", BranchesFile, false},
+                                           HostileHive{"OneKeyWithHundredsOfThousandsOfValues", ManyValuesFile, false},
+                                           HostileHive{"AnExportedBranch", ExportedBranchFile}),
                          testing::RowName());
 
 }  // namespace

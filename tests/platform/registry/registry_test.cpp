@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/exceptions.h"
+#include "platform/registry/hive_format.h"
 #include "platform/registry/registry_backend.h"
 #include "support/build_paths.h"
 #include "support/hive_test_files.h"
@@ -574,8 +575,9 @@ TEST_F(Registry, TheNextWriterRemovesTemporaryFilesAKilledWriterLeft)
 
 struct OddHive {
     std::string name;
-    enum Kind { Fifo, LinkToDevZero, TooLarge, Damaged, BeyondTheLimits, Good } kind;
-    std::string problem;  // After the hive's quoted path; empty for none.
+    enum Kind { Fifo, LinkToDevZero, TooLarge, Damaged, BeyondTheLimits, TooCostly, Good } kind;
+    // After the hive's quoted path, with "{line}" for the line the reader stopped at; empty for none.
+    std::string problem;
 };
 
 class RegistryOddHive : public Registry, public ::testing::WithParamInterface<OddHive> {};
@@ -601,6 +603,14 @@ TEST_P(RegistryOddHive, ReadsAsEmptyWithAReasonAndIsLeftAlone)
     case OddHive::BeyondTheLimits:
         WriteSection("\"Winter\"=\"80\"\n[HKEY_CURRENT_USER" + testing::RepeatedText(513, "\\a") + "]\n");
         break;
+    case OddHive::TooCostly: {
+        // Short values by the hundred thousand cost many times their few bytes each to hold.
+        std::string values = "\"Winter\"=\"80\"\n";
+        for (int i = 0; i < 200'000; ++i)
+            values += "\"" + std::to_string(i) + "\"=\"\"\n";
+        WriteSection(values);
+        break;
+    }
     case OddHive::Good:
         WriteSection("\"Winter\"=\"80\"\n");
         break;
@@ -610,14 +620,17 @@ TEST_P(RegistryOddHive, ReadsAsEmptyWithAReasonAndIsLeftAlone)
     TRegIniFile readOnly("\\Software\\Brannick", RegistryAccess::Read);
     EXPECT_EQ(readOnly.ReadInteger("Rimefold", "Winter", 70), GetParam().kind == OddHive::Good ? 80 : 70);
     const std::optional<std::string> problem = RegistryReadProblem(HKEY_CURRENT_USER);
-    if (GetParam().problem.empty())
+    std::string expected = GetParam().problem;
+    if (const std::size_t line = expected.find("{line}"); line != std::string::npos)
+        expected.replace(line, 6, std::to_string(ParseHive(ReadText(UserHive())).failedLine));
+    if (expected.empty())
         EXPECT_FALSE(problem) << *problem;
     else
-        EXPECT_EQ(problem.value_or(""), "cannot read '" + UserHive().string() + "': " + GetParam().problem);
+        EXPECT_EQ(problem.value_or(""), "cannot read '" + UserHive().string() + "': " + expected);
     EXPECT_EQ(RegistryStoreLocation(HKEY_CURRENT_USER), UserHive().string());
 
     if (GetParam().kind != OddHive::Damaged && GetParam().kind != OddHive::BeyondTheLimits &&
-        GetParam().kind != OddHive::Good) {
+        GetParam().kind != OddHive::TooCostly && GetParam().kind != OddHive::Good) {
         TRegIniFile store("\\Software\\Brannick");
         EXPECT_THROW(store.WriteInteger("Rimefold", "Winter", 90), ERegistryException);
         EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before) << "nothing moved aside or written";
@@ -632,6 +645,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OddHive{"Damaged", OddHive::Damaged, "line 5 is not in the registry export format"},
                       OddHive{"BeyondTheLimits", OddHive::BeyondTheLimits,
                               "line 5 is not in the registry export format"},
+                      OddHive{"TooCostly", OddHive::TooCostly,
+                              "its lines up to line {line} would take more than 5 times the file's size in memory"},
                       OddHive{"Good", OddHive::Good, ""}),
     testing::RowName());
 
