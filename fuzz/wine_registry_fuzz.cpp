@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/sysutils.h"
 #include "wine/windows_path.h"
 #include "wine/wine_registry.h"
 
@@ -16,10 +17,11 @@ namespace {
 
 using namespace hoarvale::platform;
 
-// Keys of two registries, each with its path as its own registry holds it.
+// Keys of two registries, each with its path as its own registry holds it. A name is spelt as the first key that
+// holds it wrote it, which a filter may have left out, so the names compare without letter case, as the registry's do.
 bool SameKey(const WineRegistry &registryA, const HiveKey &a, const WineRegistry &registryB, const HiveKey &b)
 {
-    return registryA.PathOf(a) == registryB.PathOf(b) &&
+    return std::ranges::equal(registryA.PathOf(a), registryB.PathOf(b), SameText) &&
            std::ranges::equal(a.values, b.values, [](const HiveValue &x, const HiveValue &y) {
                return x.name == y.name && x.value == y.value;
            });
