@@ -514,50 +514,49 @@ std::string DeepestKeyFile(std::size_t size)
     return DeepKeyFile((size - 40) / 2);
 }
 
+// The head, then the lines the generator gives for as long as they fit in the size.
+template <typename NextLine>
+std::string FilledFile(std::size_t size, std::string head, NextLine next)
+{
+    for (std::size_t i = 0;; ++i) {
+        const std::string line = next(i);
+        if (head.size() + line.size() > size)
+            return head;
+        head += line;
+    }
+}
+
 // As many short keys as fit.
 std::string ManyKeysFile(std::size_t size)
 {
-    std::string text = "REGEDIT4\n";
-    for (std::size_t i = 0; text.size() + 40 < size; ++i)
-        text += "[HKEY_CURRENT_USER\\K" + std::to_string(i) + "]\n";
-    return text;
+    return FilledFile(size, "REGEDIT4\n",
+                      [](std::size_t i) { return "[HKEY_CURRENT_USER\\K" + std::to_string(i) + "]\n"; });
 }
 
 // Keys as deep as the registry allows, each on a branch of its own from the top, one letter a name: every two bytes
 // of the file a node of the index.
 std::string BranchesFile(std::size_t size)
 {
-    std::string text = "REGEDIT4\n";
-    for (std::size_t i = 0;; ++i) {
-        std::string line = "[HKEY_CURRENT_USER\\b" + std::to_string(i);
-        for (std::size_t level = 1; level < kMaxKeyLevels; ++level)
-            line += "\\a";
-        line += "]\n";
-        if (text.size() + line.size() > size)
-            return text;
-        text += line;
-    }
+    return FilledFile(size, "REGEDIT4\n", [](std::size_t i) {
+        return "[HKEY_CURRENT_USER\\b" + std::to_string(i) + testing::RepeatedText(kMaxKeyLevels - 1, "\\a") + "]\n";
+    });
 }
 
 // One key with as many short values as fit.
 std::string ManyValuesFile(std::size_t size)
 {
-    std::string text = "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n";
-    for (std::size_t i = 0; text.size() + 40 < size; ++i)
-        text += "\"" + std::to_string(i) + "\"=\"\"\n";
-    return text;
+    return FilledFile(size, "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n",
+                      [](std::size_t i) { return "\"" + std::to_string(i) + "\"=\"\"\n"; });
 }
 
 // Keys with a few values each, as a registry editor exports a branch.
 std::string ExportedBranchFile(std::size_t size)
 {
-    std::string text = "REGEDIT4\n";
-    for (std::size_t i = 0; text.size() + 200 < size; ++i) {
+    return FilledFile(size, "REGEDIT4\n", [](std::size_t i) {
         const std::string n = std::to_string(i);
-        text += "\n[HKEY_CURRENT_USER\\Software\\Brannick\\Key" + n + "]\n\"Name\"=\"Value " + n +
-                "\"\n\"Count\"=dword:00000001\n\"Data\"=hex:01,02,03\n";
-    }
-    return text;
+        return "\n[HKEY_CURRENT_USER\\Software\\Brannick\\Key" + n + "]\n\"Name\"=\"Value " + n +
+               "\"\n\"Count\"=dword:00000001\n\"Data\"=hex:01,02,03\n";
+    });
 }
 
 struct HostileHive {
