@@ -7,6 +7,10 @@
 #   reproducible_test.sh SOURCE_FOLDER WORK linux
 #   reproducible_test.sh SOURCE_FOLDER WORK windows QT_FOLDER
 # SOURCE_DATE_EPOCH, when set, dates both builds; else the checkout's last commit does.
+# A pair that gave the same bytes leaves a verdict in the user's cache, named for everything that decides the bytes:
+# the copied sources, the installed packages, the tools the PATH finds, the build flags in the environment, the date
+# and the Windows Qt's files. With the same inputs again, only the first build is made, and it must give the bytes
+# the verdict records; HOARVALE_REPRODUCIBLE=again makes both builds regardless.
 set -euo pipefail
 source_folder=$1 work=$2 system=$3 qt=${4:-}
 source "$source_folder/scripts/common.sh"
@@ -36,6 +40,23 @@ copy_checkout() {
   fi
 }
 
+# The digest of everything that decides the builds' bytes, as the verdict's name.
+inputs_digest() {
+  local tool
+  {
+    echo "$system $SOURCE_DATE_EPOCH"
+    tar -C "$work/a/hoarvale" --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -cf - . | sha256sum
+    dpkg-query -W
+    echo "PATH=$PATH"
+    for tool in cc c++ gcc g++ ld x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ x86_64-w64-mingw32-ld cmake cpack \
+      ccache dpkg-deb strip; do
+      echo "$tool $(command -v "$tool" || true)"
+    done
+    env | grep -E '^(CC|CXX|CFLAGS|CXXFLAGS|CPPFLAGS|LDFLAGS|CCACHE_[A-Z_]+)=' | LC_ALL=C sort || true
+    [[ -z $qt ]] || find "$qt" -printf '%P %s %T@\n' | LC_ALL=C sort
+  } | sha256sum | cut -c1-32
+}
+
 # Configures and builds the copy in SOURCE into BUILD and packs it into BUILD/packages. Called as:
 # build_copy SOURCE BUILD COMPILE_AGAIN
 build_copy() {
@@ -60,14 +81,23 @@ build_copy() {
     fail "packing $build failed: $(tail -n 40 "$build.log")"
 }
 
+# The files' digests, a line each: "DIGEST  FILE", files named relative to the build folder.
+digests() {
+  local build=$1 file
+  shift
+  for file in "$@"; do
+    echo "$(sha256sum <"$build/$file" | cut -d' ' -f1)  $file"
+  done
+}
+
 rm -rf "$work"
 mkdir -p "$work"
 copy_checkout "$work/a/hoarvale"
-copy_checkout "$work/second/copy/of/the/checkout"
 first=$work/a/hoarvale/build
 second=$work/second/copy/of/the/checkout/build
+verdicts=${XDG_CACHE_HOME:-$HOME/.cache}/hoarvale/reproducible
+verdict=$verdicts/$(inputs_digest)
 build_copy "$work/a/hoarvale" "$first" no
-build_copy "$work/second/copy/of/the/checkout" "$second" yes
 if [[ $system == windows ]]; then
   files=(bin/hoarvale.exe bin/Kestrune.exe)
 else
@@ -77,6 +107,18 @@ for package in "$first"/packages/*.deb "$first"/packages/*.zip; do
   [[ -e $package ]] && files+=("packages/${package##*/}")
 done
 ((${#files[@]} == 3)) || fail "the first build made no package: ${files[*]}"
+if [[ ${HOARVALE_REPRODUCIBLE:-} != again && -f $verdict ]]; then
+  digests "$first" "${files[@]}" | cmp -s - "$verdict" ||
+    fail "the build differs from the one whose pair gave the same bytes, with the same inputs ($verdict):" \
+      "$(digests "$first" "${files[@]}" | diff "$verdict" - || true) (left in $work)"
+  echo "$script: the build gave the bytes of a pair that gave the same bytes on" \
+    "$(date -u -r "$verdict" '+%Y-%m-%d %H:%M UTC') with the same sources and tools ($verdict);" \
+    "HOARVALE_REPRODUCIBLE=again makes the pair again"
+  rm -rf "$work"
+  exit 0
+fi
+copy_checkout "$work/second/copy/of/the/checkout"
+build_copy "$work/second/copy/of/the/checkout" "$second" yes
 differ=()
 for file in "${files[@]}"; do
   [[ -f $second/$file ]] || fail "the second build made no $file"
@@ -85,4 +127,9 @@ for file in "${files[@]}"; do
 done
 ((${#differ[@]} == 0)) || fail "the two builds differ in ${differ[*]} (left in $work for diffoscope)"
 echo "$script: both builds gave the same bytes for ${files[*]}"
+mkdir -p "$verdicts"
+digests "$first" "${files[@]}" >"$verdict.new" && mv "$verdict.new" "$verdict"
+# A verdict a few hundred bytes long is kept for each change tried; the newest hundred are plenty.
+find "$verdicts" -maxdepth 1 -type f -printf '%T@ %p\n' | sort -rn | tail -n +101 | cut -d' ' -f2- |
+  xargs -r -d '\n' rm -f
 rm -rf "$work"
