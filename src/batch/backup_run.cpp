@@ -90,7 +90,7 @@ BackupRun::~BackupRun()
         PruneBackupRuns(store_, limits_);
 }
 
-std::error_code BackupRun::Keep(const fs::path &destination)
+std::error_code BackupRun::Keep(const fs::path &destination, std::optional<std::uintmax_t> size)
 {
     pending_.reset();
     pendingMoved_ = false;
@@ -117,10 +117,14 @@ std::error_code BackupRun::Keep(const fs::path &destination)
     const fs::path kept = KeptFilesOf(runFolder_) / destination.filename();
     // Looked at first: once moved, a relative link may lead elsewhere.
     std::error_code ignored;
-    const std::uintmax_t size = fs::file_size(destination, ignored);
-    kept_[name] = ignored ? 0 : size;
-    // Listed before it moves: a run killed before its result takes the place left can still put the file back.
-    Note(name, KeptFile{{}, 0, 0, kNothingWritten});
+    if (!size) {
+        size = fs::file_size(destination, ignored);
+        if (ignored)
+            size = 0;
+    }
+    kept_[name] = *size;
+    // The file in the run's files folder is its record until the manifest notes its result: a run killed before its
+    // result takes the place left can still put it back.
     if (!platform::MoveToFreeName(destination, kept)) {
         pendingMoved_ = true;
         return {};
@@ -175,7 +179,17 @@ void BackupRun::Note(const std::string &name, KeptFile result)
 {
     result.name = name;
     result.size = kept_[name];
-    manifest_ << ManifestFileLine(result) << std::flush;
+    unwritten_ += ManifestFileLine(result);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastWrite_ >= kManifestWriteInterval)
+        WriteManifest(now);
+}
+
+void BackupRun::WriteManifest(std::chrono::steady_clock::time_point now)
+{
+    manifest_ << unwritten_ << std::flush;
+    unwritten_.clear();
+    lastWrite_ = now;
 }
 
 std::error_code BackupRun::Begin(const fs::path &folder)
@@ -197,9 +211,10 @@ std::error_code BackupRun::Begin(const fs::path &folder)
         destinationFolder_ = folder;
         fs::create_directory(KeptFilesOf(run), error);
         manifest_.open(ManifestOf(run), std::ios::binary | std::ios::trunc);
-        if (!error && manifest_)
-            manifest_ << ManifestHeader(time.shown, season::SeasonName(season_), platform::TextOf(folder))
-                      << std::flush;
+        if (!error && manifest_) {
+            unwritten_ = ManifestHeader(time.shown, season::SeasonName(season_), platform::TextOf(folder));
+            WriteManifest(std::chrono::steady_clock::now());
+        }
         if (!error && !manifest_)
             error = std::make_error_code(std::errc::io_error);
         if (error)
@@ -216,6 +231,7 @@ void BackupRun::End()
     // A file moved out and never settled: what stands in its place now tells whether its replacement got there.
     if (pending_ && pendingMoved_)
         Settle(pendingDestination_, ResultOf(pendingDestination_).has_value());
+    WriteManifest(std::chrono::steady_clock::now());
     manifest_.close();
     if (kept_.empty()) {
         std::error_code ignored;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <set>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -128,11 +129,27 @@ std::optional<BackupRunRecord> ReadManifest(const fs::path &runFolder)
     }
     if (record.folder.empty())
         return std::nullopt;
-    // A file is listed before it is kept; one that never got into the store, or went back, is not the run's.
-    std::erase_if(record.files, [&](const KeptFile &file) {
-        std::error_code error;
-        return !fs::exists(fs::symlink_status(KeptFilesOf(runFolder) / platform::PathOf(file.name), error));
-    });
+    // The files folder tells what the run keeps: a line of a file that went back, or never got there, is not the
+    // run's, and a file kept without a line (a run stopped before its result took the place left) has nothing
+    // written in its place.
+    std::set<std::string> kept;
+    const std::size_t listed = record.files.size();
+    std::error_code error;
+    for (fs::directory_iterator entry(KeptFilesOf(runFolder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::string name = platform::TextOf(entry->path().filename());
+        if (!IsPlainName(name))
+            continue;
+        if (!fileIndex.contains(name)) {
+            std::error_code unknown;
+            const std::uintmax_t size = entry->is_symlink(unknown) ? 0 : fs::file_size(entry->path(), unknown);
+            record.files.push_back(KeptFile{name, unknown ? 0 : size, 0, kNothingWritten});
+        }
+        kept.insert(std::move(name));
+    }
+    std::sort(record.files.begin() + static_cast<std::ptrdiff_t>(listed), record.files.end(),
+              [](const KeptFile &a, const KeptFile &b) { return a.name < b.name; });
+    std::erase_if(record.files, [&](const KeptFile &file) { return !kept.contains(file.name); });
     for (const KeptFile &file : record.files)
         record.bytes += file.size;
     return record;

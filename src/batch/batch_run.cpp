@@ -45,7 +45,10 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
     if (writes)
         backups.emplace(host.BackupStore(), season);
     const texture_file::ResultPlacement placement{
-        true, [&backups](const std::filesystem::path &destination) { return backups->Keep(destination); },
+        true,
+        [&backups](const std::filesystem::path &destination, std::optional<std::uintmax_t> size) {
+            return backups->Keep(destination, size);
+        },
         [&backups](const std::filesystem::path &destination, bool replaced) {
             backups->Settle(destination, replaced);
         }};

@@ -90,13 +90,13 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
 {
     if (out.Error())
         return TargetError{TargetFailure::Unwritable, out.Error()};
-    if (out.Replaces(platform::PathOf(path_)))
+    if (out.Replaces(platform::PathOf(path_), file_.identity))
         return TargetError{TargetFailure::IsTheTexture, TextureItselfError()};
     const bool written =
         rest_ == 0 ? out.Write(result) : out.WriteWithFront(result, file_.file.get(), held_.size() + rest_);
     bool kept = false;
     if (written && out.ReplacesAFile() && placement.beforeReplacing) {
-        if (const std::error_code failed = placement.beforeReplacing(out.Destination()))
+        if (const std::error_code failed = placement.beforeReplacing(out.Destination(), out.ReplacedSize()))
             return TargetError{TargetFailure::WriteFailed, failed};
         kept = true;
     }

@@ -53,10 +53,11 @@ struct ResultPlacement {
     // Only nothing or a regular file its owner may write (or a link to one) is replaced; anything else fails as
     // Unwritable with platform::NotAFileError or platform::ReadOnlyError (see platform::ReplacementFile::Accepts).
     bool filesOnly = false;
-    // Called once the result is complete, just before it replaces a file that stood at the destination, which the
-    // call may move away to keep it (platform::MoveToFreeName); an error stops the result there as WriteFailed, with
-    // the destination as it was.
-    std::function<std::error_code(const std::filesystem::path &destination)> beforeReplacing;
+    // Called once the result is complete, just before it replaces a file that stood at the destination, with that
+    // file's size where it is known; the call may move the file away to keep it (platform::MoveToFreeName). An error
+    // stops the result there as WriteFailed, with the destination as it was.
+    std::function<std::error_code(const std::filesystem::path &destination, std::optional<std::uintmax_t> size)>
+        beforeReplacing;
     // Called after beforeReplacing succeeded, once the result is in place (true) or failed to take it (false):
     // then a file moved away goes back.
     std::function<void(const std::filesystem::path &destination, bool replaced)> afterReplacing;

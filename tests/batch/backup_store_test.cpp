@@ -136,6 +136,11 @@ TEST_F(BackupStore, ARunKilledBeforeItsResultArrivesCanPutTheFileBack)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_FALSE(fs::exists(out() / "a.bmp")) << "the place stands empty, as at the kill";
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store());
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs.front().files.size(), 1u);
+    EXPECT_EQ(runs.front().files.front().size, std::string("the user's own").size());
+    EXPECT_EQ(runs.front().files.front().resultTime, batch::kNothingWritten);
 
     const batch::RestoreReport report = Restore(false);
     ASSERT_EQ(report.files.size(), 1u);

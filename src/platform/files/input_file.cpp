@@ -24,7 +24,7 @@ std::error_code LastError()
 
 InputFile Refused(FileFault fault, std::error_code reason = {})
 {
-    return {nullptr, fault, reason, 0};
+    return {nullptr, fault, reason, 0, std::nullopt};
 }
 
 // A path that leads to nothing is Missing; any other failure to open is Unreadable.
@@ -69,7 +69,7 @@ InputFile FromHandle(int handle)
 #endif
         return Refused(FileFault::Unreadable, reason);
     }
-    return {std::move(file), std::nullopt, {}, 0};
+    return {std::move(file), std::nullopt, {}, 0, std::nullopt};
 }
 
 // Checks what an open file reads from and keeps it when the reader takes it. A FIFO opened without waiting is made
@@ -105,6 +105,9 @@ InputFile Take(InputFile opened, std::uintmax_t maxBytes, Readable readable, boo
     // Unbuffered: the blocks read are large already, and a second buffer would only add a copy.
     std::setvbuf(opened.file.get(), nullptr, _IONBF, 0);
     opened.size = pipe ? 0 : static_cast<std::uintmax_t>(status.st_size);
+#ifndef _WIN32
+    opened.identity = FileIdentity(status.st_dev, status.st_ino);
+#endif
     return opened;
 }
 
@@ -123,7 +126,7 @@ InputFile OpenInputFile(const std::filesystem::path &path, std::uintmax_t maxByt
     File file(_wfopen(path.c_str(), L"rb"));
     if (!file)
         return NotOpened(LastError());
-    return Take({std::move(file), std::nullopt, {}, 0}, maxBytes, readable, false);
+    return Take({std::move(file), std::nullopt, {}, 0, std::nullopt}, maxBytes, readable, false);
 #else
     // Opening a device can act on it (a tape rewinds, a modem line rises), so only what is a regular file (or a pipe
     // the reader takes) by its path is opened at all; the check on the opened file catches one swapped in since.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/base/file_fault.h"
@@ -24,6 +25,9 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // comes until its writers close it; one that no program writes into reads as empty at once.
 enum class Readable { RegularFile, RegularFileOrPipe };
 
+// A file's device and number, which name it through any link or spelling.
+using FileIdentity = std::pair<std::uintmax_t, std::uintmax_t>;
+
 struct InputFile {
     File file;  // Unbuffered; none when there is a fault.
     // Missing, NotAFile (a folder, a device, or a pipe the reader does not take), TooLarge (beyond the reader's limit,
@@ -33,6 +37,8 @@ struct InputFile {
     // When it was opened; a file may still grow or shrink while it is read. Zero for a pipe, whose size nobody
     // knows before it ends.
     std::uintmax_t size = 0;
+    // The file opened, where the system tells it.
+    std::optional<FileIdentity> identity;
 };
 
 // Opens a file for reading. Anything that is not a regular file is refused before it is opened, so a device is

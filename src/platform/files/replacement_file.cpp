@@ -105,6 +105,8 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
     const replacement::StandingFile standing = replacement::LookAtDestination(destination_);
     replaced_ = standing.identity;
     replacesAFile_ = standing.kind == replacement::StandingFile::Kind::Replaceable && standing.exists;
+    if (replacesAFile_)
+        replacedSize_ = standing.size;
     if (const std::error_code refused = Refusal(standing, accepts)) {
         Fail(refused);
         return;
@@ -165,8 +167,11 @@ void ReplacementFile::BeginStraight(const replacement::StandingFile &standing)
 
 bool ReplacementFile::BeginUnnamed(const replacement::StandingFile &standing, unsigned newFileMode)
 {
-    file_ = replacement::CreateUnnamed(destination_.parent_path(), newFileMode);
-    if (file_ >= 0 && standing.permissions && !replacement::SetPermissions(file_, *standing.permissions)) {
+    // Made with the standing file's permissions, the new file has them already unless the umask takes some away.
+    const unsigned mode = standing.permissions.value_or(newFileMode);
+    file_ = replacement::CreateUnnamed(destination_.parent_path(), mode);
+    if (file_ >= 0 && standing.permissions && replacement::CreatedPermissions(mode) != standing.permissions &&
+        !replacement::SetPermissions(file_, *standing.permissions)) {
         replacement::CloseFile(file_);
         file_ = -1;
     }
@@ -179,8 +184,10 @@ ReplacementFile::~ReplacementFile()
     Discard();
 }
 
-bool ReplacementFile::Replaces(const fs::path &path) const
+bool ReplacementFile::Replaces(const fs::path &path, const std::optional<FileIdentity> &identity) const
 {
+    if (identity && replaced_)
+        return *identity == *replaced_;
     return replacement::WasStanding(destination_, replaced_, path);
 }
 

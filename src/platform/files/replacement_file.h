@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/files/input_file.h"
+
 // Writing a file without ever leaving half of it where a good one was.
 namespace hoarvale::platform {
 
@@ -67,10 +69,13 @@ public:
     // The first failure so far; empty while everything worked.
     std::error_code Error() const { return error_; }
     // Whether what stood at the destination when this began is the file at `path`, through any link or spelling:
-    // the one look the constructor took settles it for a new destination.
-    bool Replaces(const std::filesystem::path &path) const;
+    // the one look the constructor took settles it for a new destination. Where the file is open already (see
+    // InputFile), its identity settles it without another look.
+    bool Replaces(const std::filesystem::path &path, const std::optional<FileIdentity> &identity = std::nullopt) const;
     // Whether a file stood at the destination when this began, which Commit replaces.
     bool ReplacesAFile() const { return replacesAFile_; }
+    // The size of the file that stood there when this began, where the look told it.
+    std::optional<std::uintmax_t> ReplacedSize() const { return replacedSize_; }
 
     // Appends the bytes; false once anything failed.
     bool Write(std::span<const std::uint8_t> bytes);
@@ -104,8 +109,9 @@ private:
     std::filesystem::path temporary_;
     bool unnamed_ = false;
     // What stood at the destination when this began (device and file number); none when nothing did.
-    std::optional<std::pair<std::uintmax_t, std::uintmax_t>> replaced_;
+    std::optional<FileIdentity> replaced_;
     bool replacesAFile_ = false;
+    std::optional<std::uintmax_t> replacedSize_;
     // Whether anything was written yet.
     bool begun_ = false;
     int file_ = -1;

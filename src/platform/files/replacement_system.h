@@ -6,13 +6,12 @@
 #include <optional>
 #include <utility>
 
+#include "platform/files/input_file.h"
+
 // The system calls a replacement file is made with: the POSIX ones here, those of Windows there, one file each and
 // one signature for both. Failures come back as -1 or false with errno set, as the calls themselves report them.
 // Only ReplacementFile and the clean-up of its temporary files call them.
 namespace hoarvale::platform::replacement {
-
-// A file's device and number, which name it through any link or spelling.
-using FileIdentity = std::pair<std::uintmax_t, std::uintmax_t>;
 
 // What stood at a destination when its replacement began.
 struct StandingFile {
@@ -39,6 +38,8 @@ struct StandingFile {
     bool readOnly = false;
     // The permissions of what stands there, where the system has them.
     std::optional<unsigned> permissions = std::nullopt;
+    // The size of a regular file standing there, or behind the link standing there.
+    std::optional<std::uintmax_t> size = std::nullopt;
 };
 
 // One look at what stands at the destination now. A link that leads through the system's links to the program's
@@ -84,6 +85,9 @@ bool CloseFile(int file);
 bool KeepPermissions(int file, const std::filesystem::path &destination);
 // Gives the file these permissions, as LookAtDestination found them.
 bool SetPermissions(int file, unsigned permissions);
+// The permissions a file created with `mode` gets, less the process's umask; none where the system cannot tell it
+// without changing it.
+std::optional<unsigned> CreatedPermissions(unsigned mode);
 
 // Renames the file over the destination, through to the disk when it was synced.
 bool MoveInPlace(const std::filesystem::path &from, const std::filesystem::path &to, bool synced);

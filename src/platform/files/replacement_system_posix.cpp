@@ -55,7 +55,7 @@ StandingFile StandingOf(const struct stat &existing)
     // The owner's write permission marks a protected file even for root, whom no permission stops.
     if (S_ISREG(existing.st_mode))
         return {StandingFile::Kind::Replaceable, identity, std::nullopt, true, (existing.st_mode & S_IWUSR) == 0,
-                static_cast<unsigned>(existing.st_mode & 0777)};
+                static_cast<unsigned>(existing.st_mode & 0777), static_cast<std::uintmax_t>(existing.st_size)};
     if (S_ISDIR(existing.st_mode))
         return {StandingFile::Kind::Folder, identity, std::nullopt, true};
     if (S_ISBLK(existing.st_mode))
@@ -189,6 +189,27 @@ bool KeepPermissions(int file, const fs::path &destination)
 bool SetPermissions(int file, unsigned permissions)
 {
     return fchmod(file, static_cast<mode_t>(permissions)) == 0;
+}
+
+// The umask is read once, from where Linux tells it without changing it: the program never sets it.
+std::optional<unsigned> CreatedPermissions(unsigned mode)
+{
+    static const std::optional<unsigned> mask = []() -> std::optional<unsigned> {
+        std::FILE *status = std::fopen("/proc/self/status", "re");
+        if (!status)
+            return std::nullopt;
+        std::optional<unsigned> found;
+        char line[256];
+        unsigned value = 0;
+        while (!found && std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &value) == 1)
+                found = value & 0777;
+        std::fclose(status);
+        return found;
+    }();
+    if (!mask)
+        return std::nullopt;
+    return mode & 0777 & ~*mask;
 }
 
 bool MoveInPlace(const fs::path &from, const fs::path &to, bool)

@@ -32,13 +32,19 @@ bool Seek(int file, std::uintmax_t offset)
 // attribute.
 StandingFile LookAtDestination(const fs::path &destination)
 {
-    const DWORD attributes = GetFileAttributesW(destination.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &data))
         return {StandingFile::Kind::Replaceable, std::nullopt, std::nullopt};
+    const DWORD attributes = data.dwFileAttributes;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return {StandingFile::Kind::Folder, std::nullopt, std::nullopt, true};
-    return {StandingFile::Kind::Replaceable, std::nullopt, std::nullopt, true,
-            (attributes & FILE_ATTRIBUTE_READONLY) != 0};
+    return {StandingFile::Kind::Replaceable,
+            std::nullopt,
+            std::nullopt,
+            true,
+            (attributes & FILE_ATTRIBUTE_READONLY) != 0,
+            std::nullopt,
+            (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow};
 }
 
 // Windows tells nothing of an open file here; what it is takes the bytes as they come.
@@ -128,6 +134,11 @@ bool KeepPermissions(int, const fs::path &)
 bool SetPermissions(int, unsigned)
 {
     return true;
+}
+
+std::optional<unsigned> CreatedPermissions(unsigned)
+{
+    return std::nullopt;
 }
 
 bool MoveToFreeName(const fs::path &from, const fs::path &to)

@@ -364,16 +364,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReplacementMode,
                                            FileMode{"ExistingFileKeepsItsMode", 0640, 0600, 0640}),
                          testing::RowName());
 
-// A file the caller moves away before Commit leaves its place to the new file, which takes its permissions; one
-// left standing is replaced all the same. Nothing else is left in the folder.
+// A file the caller moves away before Commit leaves its place to the new file, which takes its permissions, even
+// those the umask would take from a new file; one left standing is replaced all the same. Nothing else is left in
+// the folder.
 TEST(ReplacementAfterMovingAway, TakesThePlaceLeftOrReplacesWhatStays)
 {
-    for (const bool moved : {true, false}) {
-        SCOPED_TRACE(moved ? "moved away" : "left standing");
+    for (const auto &[moved, mode] : {std::pair{true, 0640u}, {false, 0640u}, {true, 0666u}, {false, 0666u}}) {
+        SCOPED_TRACE(std::string(moved ? "moved away, mode " : "left standing, mode ") + std::to_string(mode));
         testing::TempDir folder;
         const fs::path destination = folder / "010101w1.bmp";
         testing::WriteText(destination, "old");
-        ASSERT_EQ(chmod(destination.c_str(), 0640), 0);
+        ASSERT_EQ(chmod(destination.c_str(), mode), 0);
         {
             ReplacementFile out(destination, 0666, ReplacementFile::Accepts::FilesOnly,
                                 ReplacementFile::Replacing::AfterMovingAway);
@@ -387,7 +388,7 @@ TEST(ReplacementAfterMovingAway, TakesThePlaceLeftOrReplacesWhatStays)
         EXPECT_EQ(testing::ReadText(destination), "new");
         struct stat status {};
         ASSERT_EQ(stat(destination.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0640u);
+        EXPECT_EQ(status.st_mode & 0777, mode);
         const std::vector<std::string> expected =
             moved ? std::vector<std::string>{"010101w1.bmp", "kept"} : std::vector<std::string>{"010101w1.bmp"};
         EXPECT_EQ(Entries(folder.path()), expected);
