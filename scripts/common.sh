@@ -53,14 +53,16 @@ check_build_folders() {
 # cache is ccache's own, in the user's cache folder and bounded in size (5 GB unless the user's ccache.conf says
 # otherwise). Paths under FOLDER are hashed relative to it and the build folder is left out of the hash, so that a
 # fresh clone anywhere finds what another clone compiled; the sloppiness lets it cache files compiled with a
-# precompiled header. The settings live in the launcher itself, so a later `cmake --build` by hand hits the same
-# cache. Sets the array `compiler_cache` to CMake options. Called as:
+# precompiled header. A hit hashes every file the compile read, the precompiled header of some 170 MB among them; the
+# inode cache lets the compiles of one build hash it once, which halves the time of a build whose files all hit. The
+# settings live in the launcher itself, so a later `cmake --build` by hand hits the same cache. Sets the array
+# `compiler_cache` to CMake options. Called as:
 # use_compiler_cache FOLDER
 use_compiler_cache() {
   local launcher
   compiler_cache=()
   command -v ccache >/dev/null || return 0
-  launcher="$(command -v cmake);-E;env;CCACHE_BASEDIR=$1;CCACHE_NOHASHDIR=true"
+  launcher="$(command -v env);CCACHE_BASEDIR=$1;CCACHE_NOHASHDIR=true;CCACHE_INODECACHE=true"
   launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros;$(command -v ccache)"
   compiler_cache=("-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher")
 }

@@ -151,13 +151,17 @@ TEST(Run, CompilesThroughTheCompilerCacheRelativeToTheCheckout)
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
     const std::string cmake = checkout.Note("cmake");
-    const std::string launcher = "-E;env;CCACHE_BASEDIR=" + checkout.root().string() +
-                                 ";CCACHE_NOHASHDIR=true;CCACHE_SLOPPINESS=pch_defines,time_macros;" +
+    // The system's env sets ccache's settings, then ccache runs the compiler.
+    const std::string launcher = "/env;CCACHE_BASEDIR=" + checkout.root().string() +
+                                 ";CCACHE_NOHASHDIR=true;CCACHE_INODECACHE=true;CCACHE_SLOPPINESS=pch_defines,time_macros;" +
                                  (checkout.Stubs() / "ccache").string();
     for (const char *language : {"C", "CXX"}) {
         const std::string option = std::string("-DCMAKE_") + language + "_COMPILER_LAUNCHER=";
-        EXPECT_NE(cmake.find(option + (checkout.Stubs() / "cmake").string() + ";" + launcher), std::string::npos)
-            << cmake;
+        const std::size_t at = cmake.find(option);
+        ASSERT_NE(at, std::string::npos) << cmake;
+        const std::size_t start = at + option.size();
+        const std::string value = cmake.substr(start, cmake.find_first_of(" \n", start) - start);
+        EXPECT_TRUE(value.starts_with("/") && value.ends_with(launcher)) << value;
     }
 }
 
