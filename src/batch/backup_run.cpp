@@ -70,6 +70,9 @@ std::error_code MakeStore(const fs::path &store)
 // How many names a run folder tries when runs begin within the same millisecond.
 constexpr int kRunNameAttempts = 100;
 
+// Where a file copied into the store is written until it is whole.
+constexpr std::string_view kCopyingName = "copying";
+
 }  // namespace
 
 std::error_code NotKeptError(std::error_code reason)
@@ -134,10 +137,18 @@ std::error_code BackupRun::Keep(const fs::path &destination, std::optional<std::
     fs::create_hard_link(destination, kept, error);
     if (error) {
         error.clear();
-        if (fs::is_symlink(fs::symlink_status(destination, error)))
+        if (fs::is_symlink(fs::symlink_status(destination, error))) {
             fs::copy_symlink(destination, kept, error);
-        else if (!error)
-            fs::copy_file(destination, kept, error);
+        } else if (!error) {
+            // Copied under a name outside the files folder first, so a run stopped part way never lists half a file.
+            const fs::path copying = runFolder_ / kCopyingName;
+            fs::remove(copying, ignored);
+            fs::copy_file(destination, copying, error);
+            if (!error)
+                fs::rename(copying, kept, error);
+            if (error)
+                fs::remove(copying, ignored);
+        }
     }
     if (error) {
         fs::remove(kept, ignored);

@@ -130,7 +130,7 @@ std::optional<BackupRunRecord> ReadManifest(const fs::path &runFolder)
     if (record.folder.empty())
         return std::nullopt;
     // The files folder tells what the run keeps: a line of a file that went back, or never got there, is not the
-    // run's, and a file kept without a line (a run stopped before its result took the place left) has nothing
+    // run's, and a file kept without a line (a run stopped before the line was written) counts as one with nothing
     // written in its place.
     std::set<std::string> kept;
     const std::size_t listed = record.files.size();

@@ -1,6 +1,8 @@
 #include "batch/backup_store.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -146,6 +150,60 @@ TEST_F(BackupStore, ARunKilledBeforeItsResultArrivesCanPutTheFileBack)
     ASSERT_EQ(report.files.size(), 1u);
     EXPECT_EQ(report.files.front().outcome, batch::RestoredFile::Outcome::PutBack);
     EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+}
+
+// A store on another file system than the destination gets a whole copy, and the file stays in its place until its
+// result replaces it. A run stopped part way through the copy (here by the file size limit, whose signal ends the
+// process as a kill would) lists no half of it as kept.
+TEST_F(BackupStore, AStoreOnAnotherFileSystemKeepsAWholeCopy)
+{
+    const fs::path shared = "/dev/shm";
+    struct stat here {};
+    struct stat there {};
+    if (stat(out().c_str(), &here) != 0 || stat(shared.c_str(), &there) != 0 || here.st_dev == there.st_dev ||
+        access(shared.c_str(), W_OK) != 0)
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    const fs::path store = shared / ("hoarvale-store-test-" + std::to_string(getpid()));
+    fs::remove_all(store);
+    const std::string own(100'000, 'u');
+    WriteText(out() / "a.bmp", own);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{50'000, 50'000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        batch::BackupRun run(store, season::Season::Winter);
+        _exit(run.Keep(out() / "a.bmp") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "stopped part way through the copy";
+    for (const batch::BackupRunRecord &stopped : batch::ListBackupRuns(store))
+        EXPECT_TRUE(stopped.files.empty()) << stopped.files.front().name << " listed at " << stopped.files.front().size;
+    EXPECT_EQ(ReadText(out() / "a.bmp"), own);
+    fs::remove_all(store);
+    {
+        batch::BackupRun run(store, season::Season::Winter);
+        ASSERT_FALSE(run.Keep(out() / "a.bmp"));
+        EXPECT_EQ(ReadText(out() / "a.bmp"), own) << "stays until its result takes its place";
+        ASSERT_FALSE(
+            platform::ReplaceFileContents(out() / "a.bmp", "result", platform::ReplacementFile::Durability::Buffered));
+        run.Settle(out() / "a.bmp", true);
+    }
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs.front().files.size(), 1u);
+    EXPECT_EQ(runs.front().files.front().size, own.size());
+    std::vector<std::string> entries;
+    for (const auto &entry : fs::directory_iterator(store / runs.front().name))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"files", "manifest.txt"}));
+    const auto restored = batch::RestoreBackupRun(store, std::nullopt, false);
+    ASSERT_TRUE(std::holds_alternative<batch::RestoreReport>(restored));
+    EXPECT_EQ(std::get<batch::RestoreReport>(restored).files.at(0).outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), own);
+    fs::remove_all(store);
 }
 #endif
 
