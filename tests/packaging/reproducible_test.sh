@@ -8,8 +8,8 @@
 #   reproducible_test.sh SOURCE_FOLDER WORK windows QT_FOLDER
 # SOURCE_DATE_EPOCH, when set, dates both builds; else the checkout's last commit does.
 # A pair that gave the same bytes leaves a verdict in the user's cache, named for everything that decides the bytes:
-# the copied sources, the installed packages, the tools the PATH finds, the build flags in the environment, the date
-# and the Windows Qt's files. With the same inputs again, only the first build is made, and it must give the bytes
+# the copied sources, the installed packages, the tools the PATH finds (not the PATH itself), the build flags in the
+# environment, the date and the Windows Qt's files. With the same inputs again, only the first build is made, and it must give the bytes
 # the verdict records; HOARVALE_REPRODUCIBLE=again makes both builds regardless.
 set -euo pipefail
 source_folder=$1 work=$2 system=$3 qt=${4:-}
@@ -47,9 +47,10 @@ inputs_digest() {
     echo "$system $SOURCE_DATE_EPOCH"
     tar -C "$work/a/hoarvale" --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -cf - . | sha256sum
     dpkg-query -W
-    echo "PATH=$PATH"
-    for tool in cc c++ gcc g++ ld x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ x86_64-w64-mingw32-ld cmake cpack \
-      ccache dpkg-deb strip; do
+    # The tools themselves, not the PATH that finds them: another shell's PATH finds the same ones.
+    for tool in cc c++ gcc g++ ld ar strip objcopy gzip x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ \
+      x86_64-w64-mingw32-ld x86_64-w64-mingw32-ar x86_64-w64-mingw32-strip x86_64-w64-mingw32-windres cmake cpack \
+      ccache dpkg-deb; do
       echo "$tool $(command -v "$tool" || true)"
     done
     env | grep -E '^(CC|CXX|CFLAGS|CXXFLAGS|CPPFLAGS|LDFLAGS|CCACHE_[A-Z_]+)=' | LC_ALL=C sort || true
