@@ -3,11 +3,12 @@
 #include <optional>
 #include <system_error>
 
-#include "batch/backup_run.h"
+#include "batch/result_placer.h"
 #include "batch/texture_list.h"
 #include "platform/base/file_names.h"
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"
+#include "platform/files/folders.h"
 #include "platform/files/replacement_file.h"
 
 namespace hoarvale::batch {
@@ -27,6 +28,18 @@ bool IsRefused(const std::string &named)
     return !named.empty() && platform::FileNameProblem(named) != platform::NameProblem::None;
 }
 
+// Whether the texture folder is the destination folder, as spelt or through any link.
+struct TextureFolderCheck {
+    std::string textureFolder;
+    std::string destinationFolder;
+    bool same = false;
+};
+
+bool IsOneFolder(const std::string &a, const std::string &b)
+{
+    return platform::SameFolder(a, b) || platform::SameFile(platform::PathOf(a), platform::PathOf(b));
+}
+
 }  // namespace
 
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
@@ -41,91 +54,128 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
     BatchReport report;
     // A host that only tells what a run would do keeps nothing, prunes nothing and removes no leftovers.
     const bool writes = host.WritesResults();
-    std::optional<BackupRun> backups;
+    std::optional<ResultPlacer> placer;
     if (writes)
-        backups.emplace(host.BackupStore(), season);
-    const texture_file::ResultPlacement placement{
-        true,
-        [&backups](const std::filesystem::path &destination, std::optional<std::uintmax_t> size) {
-            return backups->Keep(destination, size);
-        },
-        [&backups](const std::filesystem::path &destination, bool replaced) {
-            backups->Settle(destination, replaced);
-        }};
+        placer.emplace(host.BackupStore(), season);
+    // The destination folder of the results being placed, and whether it is the texture folder, found once while
+    // the two stay the same: a texture there may be a result of this run, read only once it is in place.
+    std::string placingFolder;
+    std::optional<TextureFolderCheck> sameFolder;
+    // Tells the host what became of the results placed so far; with `everything`, of all handed over. The host
+    // hears of every result before anything that comes after it in the list, but for the next texture's selection.
+    const auto tellPlaced = [&](bool everything) {
+        if (placer)
+            for (ResultPlacer::Placed &placed : placer->Done(everything))
+                host.Wrote(placed.destination, placed.error);
+    };
     // The leftover temporary files of the destination folder, looked for once while it stays the same.
     std::optional<platform::LeftoverReplacements> leftovers;
     std::string leftoversFolder;
     if (!list.IsOpen())
         report.listProblem = list.Problem();
-    for (int pass = 0; pass < kListPasses; ++pass) {
-        // Past the end of the list there is nothing more to do: repeating the last name could convert an output
-        // of this very run.
-        const std::optional<std::string> name = list.NextName();
-        if (!name)
-            break;
-        if (IsBlank(*name))
-            continue;
-        // What the line names before its line end, which a short line keeps in the name.
-        const std::string named = name->substr(0, name->find_first_of("\r\n"));
-        if (IsRefused(named)) {
-            ++report.refused;
-            host.Refused(*name, Refusal::LeavesItsFolder);
-            continue;
-        }
-        // A short line names no texture: not even a file named with the line end is selected.
-        if (name->empty() || named.size() != name->size()) {
-            ++report.missing;
-            host.NotFound(*name);
-            continue;
-        }
-        const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
-        const SelectOutcome selected = selection.Select(texture, host.Numbers());
-        if (selected.error) {
-            if (selected.error->fault == platform::FileFault::Missing) {
+    try {
+        for (int pass = 0; pass < kListPasses; ++pass) {
+            // Past the end of the list there is nothing more to do: repeating the last name could convert an output
+            // of this very run.
+            const std::optional<std::string> name = list.NextName();
+            if (!name)
+                break;
+            if (IsBlank(*name))
+                continue;
+            // What the line names before its line end, which a short line keeps in the name.
+            const std::string named = name->substr(0, name->find_first_of("\r\n"));
+            if (IsRefused(named)) {
+                ++report.refused;
+                tellPlaced(true);
+                host.Refused(*name, Refusal::LeavesItsFolder);
+                continue;
+            }
+            // A short line names no texture: not even a file named with the line end is selected.
+            if (name->empty() || named.size() != name->size()) {
                 ++report.missing;
+                tellPlaced(true);
                 host.NotFound(*name);
                 continue;
             }
-            if (selected.error->fault == platform::FileFault::Unreadable) {
-                ++report.unreadable;
-                host.Unreadable(*selected.error);
+            const std::string textureFolder = host.TextureFolder();
+            if (placer && placer->HoldsAny()) {
+                if (!sameFolder || sameFolder->textureFolder != textureFolder ||
+                    sameFolder->destinationFolder != placingFolder)
+                    sameFolder =
+                        TextureFolderCheck{textureFolder, placingFolder, IsOneFolder(textureFolder, placingFolder)};
+                if (sameFolder->same)
+                    tellPlaced(true);
+            }
+            const std::string texture = platform::JoinPathAlwaysDelimited(textureFolder, *name);
+            const SelectOutcome selected = selection.Select(texture, host.Numbers());
+            if (selected.error) {
+                tellPlaced(true);
+                if (selected.error->fault == platform::FileFault::Missing) {
+                    ++report.missing;
+                    host.NotFound(*name);
+                    continue;
+                }
+                if (selected.error->fault == platform::FileFault::Unreadable) {
+                    ++report.unreadable;
+                    host.Unreadable(*selected.error);
+                    continue;
+                }
+                report.failure = selected.error;
+                report.failedResult = selected.failedResult;
+                break;
+            }
+            host.Selected(selection, season, selected.converted);
+
+            // A name too short to carry the season letter has no season name to be written under.
+            const std::optional<std::string> seasonName = season::SeasonTextureName(*name, season);
+            if (!seasonName) {
+                ++report.refused;
+                tellPlaced(true);
+                host.Refused(*name, Refusal::NoSeasonLetter);
                 continue;
             }
-            report.failure = selected.error;
-            report.failedResult = selected.failedResult;
-            break;
-        }
-        host.Selected(selection, season, selected.converted);
-
-        // A name too short to carry the season letter has no season name to be written under.
-        const std::optional<std::string> seasonName = season::SeasonTextureName(*name, season);
-        if (!seasonName) {
-            ++report.refused;
-            host.Refused(*name, Refusal::NoSeasonLetter);
-            continue;
-        }
-        const std::string destinationFolder = host.DestinationFolder();
-        const std::string destination = platform::JoinPathAlwaysDelimited(destinationFolder, *seasonName);
-        if (writes) {
-            if (!leftovers || leftoversFolder != destinationFolder) {
-                leftovers.emplace(platform::PathOf(destinationFolder));
-                leftoversFolder = destinationFolder;
+            const std::string destinationFolder = host.DestinationFolder();
+            const std::string destination = platform::JoinPathAlwaysDelimited(destinationFolder, *seasonName);
+            std::error_code written;
+            if (writes) {
+                // A result looks at its destination only once any result before it there is in place.
+                if (placer->HoldsAny() && (destinationFolder != placingFolder || placer->Holds(destination)))
+                    tellPlaced(true);
+                if (!leftovers || leftoversFolder != destinationFolder) {
+                    leftovers.emplace(platform::PathOf(destinationFolder));
+                    leftoversFolder = destinationFolder;
+                }
+                leftovers->RemoveFor(platform::PathOf(destination));
+                // Never write over the texture just read, whatever the list and the folders say.
+                WrittenResult result = selection.WriteResultBeside(season, destination, placer->Placement());
+                if (!result.error) {
+                    placingFolder = destinationFolder;
+                    placer->Place(std::move(result.file), destination);
+                    tellPlaced(false);
+                    continue;
+                }
+                written = result.error;
+                tellPlaced(true);
+            } else {
+                written = host.WouldWrite(selection, season, destination);
             }
-            leftovers->RemoveFor(platform::PathOf(destination));
+            if (written == texture_file::TextureItselfError()) {
+                ++report.refused;
+                host.Refused(*name, Refusal::IsTheTexture);
+                continue;
+            }
+            if (written == platform::NotAFileError() || written == platform::ReadOnlyError()) {
+                ++report.refused;
+                host.Refused(destination, written);
+                continue;
+            }
+            host.Wrote(destination, written);
         }
-        // Never write over the texture just read, whatever the list and the folders say.
-        const std::error_code written = host.WriteResult(selection, season, destination, placement);
-        if (written == texture_file::TextureItselfError()) {
-            ++report.refused;
-            host.Refused(*name, Refusal::IsTheTexture);
-            continue;
-        }
-        if (written == platform::NotAFileError() || written == platform::ReadOnlyError()) {
-            ++report.refused;
-            host.Refused(destination, written);
-            continue;
-        }
-        host.Wrote(destination, written);
+        tellPlaced(true);
+    } catch (...) {
+        // The results written before whatever ended the run take their places and are told, as they would have been.
+        tellPlaced(true);
+        throw;
     }
     return report;
 }

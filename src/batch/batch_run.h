@@ -47,17 +47,17 @@ public:
     // The texture was selected for the run's season: converted, or kept as the selected one. An exception thrown
     // here ends the run and leaves RunBatch.
     virtual void Selected(const TextureSelection &, season::Season, bool /*converted*/) {}
-    // Writes the selected texture's season result to the destination (TextureSelection::WriteResult); a host that
-    // only says what a run would do writes nothing, and answers as the write would.
-    virtual std::error_code WriteResult(const TextureSelection &selection, season::Season season,
-                                        const std::string &destination, const texture_file::ResultPlacement &placement)
-    {
-        return selection.WriteResult(season, destination, placement);
-    }
-    // Whether WriteResult writes: a run whose host only tells what it would do keeps no backups and removes no
-    // leftover temporary files.
+    // Whether the run writes its results. A host that only says what a run would do answers WouldWrite instead of
+    // each write, as the write would, and the run keeps no backups and removes no leftover temporary files.
     virtual bool WritesResults() const { return true; }
-    // A result was written to the destination, or failed to be (error set); the run goes on either way.
+    virtual std::error_code WouldWrite(const TextureSelection & /*selection*/, season::Season,
+                                       const std::string & /*destination*/)
+    {
+        return {};
+    }
+    // A result was written to the destination, or failed to be (error set); the run goes on either way. Results
+    // take their places while the next texture is read, so this may come after the next texture's Selected; it
+    // always comes before anything else told of later textures.
     virtual void Wrote(const std::string & /*destination*/, std::error_code /*error*/) {}
     // A result was not written because of what stands at its destination (the reason says what); it is counted
     // as refused and the run goes on.

@@ -37,8 +37,8 @@ DryRunBatchHost::DryRunBatchHost(std::string textureFolder, std::string destinat
 {
 }
 
-std::error_code DryRunBatchHost::WriteResult(const batch::TextureSelection &selection, season::Season,
-                                             const std::string &destination, const texture_file::ResultPlacement &)
+std::error_code DryRunBatchHost::WouldWrite(const batch::TextureSelection &selection, season::Season,
+                                            const std::string &destination)
 {
     // What the write would find there, by the rules the replacement writes by.
     const fs::path path = platform::PathOf(destination);

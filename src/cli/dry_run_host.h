@@ -18,9 +18,9 @@ public:
     DryRunBatchHost(std::string textureFolder, std::string destinationFolder, season::SeasonNumbers numbers,
                     std::ostream &out, std::ostream &err);
 
-    std::error_code WriteResult(const batch::TextureSelection &selection, season::Season season,
-                                const std::string &destination, const texture_file::ResultPlacement &) override;
     bool WritesResults() const override { return false; }
+    std::error_code WouldWrite(const batch::TextureSelection &selection, season::Season season,
+                               const std::string &destination) override;
     void NotFound(const std::string &name) override;
     void Refused(const std::string &name, batch::Refusal why) override;
     // A destination the real run would refuse for what stands there, told as the refused names are.

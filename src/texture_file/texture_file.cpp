@@ -77,16 +77,20 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
                                                     const std::filesystem::path &destination,
                                                     const ResultPlacement &placement) const
 {
-    using Accepts = platform::ReplacementFile::Accepts;
-    using Replacing = platform::ReplacementFile::Replacing;
-    platform::ReplacementFile out(destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable,
-                                  placement.beforeReplacing ? Replacing::AfterMovingAway : Replacing::InPlace);
-    return WriteResult(result, out, placement);
+    return WriteResult(result, *BeginResult(destination, placement), placement);
 }
 
 std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t> result,
                                                     platform::ReplacementFile &out,
                                                     const ResultPlacement &placement) const
+{
+    if (auto failed = WriteResultBeside(result, out))
+        return failed;
+    return PlaceResult(out, placement);
+}
+
+std::optional<TargetError> TextureFile::WriteResultBeside(std::span<const std::uint8_t> result,
+                                                          platform::ReplacementFile &out) const
 {
     if (out.Error())
         return TargetError{TargetFailure::Unwritable, out.Error()};
@@ -94,13 +98,30 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
         return TargetError{TargetFailure::IsTheTexture, TextureItselfError()};
     const bool written =
         rest_ == 0 ? out.Write(result) : out.WriteWithFront(result, file_.file.get(), held_.size() + rest_);
+    if (!written)
+        return TargetError{TargetFailure::WriteFailed, out.Error()};
+    return std::nullopt;
+}
+
+std::unique_ptr<platform::ReplacementFile> BeginResult(const std::filesystem::path &destination,
+                                                       const ResultPlacement &placement)
+{
+    using Accepts = platform::ReplacementFile::Accepts;
+    using Replacing = platform::ReplacementFile::Replacing;
+    return std::make_unique<platform::ReplacementFile>(
+        destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable,
+        placement.beforeReplacing ? Replacing::AfterMovingAway : Replacing::InPlace);
+}
+
+std::optional<TargetError> PlaceResult(platform::ReplacementFile &out, const ResultPlacement &placement)
+{
     bool kept = false;
-    if (written && out.ReplacesAFile() && placement.beforeReplacing) {
+    if (out.ReplacesAFile() && placement.beforeReplacing) {
         if (const std::error_code failed = placement.beforeReplacing(out.Destination(), out.ReplacedSize()))
             return TargetError{TargetFailure::WriteFailed, failed};
         kept = true;
     }
-    const bool committed = written && out.Commit();
+    const bool committed = out.Commit();
     if (kept && placement.afterReplacing)
         placement.afterReplacing(out.Destination(), committed);
     if (committed)

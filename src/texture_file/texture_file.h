@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -92,6 +93,10 @@ public:
     // The same into a replacement the caller began, such as one straight into an open file.
     std::optional<TargetError> WriteResult(std::span<const std::uint8_t> result, platform::ReplacementFile &out,
                                            const ResultPlacement &placement = {}) const;
+    // The first half of a write: the whole result into the replacement, not yet in the destination's place, which
+    // PlaceResult then puts it in. Fails as WriteResult does, but for what placing it meets.
+    std::optional<TargetError> WriteResultBeside(std::span<const std::uint8_t> result,
+                                                 platform::ReplacementFile &out) const;
 
     // Forgets the texture; the storage stays for the next one.
     void Clear();
@@ -102,6 +107,15 @@ private:
     platform::InputFile file_;
     std::uintmax_t rest_ = 0;
 };
+
+// The replacement a result for the destination is written into, made as the placement says.
+std::unique_ptr<platform::ReplacementFile> BeginResult(const std::filesystem::path &destination,
+                                                       const ResultPlacement &placement);
+
+// The second half of a write: keeps the file standing at the destination as the placement says, then puts the result
+// written beside it (TextureFile::WriteResultBeside) in its place. It needs no texture, so it may come later, on
+// another thread, while the next texture is read.
+std::optional<TargetError> PlaceResult(platform::ReplacementFile &out, const ResultPlacement &placement);
 
 // What went wrong in a conversion of a texture file. On every failure the target is left exactly as it was, or not
 // created.

@@ -660,6 +660,60 @@ TEST(BatchBackups, AFileThatCannotBeKeptIsNotReplaced)
     EXPECT_EQ(FilesIn(dir / "out").size(), 2u) << "no temporary file is left";
 }
 
+// Tells every result, and every name that writes none, in list order, as it records them.
+class TellingHost : public FolderHost {
+public:
+    using FolderHost::FolderHost;
+
+    void NotFound(const std::string &name) override { told.push_back("not found " + Line(name)); }
+    void Refused(const std::string &name, batch::Refusal) override { told.push_back("refused " + Line(name)); }
+    void Wrote(const std::string &destination, std::error_code error) override
+    {
+        FolderHost::Wrote(destination, error);
+        told.push_back((error ? "failed " : "wrote ") + fs::path(destination).filename().string());
+    }
+
+    std::vector<std::string> told;
+
+private:
+    // A short line keeps its line end in the name.
+    static std::string Line(const std::string &name) { return name.substr(0, name.find_first_of("\r\n")); }
+};
+
+// Results take their places while the next texture is read; the host still hears of each before anything that
+// follows it in the list, and of every result written before something ended the run.
+TEST(BatchBackups, ResultsAreToldInListOrderAndBeforeTheRunEnds)
+{
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    const std::vector<std::string> textures{"010203s1.bmp", "010204s1.bmp", "010205s1.bmp", "010206s1.bmp"};
+    MakeTextures(dir.path(), textures);
+    for (const std::string &name : textures)
+        for (const char *result : {"w1.bmp", "f1.bmp"})
+            WriteText(dir / "out" / (name.substr(0, 6) + result), "an older set");
+    WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n090909s1.bmp\n010205s1.bmp\n010203s1.bmp\n"
+                                "a/../b.bmp\nshort\n010206s1.bmp\n");
+
+    TellingHost host(dir.path(), dir / "out");
+    RunFresh(dir / "list.txt", season::Season::Winter, host);
+    EXPECT_EQ(host.told, (std::vector<std::string>{"wrote 010203w1.bmp", "wrote 010204w1.bmp", "not found 090909s1.bmp",
+                                                   "wrote 010205w1.bmp", "wrote 010203w1.bmp", "refused a/../b.bmp",
+                                                   "not found short", "wrote 010206w1.bmp"}));
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(host.backupStore);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs.front().files.size(), 4u) << "each replaced once, the second result over the first not kept";
+
+    // A host that ends the run at the second texture has heard of the result before it, which is in place.
+    TellingHost ending(dir.path(), dir / "out");
+    ending.onSelect = [](FolderHost &self) {
+        if (self.selected.size() == 2)
+            throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(RunFresh(dir / "list.txt", season::Season::Fall, ending), std::runtime_error);
+    EXPECT_EQ(ending.told, (std::vector<std::string>{"wrote 010203f1.bmp"}));
+    EXPECT_EQ(FilesIn(dir / "out").at("010203f1.bmp"), "f:010203s1.bmp");
+}
+
 #ifndef _WIN32
 // Before a result is written, the temporary files killed writers left for it go: only those of this run's results,
 // of the exact shape a writer names them, and none that anyone holds a lock of any kind on.
