@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/base/paths.h"
+#include "platform/base/processors.h"
 
 namespace hoarvale::batch {
 
@@ -13,9 +14,11 @@ ResultPlacer::ResultPlacer(std::filesystem::path store, season::Season season, B
           [this](const std::filesystem::path &destination, std::optional<std::uintmax_t> size) {
               return backups_.Keep(destination, size);
           },
-          [this](const std::filesystem::path &destination, bool replaced) { backups_.Settle(destination, replaced); }},
-      worker_([this] { Work(); })
+          [this](const std::filesystem::path &destination, bool replaced) { backups_.Settle(destination, replaced); }}
 {
+    // On one processor the worker would only take turns with the thread that hands results over.
+    if (platform::ProcessorsAvailable() > 1)
+        worker_ = std::thread([this] { Work(); });
 }
 
 ResultPlacer::~ResultPlacer()
@@ -25,7 +28,8 @@ ResultPlacer::~ResultPlacer()
         ending_ = true;
     }
     handed_.notify_one();
-    worker_.join();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void ResultPlacer::Place(std::unique_ptr<platform::ReplacementFile> result, std::string destination)
@@ -33,8 +37,8 @@ void ResultPlacer::Place(std::unique_ptr<platform::ReplacementFile> result, std:
     untold_.push_back(destination);
     std::unique_lock lock(mutex_);
     // A result that replaces nothing is only linked in its place, which costs less than handing it over, unless
-    // results before it are still on their way there. The worker keeps nothing meanwhile.
-    if (!result->ReplacesAFile() && waiting_.empty() && !placing_) {
+    // results before it are still on their way there. The worker, if any, keeps nothing meanwhile.
+    if (!worker_.joinable() || (!result->ReplacesAFile() && waiting_.empty() && !placing_)) {
         lock.unlock();
         const std::optional<texture_file::TargetError> failed = texture_file::PlaceResult(*result, placement_);
         result.reset();

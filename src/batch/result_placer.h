@@ -22,10 +22,10 @@ namespace hoarvale::batch {
 // How many written results may wait for their places at once; each holds its file open until it is placed.
 inline constexpr std::size_t kMaxWaitingResults = 8;
 
-// Puts the results of a batch run in their destinations' places on a thread of its own, each file a result replaces
-// kept first (see BackupRun), while the run reads and writes the next texture: keeping a file and placing its
-// result is folder work that costs about as much as the rest of a result. What became of each result is told in the
-// order the results were handed over, on the thread that asks.
+// Puts the results of a batch run in their destinations' places on a thread of its own, given a second processor,
+// each file a result replaces kept first (see BackupRun), while the run reads and writes the next texture: keeping a
+// file and placing its result is folder work that costs about as much as the rest of a result. What became of each
+// result is told in the order the results were handed over, on the thread that asks.
 class ResultPlacer {
 public:
     // What became of one result: in its place, or not, and the destination as it was.
@@ -72,7 +72,7 @@ private:
     bool placing_ = false;
     std::vector<Placed> placed_;
     bool ending_ = false;
-    // Last, so that it starts once everything it uses is made.
+    // None where the process has one processor: then every result is placed as it is handed over.
     std::thread worker_;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@
 #include "support/bytes.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
+#include "support/resource_limits.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -680,10 +682,19 @@ private:
     static std::string Line(const std::string &name) { return name.substr(0, name.find_first_of("\r\n")); }
 };
 
-// Results take their places while the next texture is read; the host still hears of each before anything that
-// follows it in the list, and of every result written before something ended the run.
-TEST(BatchBackups, ResultsAreToldInListOrderAndBeforeTheRunEnds)
+// Results take their places while the next texture is read, or, on one processor, each as it is written; either way
+// the host hears of each before anything that follows it in the list, and of every result written before something
+// ended the run.
+class ResultOrder : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ResultOrder, ResultsAreToldInListOrderAndBeforeTheRunEnds)
 {
+    std::optional<testing::OneProcessor> one;
+    if (GetParam()) {
+        one.emplace();
+        if (!one->Pinned())
+            GTEST_SKIP() << "this system does not let a process be held to one processor";
+    }
     TempDir dir;
     fs::create_directories(dir / "out");
     const std::vector<std::string> textures{"010203s1.bmp", "010204s1.bmp", "010205s1.bmp", "010206s1.bmp"};
@@ -713,6 +724,10 @@ TEST(BatchBackups, ResultsAreToldInListOrderAndBeforeTheRunEnds)
     EXPECT_EQ(ending.told, (std::vector<std::string>{"wrote 010203f1.bmp"}));
     EXPECT_EQ(FilesIn(dir / "out").at("010203f1.bmp"), "f:010203s1.bmp");
 }
+
+INSTANTIATE_TEST_SUITE_P(BatchBackups, ResultOrder, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
+    return info.param ? "OnOneProcessor" : "OnEveryProcessor";
+});
 
 #ifndef _WIN32
 // Before a result is written, the temporary files killed writers left for it go: only those of this run's results,
