@@ -28,17 +28,68 @@ bool IsRefused(const std::string &named)
     return !named.empty() && platform::FileNameProblem(named) != platform::NameProblem::None;
 }
 
-// Whether the texture folder is the destination folder, as spelt or through any link.
-struct TextureFolderCheck {
-    std::string textureFolder;
-    std::string destinationFolder;
-    bool same = false;
-};
+// The results of one run on their way to their places (see ResultPlacer), with the host told of each in list order.
+class ResultsOnTheirWay {
+public:
+    ResultsOnTheirWay(BatchHost &host, season::Season season) : host_(host)
+    {
+        if (host.WritesResults())
+            placer_.emplace(host.BackupStore(), season);
+    }
 
-bool IsOneFolder(const std::string &a, const std::string &b)
-{
-    return platform::SameFolder(a, b) || platform::SameFile(platform::PathOf(a), platform::PathOf(b));
-}
+    // Tells the host what became of the results placed so far; with `everything`, of all handed over. The host hears
+    // of every result before anything that follows it in the list, but for the next texture's selection.
+    void Tell(bool everything = true)
+    {
+        if (placer_)
+            for (ResultPlacer::Placed &placed : placer_->Done(everything))
+                host_.Wrote(placed.destination, placed.error);
+    }
+
+    // Before a texture of the folder is read: a result of this run there is read only once it is in place. Whether
+    // the folders are one is found once while they stay the same.
+    void BeforeReading(const std::string &textureFolder)
+    {
+        if (!placer_ || !placer_->HoldsAny())
+            return;
+        if (textureFolder != checkedTextureFolder_ || placingFolder_ != checkedPlacingFolder_) {
+            checkedTextureFolder_ = textureFolder;
+            checkedPlacingFolder_ = placingFolder_;
+            oneFolder_ = platform::SameFolder(textureFolder, placingFolder_) ||
+                         platform::SameFile(platform::PathOf(textureFolder), platform::PathOf(placingFolder_));
+        }
+        if (oneFolder_)
+            Tell();
+    }
+
+    // Writes the selected texture's result beside the destination and hands it over to be placed; the error when it
+    // was not written, once the host has heard of every result before it. It looks at the destination only once
+    // any result before it there is in place.
+    std::error_code Write(const TextureSelection &selection, season::Season season, const std::string &folder,
+                          const std::string &destination)
+    {
+        if (placer_->HoldsAny() && (folder != placingFolder_ || placer_->Holds(destination)))
+            Tell();
+        WrittenResult result = selection.WriteResultBeside(season, destination, placer_->Placement());
+        if (result.error) {
+            Tell();
+            return result.error;
+        }
+        placingFolder_ = folder;
+        placer_->Place(std::move(result.file), destination);
+        Tell(false);
+        return {};
+    }
+
+private:
+    BatchHost &host_;
+    std::optional<ResultPlacer> placer_;
+    // The destination folder of the results handed over, and whether a texture folder is the same folder.
+    std::string placingFolder_;
+    std::string checkedTextureFolder_;
+    std::string checkedPlacingFolder_;
+    bool oneFolder_ = false;
+};
 
 }  // namespace
 
@@ -54,20 +105,7 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
     BatchReport report;
     // A host that only tells what a run would do keeps nothing, prunes nothing and removes no leftovers.
     const bool writes = host.WritesResults();
-    std::optional<ResultPlacer> placer;
-    if (writes)
-        placer.emplace(host.BackupStore(), season);
-    // The destination folder of the results being placed, and whether it is the texture folder, found once while
-    // the two stay the same: a texture there may be a result of this run, read only once it is in place.
-    std::string placingFolder;
-    std::optional<TextureFolderCheck> sameFolder;
-    // Tells the host what became of the results placed so far; with `everything`, of all handed over. The host
-    // hears of every result before anything that comes after it in the list, but for the next texture's selection.
-    const auto tellPlaced = [&](bool everything) {
-        if (placer)
-            for (ResultPlacer::Placed &placed : placer->Done(everything))
-                host.Wrote(placed.destination, placed.error);
-    };
+    ResultsOnTheirWay results(host, season);
     // The leftover temporary files of the destination folder, looked for once while it stays the same.
     std::optional<platform::LeftoverReplacements> leftovers;
     std::string leftoversFolder;
@@ -86,30 +124,23 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             const std::string named = name->substr(0, name->find_first_of("\r\n"));
             if (IsRefused(named)) {
                 ++report.refused;
-                tellPlaced(true);
+                results.Tell();
                 host.Refused(*name, Refusal::LeavesItsFolder);
                 continue;
             }
             // A short line names no texture: not even a file named with the line end is selected.
             if (name->empty() || named.size() != name->size()) {
                 ++report.missing;
-                tellPlaced(true);
+                results.Tell();
                 host.NotFound(*name);
                 continue;
             }
             const std::string textureFolder = host.TextureFolder();
-            if (placer && placer->HoldsAny()) {
-                if (!sameFolder || sameFolder->textureFolder != textureFolder ||
-                    sameFolder->destinationFolder != placingFolder)
-                    sameFolder =
-                        TextureFolderCheck{textureFolder, placingFolder, IsOneFolder(textureFolder, placingFolder)};
-                if (sameFolder->same)
-                    tellPlaced(true);
-            }
+            results.BeforeReading(textureFolder);
             const std::string texture = platform::JoinPathAlwaysDelimited(textureFolder, *name);
             const SelectOutcome selected = selection.Select(texture, host.Numbers());
             if (selected.error) {
-                tellPlaced(true);
+                results.Tell();
                 if (selected.error->fault == platform::FileFault::Missing) {
                     ++report.missing;
                     host.NotFound(*name);
@@ -130,7 +161,7 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             const std::optional<std::string> seasonName = season::SeasonTextureName(*name, season);
             if (!seasonName) {
                 ++report.refused;
-                tellPlaced(true);
+                results.Tell();
                 host.Refused(*name, Refusal::NoSeasonLetter);
                 continue;
             }
@@ -138,24 +169,15 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             const std::string destination = platform::JoinPathAlwaysDelimited(destinationFolder, *seasonName);
             std::error_code written;
             if (writes) {
-                // A result looks at its destination only once any result before it there is in place.
-                if (placer->HoldsAny() && (destinationFolder != placingFolder || placer->Holds(destination)))
-                    tellPlaced(true);
                 if (!leftovers || leftoversFolder != destinationFolder) {
                     leftovers.emplace(platform::PathOf(destinationFolder));
                     leftoversFolder = destinationFolder;
                 }
                 leftovers->RemoveFor(platform::PathOf(destination));
                 // Never write over the texture just read, whatever the list and the folders say.
-                WrittenResult result = selection.WriteResultBeside(season, destination, placer->Placement());
-                if (!result.error) {
-                    placingFolder = destinationFolder;
-                    placer->Place(std::move(result.file), destination);
-                    tellPlaced(false);
+                written = results.Write(selection, season, destinationFolder, destination);
+                if (!written)
                     continue;
-                }
-                written = result.error;
-                tellPlaced(true);
             } else {
                 written = host.WouldWrite(selection, season, destination);
             }
@@ -171,10 +193,10 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             }
             host.Wrote(destination, written);
         }
-        tellPlaced(true);
+        results.Tell();
     } catch (...) {
         // The results written before whatever ended the run take their places and are told, as they would have been.
-        tellPlaced(true);
+        results.Tell();
         throw;
     }
     return report;
