@@ -38,16 +38,16 @@ void ResultPlacer::Place(std::unique_ptr<platform::ReplacementFile> result, std:
     std::unique_lock lock(mutex_);
     // A result that replaces nothing is only linked in its place, which costs less than handing it over, unless
     // results before it are still on their way there. The worker, if any, keeps nothing meanwhile.
-    if (!worker_.joinable() || (!result->ReplacesAFile() && waiting_.empty() && !placing_)) {
+    Waiting handed{std::move(result), std::move(destination)};
+    if (!worker_.joinable() || (!handed.result->ReplacesAFile() && waiting_.empty() && !placing_)) {
         lock.unlock();
-        const std::optional<texture_file::TargetError> failed = texture_file::PlaceResult(*result, placement_);
-        result.reset();
+        Placed placed = PlaceNow(handed);
         lock.lock();
-        placed_.push_back({std::move(destination), failed ? failed->reason : std::error_code{}});
+        placed_.push_back(std::move(placed));
         return;
     }
     placedOne_.wait(lock, [this] { return waiting_.size() < kMaxWaitingResults; });
-    waiting_.push_back({std::move(result), std::move(destination)});
+    waiting_.push_back(std::move(handed));
     lock.unlock();
     handed_.notify_one();
 }
@@ -73,6 +73,14 @@ bool ResultPlacer::Holds(const std::string &destination) const
     return false;
 }
 
+ResultPlacer::Placed ResultPlacer::PlaceNow(Waiting &waiting)
+{
+    const std::optional<texture_file::TargetError> failed = texture_file::PlaceResult(*waiting.result, placement_);
+    // Its handles close here too: on the worker, off the thread that writes the next result.
+    waiting.result.reset();
+    return {std::move(waiting.destination), failed ? failed->reason : std::error_code{}};
+}
+
 void ResultPlacer::Work()
 {
     std::unique_lock lock(mutex_);
@@ -84,12 +92,10 @@ void ResultPlacer::Work()
         waiting_.pop_front();
         placing_ = true;
         lock.unlock();
-        const std::optional<texture_file::TargetError> failed = texture_file::PlaceResult(*next.result, placement_);
-        // Its handles close here too, off the thread that writes the next result.
-        next.result.reset();
+        Placed placed = PlaceNow(next);
         lock.lock();
         placing_ = false;
-        placed_.push_back({std::move(next.destination), failed ? failed->reason : std::error_code{}});
+        placed_.push_back(std::move(placed));
         placedOne_.notify_one();
     }
 }

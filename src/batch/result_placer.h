@@ -58,6 +58,8 @@ private:
         std::string destination;
     };
 
+    // Keeps what the result replaces and puts it in its place, without the lock.
+    Placed PlaceNow(Waiting &waiting);
     void Work();
 
     BackupRun backups_;
