@@ -270,6 +270,8 @@ void TForm1::RunSeasonBatch(season::Season season)
             throw;
         }
     }
+    if (report.stopped)
+        platform::Application->HandleException(platform::EInOutError(*report.stopped));
     // One box for every result that was not written, shown now so that a texture that ended the run still gets its
     // own.
     if (const std::optional<std::string> unwritten = host.UnwrittenMessage())

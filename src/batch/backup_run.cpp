@@ -4,16 +4,19 @@
 #include <chrono>
 #include <cstdio>
 #include <utility>
+#include <variant>
 
+#include "batch/backup_store_files.h"
 #include "platform/base/native_path.h"
-#include "platform/files/replacement_file.h"
-#include "platform/files/user_folders.h"
 
 namespace hoarvale::batch {
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::Entry;
+using platform::Folder;
+using platform::OpenFile;
 
 class NotKeptCategory final : public std::error_category {
 public:
@@ -24,235 +27,275 @@ public:
     }
 };
 
-// When a run begins: its folder's name, which sorts runs by time, and the time as the manifest shows it.
-struct RunTime {
-    std::string stamp;
-    std::string shown;
-};
-
-RunTime Now()
+// When a run began, as the manifest shows it; the run's number orders runs, never this.
+std::string Now()
 {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const auto day = floor<days>(now);
     const year_month_day date(day);
-    const hh_mm_ss time(floor<milliseconds>(now - day));
-    char stamp[32];
+    const hh_mm_ss time(floor<seconds>(now - day));
     char shown[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02u%02u-%02d%02d%02d-%03d", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
     std::snprintf(shown, sizeof shown, "%04d-%02u-%02u %02d:%02d:%02d UTC", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
                   static_cast<int>(time.seconds().count()));
-    return {stamp, shown};
+    return shown;
 }
 
-// The store holds the user's own files, so no one else may look into it. Empty when it is there.
-std::error_code MakeStore(const fs::path &store)
-{
-#ifdef _WIN32
-    std::error_code error;
-    fs::create_directories(store, error);
-    if (!error && !fs::is_directory(store, error) && !error)
-        error = std::make_error_code(std::errc::not_a_directory);
-    return error;
-#else
-    errno = 0;
-    if (platform::MakePrivateFolder(store))
-        return {};
-    return {errno != 0 ? errno : EACCES, std::generic_category()};
-#endif
-}
-
-// How many names a run folder tries when runs begin within the same millisecond.
-constexpr int kRunNameAttempts = 100;
-
-// Where a file copied into the store is written until it is whole.
+// Where a copy is written until it is whole, so that a run stopped part way lists no half of a file.
 constexpr std::string_view kCopyingName = "copying";
+constexpr std::string_view kRewrittenManifestName = "manifest.new";
+
+// A run folder's name: its number, then its kind.
+std::string RunName(std::uint64_t sequence, const std::string &kind)
+{
+    char number[24];
+    std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(sequence));
+    return number + ("-" + kind);
+}
 
 }  // namespace
+
+namespace store {
 
 std::error_code NotKeptError(std::error_code reason)
 {
     static const NotKeptCategory category;
-    return {reason.value() != 0 ? reason.value() : EIO, category};
+    const bool generic = reason.category() == std::generic_category() || reason.category() == std::system_category();
+    return {generic && reason.value() != 0 ? reason.value() : EIO, category};
 }
 
-BackupRun::BackupRun(fs::path store, season::Season season, BackupLimits limits)
-    : store_(std::move(store)), season_(season), limits_(limits)
+std::error_code KeepEntry(const Folder &from, std::string_view name, const Entry &standing, const Folder &run,
+                          const Folder &files)
+{
+    if (standing.kind == Entry::Kind::Link) {
+        if (!from.LinkInto(name, files, name))
+            return {};
+        std::string target;
+        std::error_code error = from.ReadLink(name, target);
+        return error ? error : files.MakeLink(target, name);
+    }
+    if (standing.kind != Entry::Kind::Regular)
+        return platform::NotARegularFileError();
+    // Only the user's own private file may be the store's file itself; any other is copied, as the user's.
+    if (standing.IsPrivate() && !from.LinkInto(name, files, name))
+        return {};
+    OpenFile in;
+    OpenFile out;
+    run.Remove(kCopyingName);
+    std::error_code error = from.OpenToRead(name, in);
+    if (!error)
+        error = run.OpenToWrite(kCopyingName, 0600, true, out);
+    if (!error)
+        error = in.CopyTo(out);
+    // The copy keeps the file's time, so that a restore sees that what stands is what was kept.
+    if (!error)
+        error = out.SetModified(in.Look().modified);
+    if (!error)
+        error = run.RenameInto(kCopyingName, files, name);
+    if (error)
+        run.Remove(kCopyingName);
+    return error;
+}
+
+}  // namespace store
+
+BackupRun::BackupRun(fs::path store, std::string kind, BackupLimits limits)
+    : storePath_(std::move(store)), kind_(std::move(kind)), limits_(limits)
 {
 }
 
 BackupRun::~BackupRun()
 {
     End();
-    if (anyRun_)
-        PruneBackupRuns(store_, limits_);
 }
 
-std::error_code BackupRun::Keep(const fs::path &destination, std::optional<std::uintmax_t> size)
+std::optional<std::string> BackupRun::Enter(const fs::path &folder)
 {
-    pending_.reset();
-    pendingMoved_ = false;
+    Folder opened;
+    // A folder that cannot be opened takes no result either: each write fails as it would anyway.
+    if (Folder::Open(folder, opened)) {
+        End();
+        given_ = folder;
+        entered_ = true;
+        return std::nullopt;
+    }
+    auto message = Enter(std::move(opened));
+    given_ = folder;
+    entered_ = true;
+    return message;
+}
+
+std::optional<std::string> BackupRun::Enter(Folder folder)
+{
+    End();
+    given_ = folder.Path();
+    if (!store_.IsOpen() && !notMade_) {
+        auto opened = store::OpenStore(storePath_, true);
+        if (auto *message = std::get_if<std::string>(&opened))
+            return std::move(*message);
+        // A store that cannot be made keeps nothing: only results that replace nothing are written.
+        notMade_ = std::get<store::OpenedStore>(opened).notMade;
+        store_ = std::move(std::get<store::OpenedStore>(opened).folder);
+    }
+    if (notMade_) {
+        destination_ = std::move(folder);
+        return std::nullopt;
+    }
+    auto lock = store::LockDestination(store_, folder.Look());
+    if (const auto *error = std::get_if<std::error_code>(&lock)) {
+        if (*error == std::errc::operation_would_block)
+            return "another batch or restore is writing into '" + platform::TextOf(folder.Path()) +
+                   "'; run this one once it has ended";
+        return "cannot lock '" + platform::TextOf(folder.Path()) + "' in the backup store '" +
+               platform::TextOf(storePath_) + "': " + error->message();
+    }
+    destinationLock_ = std::move(std::get<OpenFile>(lock));
+    destination_ = std::move(folder);
+    return std::nullopt;
+}
+
+std::error_code BackupRun::Keep(std::string_view name)
+{
+    if (!destination_.IsOpen())
+        return store::NotKeptError(std::make_error_code(std::errc::bad_file_descriptor));
+    const Entry standing = destination_.Look(name);
+    if (standing.kind == Entry::Kind::Nothing || written_.contains(standing.identity))
+        return {};
+    if (notMade_)
+        return store::NotKeptError(notMade_);
+    if (pending_.contains(name) || noted_.contains(name))
+        return store::NotKeptError(std::make_error_code(std::errc::file_exists));
+    if (!run_.IsOpen())
+        if (const std::error_code error = Begin())
+            return store::NotKeptError(error);
+    if (const std::error_code error = store::KeepEntry(destination_, name, standing, run_, files_))
+        return store::NotKeptError(error);
+    pending_.emplace(std::string(name), KeptFile{std::string(name), standing.size, 0, kNothingWritten,
+                                                 standing.kind == Entry::Kind::Regular ? standing.permissions : 0777});
+    return {};
+}
+
+void BackupRun::Settle(std::string_view name, bool placed)
+{
+    const Entry result = placed ? destination_.Look(name) : Entry{};
+    if (result.kind == Entry::Kind::Regular)
+        written_.insert(result.identity);
+    const auto kept = pending_.find(name);
+    if (kept == pending_.end()) {
+        // A name written again: its line says what stands there now, and the manifest is written once more at the end.
+        const auto noted = noted_.find(name);
+        if (noted != noted_.end() && placed) {
+            noted->second.resultSize = result.size;
+            noted->second.resultTime = result.modified;
+            rewrite_ = true;
+        }
+        return;
+    }
+    KeptFile file = std::move(kept->second);
+    pending_.erase(kept);
+    if (!placed) {
+        files_.Remove(name);
+        return;
+    }
+    file.resultSize = result.size;
+    file.resultTime = result.kind == Entry::Kind::Regular ? result.modified : kNothingWritten;
+    // A line lost to a full disk only leaves the file listed as one with nothing written in its place.
+    manifest_.Append(store::ManifestFileLine(file));
+    noted_.emplace(file.name, std::move(file));
+    ++keptCount_;
+}
+
+std::error_code BackupRun::Begin()
+{
+    auto lock = store::LockStore(store_);
+    if (const auto *error = std::get_if<std::error_code>(&lock))
+        return *error;
+    record_ = {};
+    record_.time = Now();
+    record_.season = kind_;
+    // Without links, as a restore walks it.
+    std::error_code unresolved;
+    fs::path folder = fs::canonical(destination_.Path(), unresolved);
+    if (unresolved)
+        folder = fs::absolute(destination_.Path(), unresolved);
+    record_.folder = platform::TextOf(folder);
+    record_.folderIdentity = destination_.Look().identity;
     std::error_code error;
-    // The folder as given is made absolute only when it changes: a run keeps many files of one folder.
-    if (runFolder_.empty() || destination.parent_path() != givenFolder_) {
-        const fs::path folder = fs::absolute(destination, error).parent_path();
-        if (error)
-            return NotKeptError(error);
-        if (runFolder_.empty() || folder != destinationFolder_) {
-            End();
-            if (const std::error_code begun = Begin(folder))
-                return NotKeptError(begun);
-        }
-        givenFolder_ = destination.parent_path();
+    for (record_.sequence = store::NextSequence(store_);; ++record_.sequence) {
+        name_ = RunName(record_.sequence, kind_);
+        error = store_.MakeFolder(name_, 0700);
+        if (error != std::errc::file_exists)
+            break;
     }
-    const std::string name = platform::TextOf(destination.filename());
-    pending_ = name;
-    pendingDestination_ = destination;
-    // A destination this run wrote once already holds its own result, which nobody had before it.
-    pendingIsNew_ = !kept_.contains(name);
-    if (!pendingIsNew_)
-        return {};
-    const fs::path kept = KeptFilesOf(runFolder_) / destination.filename();
-    // Looked at first: once moved, a relative link may lead elsewhere.
-    std::error_code ignored;
-    if (!size) {
-        size = fs::file_size(destination, ignored);
-        if (ignored)
-            size = 0;
-    }
-    kept_[name] = *size;
-    // The file in the run's files folder is its record until the manifest notes its result: a run killed before its
-    // result takes the place left can still put it back.
-    if (!platform::MoveToFreeName(destination, kept)) {
-        pendingMoved_ = true;
-        return {};
-    }
-    // Across file systems the file is linked or copied instead, a link itself as a link, and stays where it is until
-    // its replacement takes its place.
-    fs::create_hard_link(destination, kept, error);
+    if (!error)
+        error = store_.OpenFolder(name_, run_);
+    if (!error)
+        error = run_.MakeFolder(store::kKeptFolderName, 0700);
+    if (!error)
+        error = run_.OpenFolder(store::kKeptFolderName, files_);
+    if (!error)
+        error = run_.OpenToWrite(store::kManifestName, 0600, true, manifest_);
+    // Held until the run ends, so that pruning leaves it alone.
+    if (!error)
+        error = manifest_.Lock(false);
+    if (!error)
+        error = manifest_.Append(store::ManifestHeader(record_));
     if (error) {
-        error.clear();
-        if (fs::is_symlink(fs::symlink_status(destination, error))) {
-            fs::copy_symlink(destination, kept, error);
-        } else if (!error) {
-            // Copied under a name outside the files folder first, so a run stopped part way never lists half a file.
-            const fs::path copying = runFolder_ / kCopyingName;
-            fs::remove(copying, ignored);
-            fs::copy_file(destination, copying, error);
-            if (!error)
-                fs::rename(copying, kept, error);
-            if (error)
-                fs::remove(copying, ignored);
-        }
-    }
-    if (error) {
-        fs::remove(kept, ignored);
-        kept_.erase(name);
-        pending_.reset();
-        return NotKeptError(error);
+        manifest_ = {};
+        files_ = {};
+        run_ = {};
+        if (!name_.empty())
+            store_.Remove(name_);
+        name_.clear();
+        return error;
     }
     return {};
 }
 
-void BackupRun::Settle(const fs::path &destination, bool replaced)
-{
-    if (!pending_ || *pending_ != platform::TextOf(destination.filename()))
-        return;
-    const std::string name = std::move(*pending_);
-    pending_.reset();
-    if (replaced) {
-        Note(name, ResultOf(destination).value_or(KeptFile{}));
-        return;
-    }
-    if (!pendingIsNew_)
-        return;
-    const fs::path kept = KeptFilesOf(runFolder_) / destination.filename();
-    if (!pendingMoved_) {
-        std::error_code ignored;
-        fs::remove(kept, ignored);
-        kept_.erase(name);
-        return;
-    }
-    if (!platform::MoveToFreeName(kept, destination)) {
-        kept_.erase(name);
-        return;
-    }
-    // Something took the free place meanwhile: the file stays kept, and a restore asks before it replaces that.
-    Note(name, KeptFile{{}, 0, 0, kNothingWritten});
-}
-
-void BackupRun::Note(const std::string &name, KeptFile result)
-{
-    result.name = name;
-    result.size = kept_[name];
-    unwritten_ += ManifestFileLine(result);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastWrite_ >= kManifestWriteInterval)
-        WriteManifest(now);
-}
-
-void BackupRun::WriteManifest(std::chrono::steady_clock::time_point now)
-{
-    manifest_ << unwritten_ << std::flush;
-    unwritten_.clear();
-    lastWrite_ = now;
-}
-
-std::error_code BackupRun::Begin(const fs::path &folder)
-{
-    if (const std::error_code error = MakeStore(store_))
-        return error;
-    const RunTime time = Now();
-    const std::string base = time.stamp + "-" + std::string(season::SeasonName(season_));
-    std::error_code error;
-    for (int attempt = 1; attempt <= kRunNameAttempts; ++attempt) {
-        const fs::path run = store_ / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
-        if (!fs::create_directory(run, error)) {
-            if (error)
-                return error;
-            continue;
-        }
-        anyRun_ = true;
-        runFolder_ = run;
-        destinationFolder_ = folder;
-        fs::create_directory(KeptFilesOf(run), error);
-        manifest_.open(ManifestOf(run), std::ios::binary | std::ios::trunc);
-        if (!error && manifest_) {
-            unwritten_ = ManifestHeader(time.shown, season::SeasonName(season_), platform::TextOf(folder));
-            WriteManifest(std::chrono::steady_clock::now());
-        }
-        if (!error && !manifest_)
-            error = std::make_error_code(std::errc::io_error);
-        if (error)
-            End();
-        return error;
-    }
-    return std::make_error_code(std::errc::file_exists);
-}
-
 void BackupRun::End()
 {
-    if (runFolder_.empty())
-        return;
-    // A file moved out and never settled: what stands in its place now tells whether its replacement got there.
-    if (pending_ && pendingMoved_)
-        Settle(pendingDestination_, ResultOf(pendingDestination_).has_value());
-    WriteManifest(std::chrono::steady_clock::now());
-    manifest_.close();
-    if (kept_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(runFolder_, ignored);
+    if (run_.IsOpen()) {
+        // A file kept whose result never got there stays kept, as one with nothing written in its place.
+        for (auto &[name, file] : pending_) {
+            manifest_.Append(store::ManifestFileLine(file));
+            noted_.emplace(name, std::move(file));
+            ++keptCount_;
+        }
+        pending_.clear();
+        if (noted_.empty()) {
+            manifest_ = {};
+            store_.Remove(name_);
+        } else if (auto lock = store::LockStore(store_); std::holds_alternative<OpenFile>(lock)) {
+            // While its manifest is still locked, so that this run is never taken for an old one.
+            store::Prune(store_, limits_);
+        }
+        // Windows renames nothing over a file held open.
+        manifest_ = {};
+        if (!noted_.empty() && rewrite_) {
+            std::string text = store::ManifestHeader(record_);
+            for (const auto &[name, file] : noted_)
+                text += store::ManifestFileLine(file);
+            OpenFile rewritten;
+            run_.Remove(kRewrittenManifestName);
+            if (!run_.OpenToWrite(kRewrittenManifestName, 0600, true, rewritten) && !rewritten.Append(text))
+                run_.RenameInto(kRewrittenManifestName, run_, store::kManifestName);
+            run_.Remove(kRewrittenManifestName);
+        }
     }
-    runFolder_.clear();
-    destinationFolder_.clear();
-    givenFolder_.clear();
-    kept_.clear();
-    pending_.reset();
+    manifest_ = {};
+    files_ = {};
+    run_ = {};
+    name_.clear();
+    noted_.clear();
+    pending_.clear();
+    written_.clear();
+    rewrite_ = false;
+    destinationLock_ = {};
+    destination_ = {};
+    given_.clear();
+    entered_ = false;
 }
 
 }  // namespace hoarvale::batch

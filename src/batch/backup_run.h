@@ -1,74 +1,77 @@
 #pragma once
 
-#include <chrono>
+#include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "batch/backup_store.h"
-#include "season/season.h"
+#include "platform/files/handles.h"
 
 namespace hoarvale::batch {
 
-// How often a run writes its manifest's new lines at most.
-inline constexpr std::chrono::milliseconds kManifestWriteInterval{100};
-
-// Keeps the files one batch run replaces, in a run folder of the store (see backup_store.h) made when the first
-// file is kept; a run whose results go to another folder starts another run folder. Once its replacement is complete,
-// a file is moved into the store where both are on one file system, and its replacement linked in the place left free;
-// elsewhere it is linked or copied into the store first and replaced as any file. Once the run is over, the oldest runs
-// beyond the limits go.
+// Keeps the files one run replaces in a run folder of the store, made when the first file is kept. Before a result
+// takes a place, what stands there is kept (see store::KeepEntry) and only then replaced; a run keeps only what stood
+// before it began, never its own results. While it writes into a folder it holds that folder against other runs,
+// and its run folder against pruning; once it is over, the oldest runs beyond the limits go.
 class BackupRun {
 public:
-    BackupRun(std::filesystem::path store, season::Season season, BackupLimits limits = {});
+    // The kind is the season's name, or "restore" for the files a restore replaces.
+    BackupRun(std::filesystem::path store, std::string kind, BackupLimits limits = {});
     ~BackupRun();
     BackupRun(const BackupRun &) = delete;
     BackupRun &operator=(const BackupRun &) = delete;
 
-    // Keeps the file that stands at the destination, about to be replaced, which may leave the destination free;
-    // empty when it is kept, or when it is a result this run wrote already. Its size is looked up unless given. The
-    // error's message says that the file could not be kept, and why; the destination is then as it was.
-    std::error_code Keep(const std::filesystem::path &destination, std::optional<std::uintmax_t> size = std::nullopt);
-    // Settles the file Keep kept last: its replacement is in place (the manifest notes what it is), or was not
-    // written, and the file kept goes back where it was, or stays kept where something else stands there now.
-    void Settle(const std::filesystem::path &destination, bool replaced);
+    // Begins writing into the folder, opened by the path as the user names it or already opened: the store is made
+    // and checked, and the folder held against other runs. A message naming what failed, and nothing is written.
+    std::optional<std::string> Enter(const std::filesystem::path &folder);
+    std::optional<std::string> Enter(platform::Folder folder);
+    // The folder entered, and whether it was entered by this path.
+    const platform::Folder &Destination() const { return destination_; }
+    bool IsIn(const std::filesystem::path &folder) const { return entered_ && folder == given_; }
+
+    // Keeps what stands under the name in the folder entered, which is about to be replaced: empty when it is kept,
+    // or when nothing or this run's own result stands there. The error says that the file could not be kept, and
+    // why; the place is then as it was and must not be replaced.
+    std::error_code Keep(std::string_view name);
+    // Once the result took the place (or failed to): the manifest notes what it wrote, or the file kept goes.
+    void Settle(std::string_view name, bool placed);
+
+    // The run folder's name; empty while it keeps nothing.
+    const std::string &Name() const { return name_; }
+    // How many files the run kept, in all the folders it entered.
+    std::size_t KeptCount() const { return keptCount_; }
 
 private:
-    // Makes the run folder for results in this destination folder; an error when it cannot be made.
-    std::error_code Begin(const std::filesystem::path &folder);
-    // Ends the run folder: one that keeps nothing goes.
+    std::error_code Begin();
     void End();
-    // Notes a kept file in the manifest, with what the run left at its destination. The lines are written a few at a
-    // time: a run stopped before they are holds the file kept all the same, as one with nothing written in its place.
-    void Note(const std::string &name, KeptFile result);
-    void WriteManifest(std::chrono::steady_clock::time_point now);
 
-    std::filesystem::path store_;
-    season::Season season_;
+    std::filesystem::path storePath_;
+    std::string kind_;
     BackupLimits limits_;
-    std::filesystem::path destinationFolder_;
-    // The destination folder as the run names it.
-    std::filesystem::path givenFolder_;
-    std::filesystem::path runFolder_;
-    std::ofstream manifest_;
-    // The manifest's lines not written yet, and when it was written last.
-    std::string unwritten_;
-    std::chrono::steady_clock::time_point lastWrite_;
-    // The files kept in this run folder, by name, with their sizes.
-    std::map<std::string, std::uintmax_t> kept_;
-    // The name Keep kept last, whether it was kept just then and whether it was moved out of the destination's
-    // place, until it is settled.
-    std::optional<std::string> pending_;
-    std::filesystem::path pendingDestination_;
-    bool pendingIsNew_ = false;
-    bool pendingMoved_ = false;
-    bool anyRun_ = false;
+    platform::Folder store_;
+    // Why the store could not be made, when it could not.
+    std::error_code notMade_;
+    platform::Folder destination_;
+    std::filesystem::path given_;
+    bool entered_ = false;
+    platform::OpenFile destinationLock_;
+    platform::Folder run_;
+    platform::Folder files_;
+    platform::OpenFile manifest_;
+    std::string name_;
+    BackupRunRecord record_;
+    // Kept and not yet settled, and kept with their results noted, by name.
+    std::map<std::string, KeptFile, std::less<>> pending_;
+    std::map<std::string, KeptFile, std::less<>> noted_;
+    // The results this run wrote, which it never keeps.
+    std::set<platform::FileIdentity> written_;
+    bool rewrite_ = false;
+    std::size_t keptCount_ = 0;
 };
-
-// The error of a file that could not be kept before its replacement, with the system's reason.
-std::error_code NotKeptError(std::error_code reason);
 
 }  // namespace hoarvale::batch

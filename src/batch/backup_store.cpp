@@ -1,30 +1,31 @@
 #include "batch/backup_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <map>
-#include <set>
+#include <tuple>
+#include <utility>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
+#include "batch/backup_store_files.h"
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"
-#include "platform/files/input_file.h"
-#include "platform/files/replacement_file.h"
+#include "platform/files/user_folders.h"
 
 namespace hoarvale::batch {
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::Entry;
+using platform::Folder;
+using platform::OpenFile;
 
 constexpr std::string_view kManifestFirstLine = "hoarvale backup run";
-constexpr std::string_view kManifestName = "manifest.txt";
-constexpr std::string_view kKeptFolderName = "files";
+constexpr std::string_view kStoreLockName = "lock";
+// A manifest larger than this is no manifest the store wrote: 294 lines take some 20 KiB.
+constexpr std::uintmax_t kMaxManifestBytes = 16u << 20;
 
 // Fields are split at tabs and lines at line feeds, so both are escaped in a field, and the escape itself.
 std::string Escaped(std::string_view text)
@@ -78,48 +79,101 @@ std::vector<std::string> Fields(std::string_view line)
 }
 
 template <typename Number>
-std::optional<Number> NumberOf(std::string_view text)
+std::optional<Number> NumberOf(std::string_view text, int base = 10)
 {
     Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
 
-// A kept file's name must stay within the run's folder and the destination folder, whatever a manifest says.
-bool IsPlainName(std::string_view name)
+// The number a run folder's name begins with, as the store names them ("000012-winter"); none for any other name.
+std::optional<std::uint64_t> SequenceOfName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(platform::kAnySystemDelimiters) == std::string_view::npos;
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz", dash + 1) != std::string_view::npos)
+        return std::nullopt;
+    return NumberOf<std::uint64_t>(name.substr(0, dash));
 }
 
-// The manifest of a run folder; none when it is not one the store wrote. A file listed again (a run that wrote
-// one destination twice) counts as its last line says.
-std::optional<BackupRunRecord> ReadManifest(const fs::path &runFolder)
+std::uintmax_t SaturatingSum(std::uintmax_t a, std::uintmax_t b)
 {
-    std::ifstream in(ManifestOf(runFolder), std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line) || line != kManifestFirstLine)
-        return std::nullopt;
+    return a > UINTMAX_MAX - b ? UINTMAX_MAX : a + b;
+}
+
+// Why an entry of the store may not be trusted; none when it may. A kept link is the user's own, never followed.
+std::optional<std::string> Distrust(const Entry &entry, bool linkAllowed)
+{
+    if (entry.kind == Entry::Kind::Nothing)
+        return "cannot be looked at";
+    if (entry.kind == Entry::Kind::Link && !linkAllowed)
+        return "is a link";
+    if (!entry.ownedByUser)
+        return "belongs to another user";
+    if (entry.kind != Entry::Kind::Link && (entry.permissions & 022) != 0)
+        return "may be written by other users";
+    if (entry.kind == Entry::Kind::Other)
+        return "is not a regular file or folder";
+    return std::nullopt;
+}
+
+std::string UnsafeStore(const fs::path &store, const fs::path &entry, std::string_view why)
+{
+    return "the backup store '" + platform::TextOf(store) + "' is not safe to use: '" + platform::TextOf(entry) + "' " +
+           std::string(why) + "; nothing was read from it";
+}
+
+// Reads one run folder: none when it holds no manifest the store wrote; a message when anything in it fails.
+std::variant<std::optional<BackupRunRecord>, std::string> ReadRun(const Folder &store, const std::string &name)
+{
+    Folder run;
+    if (const std::error_code error = store.OpenFolder(name, run))
+        return UnsafeStore(store.Path(), store.Path() / platform::PathOf(name), error.message());
+    const Entry manifestEntry = run.Look(store::kManifestName);
+    if (manifestEntry.kind == Entry::Kind::Nothing)
+        return std::optional<BackupRunRecord>{};
+    if (auto why = Distrust(manifestEntry, false); why || manifestEntry.kind != Entry::Kind::Regular)
+        return UnsafeStore(store.Path(), run.Path() / platform::PathOf(store::kManifestName),
+                           why.value_or("is not a regular file"));
+    OpenFile manifest;
+    std::string text;
+    std::error_code error = run.OpenToRead(store::kManifestName, manifest);
+    if (!error)
+        error = manifest.ReadAll(text, kMaxManifestBytes);
+    if (error || !text.starts_with(std::string(kManifestFirstLine) + "\n"))
+        return std::optional<BackupRunRecord>{};
+
     BackupRunRecord record;
-    record.name = platform::TextOf(runFolder.filename());
+    record.name = name;
     std::map<std::string, std::size_t> fileIndex;
-    while (std::getline(in, line)) {
-        const std::vector<std::string> fields = Fields(line);
-        if (fields.size() == 2 && fields[0] == "time")
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::vector<std::string> fields = Fields(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        const std::string &key = fields[0];
+        if (fields.size() == 2 && key == "sequence")
+            record.sequence = NumberOf<std::uint64_t>(fields[1]).value_or(0);
+        else if (fields.size() == 2 && key == "time")
             record.time = fields[1];
-        else if (fields.size() == 2 && fields[0] == "season")
+        else if (fields.size() == 2 && key == "season")
             record.season = fields[1];
-        else if (fields.size() == 2 && fields[0] == "folder")
+        else if (fields.size() == 2 && key == "folder")
             record.folder = fields[1];
-        else if (fields.size() == 5 && fields[0] == "file" && IsPlainName(fields[1])) {
+        else if (fields.size() == 3 && key == "identity") {
+            const auto device = NumberOf<std::uintmax_t>(fields[1]);
+            const auto number = NumberOf<std::uintmax_t>(fields[2]);
+            if (device && number)
+                record.folderIdentity.emplace(*device, *number);
+        } else if ((fields.size() == 5 || fields.size() == 6) && key == "file" && store::IsPlainName(fields[1])) {
             const auto size = NumberOf<std::uintmax_t>(fields[2]);
             const auto resultSize = NumberOf<std::uintmax_t>(fields[3]);
             const auto resultTime = NumberOf<std::int64_t>(fields[4]);
-            if (!size || !resultSize || !resultTime)
+            const auto permissions = fields.size() == 6 ? NumberOf<unsigned>(fields[5], 8) : std::optional(0644u);
+            if (!size || !resultSize || !resultTime || !permissions)
                 continue;
-            const KeptFile file{fields[1], *size, *resultSize, *resultTime};
+            const KeptFile file{fields[1], *size, *resultSize, *resultTime, *permissions & 0777};
             const auto [at, added] = fileIndex.emplace(file.name, record.files.size());
             if (added)
                 record.files.push_back(file);
@@ -128,198 +182,222 @@ std::optional<BackupRunRecord> ReadManifest(const fs::path &runFolder)
         }
     }
     if (record.folder.empty())
-        return std::nullopt;
-    // The files folder tells what the run keeps: a line of a file that went back, or never got there, is not the
-    // run's, and a file kept without a line (a run stopped before the line was written) counts as one with nothing
-    // written in its place.
-    std::set<std::string> kept;
-    const std::size_t listed = record.files.size();
-    std::error_code error;
-    for (fs::directory_iterator entry(KeptFilesOf(runFolder), error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::string name = platform::TextOf(entry->path().filename());
-        if (!IsPlainName(name))
-            continue;
-        if (!fileIndex.contains(name)) {
-            std::error_code unknown;
-            const std::uintmax_t size = entry->is_symlink(unknown) ? 0 : fs::file_size(entry->path(), unknown);
-            record.files.push_back(KeptFile{name, unknown ? 0 : size, 0, kNothingWritten});
-        }
-        kept.insert(std::move(name));
+        return std::optional<BackupRunRecord>{};
+
+    // The files folder tells what the run keeps: a line of a file that went back is not the run's, and a file kept
+    // without a line (a run stopped before it was written) counts as one with nothing written in its place.
+    Folder files;
+    if (const std::error_code failed = run.OpenFolder(store::kKeptFolderName, files))
+        return UnsafeStore(store.Path(), run.Path() / platform::PathOf(store::kKeptFolderName), failed.message());
+    if (auto why = Distrust(files.Look(), false))
+        return UnsafeStore(store.Path(), files.Path(), *why);
+    std::error_code listed;
+    const std::vector<std::string> keptNames = files.Names(listed);
+    if (listed)
+        return UnsafeStore(store.Path(), files.Path(), listed.message());
+    std::map<std::string, Entry> kept;
+    for (const std::string &keptName : keptNames) {
+        const Entry entry = files.Look(keptName);
+        if (auto why = Distrust(entry, true); why || entry.kind == Entry::Kind::Directory)
+            return UnsafeStore(store.Path(), files.Path() / platform::PathOf(keptName), why.value_or("is a folder"));
+        if (store::IsPlainName(keptName))
+            kept.emplace(keptName, entry);
     }
-    std::sort(record.files.begin() + static_cast<std::ptrdiff_t>(listed), record.files.end(),
-              [](const KeptFile &a, const KeptFile &b) { return a.name < b.name; });
+    for (const auto &[keptName, entry] : kept)
+        if (!fileIndex.contains(keptName))
+            record.files.push_back(KeptFile{keptName, entry.size, 0, kNothingWritten, entry.permissions});
     std::erase_if(record.files, [&](const KeptFile &file) { return !kept.contains(file.name); });
     for (const KeptFile &file : record.files)
-        record.bytes += file.size;
-    return record;
-}
-
-// Whether what stands at the destination is what the run wrote there.
-bool IsWhatTheRunWrote(const fs::path &destination, const KeptFile &file)
-{
-    const std::optional<KeptFile> now = ResultOf(destination);
-    return now && now->resultSize == file.resultSize && now->resultTime == file.resultTime;
-}
-
-// Moves the kept file back in the destination's place; across file systems it is written there as a new file
-// that replaces what stands there whole.
-std::error_code PutBack(const fs::path &kept, const fs::path &destination)
-{
-    std::error_code error;
-    fs::rename(kept, destination, error);
-    if (error != std::errc::cross_device_link)
-        return error;
-    if (fs::is_symlink(fs::symlink_status(kept, error))) {
-        const fs::path target = fs::read_symlink(kept, error);
-        if (!error)
-            fs::remove(destination, error);
-        if (!error)
-            fs::create_symlink(target, destination, error);
-    } else {
-        const platform::InputFile in = platform::OpenInputFile(kept, UINTMAX_MAX);
-        if (in.fault) {
-            error = in.reason ? in.reason : std::make_error_code(std::errc::io_error);
-        } else {
-            platform::ReplacementFile out(destination);
-            if (out.WriteFrom(in.file.get(), 0, in.size))
-                out.Commit(platform::ReplacementFile::Durability::Synced);
-            error = out.Error();
-        }
-    }
-    if (!error)
-        fs::remove(kept, error);
-    return error;
-}
-
-// Writes the manifest again with only the files the run still holds; a run that holds none goes.
-void KeepOnlyRemaining(const fs::path &runFolder, const BackupRunRecord &record,
-                       const std::vector<RestoredFile> &restored)
-{
-    std::string manifest = ManifestHeader(record.time, record.season, record.folder);
-    bool anyLeft = false;
-    for (std::size_t i = 0; i < record.files.size(); ++i) {
-        if (restored[i].outcome == RestoredFile::Outcome::PutBack)
-            continue;
-        manifest += ManifestFileLine(record.files[i]);
-        anyLeft = true;
-    }
-    std::error_code ignored;
-    if (!anyLeft) {
-        fs::remove_all(runFolder, ignored);
-        return;
-    }
-    platform::ReplaceFileContents(ManifestOf(runFolder), manifest, platform::ReplacementFile::Durability::Synced, 0600);
+        record.bytes = SaturatingSum(record.bytes, file.size);
+    // A run still writing holds its manifest locked.
+    record.inProgress = manifest.Lock(false) == std::errc::operation_would_block;
+    return std::optional(std::move(record));
 }
 
 }  // namespace
 
-fs::path ManifestOf(const fs::path &runFolder)
+bool BackupRunRecord::IsRestore() const
 {
-    return runFolder / kManifestName;
+    return season == store::kRestoreKind;
 }
 
-fs::path KeptFilesOf(const fs::path &runFolder)
+namespace store {
+
+std::variant<OpenedStore, std::string> OpenStore(const fs::path &path, bool make)
 {
-    return runFolder / kKeptFolderName;
+    const std::string shown = "'" + platform::TextOf(path) + "'";
+    Folder parent;
+    std::error_code error;
+#ifndef _WIN32
+    if (make)
+        platform::CreatePrivateFolders(path.parent_path());
+#else
+    if (make)
+        fs::create_directories(path.parent_path(), error);
+#endif
+    error = Folder::Open(path.parent_path(), parent);
+    if (!error && make) {
+        error = parent.MakeFolder(platform::TextOf(path.filename()), 0700);
+        if (error == std::errc::file_exists)
+            error.clear();
+    }
+    OpenedStore opened;
+    if (error == std::errc::no_such_file_or_directory ||
+        (!error && parent.Look(platform::TextOf(path.filename())).kind == Entry::Kind::Nothing)) {
+        opened.missing = true;
+        if (make)
+            opened.notMade = error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
+        return opened;
+    }
+    if (!error)
+        error = parent.OpenFolder(platform::TextOf(path.filename()), opened.folder);
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return UnsafeStore(path, path, "is a link");
+    if (error)
+        return "cannot open the backup store " + shown + ": " + error.message();
+    if (auto why = Distrust(opened.folder.Look(), false))
+        return UnsafeStore(path, path, *why);
+    return opened;
 }
 
-std::string ManifestHeader(std::string_view time, std::string_view season, std::string_view folder)
+std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const Folder &store)
 {
-    return std::string(kManifestFirstLine) + "\ntime\t" + Escaped(time) + "\nseason\t" + Escaped(season) +
-           "\nfolder\t" + Escaped(folder) + "\n";
+    std::error_code error;
+    const std::vector<std::string> names = store.Names(error);
+    if (error)
+        return "cannot read the backup store '" + platform::TextOf(store.Path()) + "': " + error.message();
+    std::vector<BackupRunRecord> runs;
+    for (const std::string &name : names) {
+        const Entry entry = store.Look(name);
+        if (auto why = Distrust(entry, false))
+            return UnsafeStore(store.Path(), store.Path() / platform::PathOf(name), *why);
+        if (entry.kind != Entry::Kind::Directory)
+            continue;
+        auto run = ReadRun(store, name);
+        if (auto *message = std::get_if<std::string>(&run))
+            return std::move(*message);
+        if (auto &record = std::get<std::optional<BackupRunRecord>>(run))
+            runs.push_back(std::move(*record));
+    }
+    // Numbered runs in the order they began; those of an older store, numbered 0, by their names, which were times.
+    std::ranges::sort(runs, [](const BackupRunRecord &a, const BackupRunRecord &b) {
+        return std::tie(a.sequence, a.name) < std::tie(b.sequence, b.name);
+    });
+    return runs;
+}
+
+namespace {
+
+std::variant<OpenFile, std::error_code> LockNamed(const Folder &store, const std::string &name, bool wait)
+{
+    OpenFile lock;
+    std::error_code error = store.OpenToWrite(name, 0600, false, lock);
+    if (!error)
+        error = lock.Lock(wait);
+    if (error)
+        return error;
+    return lock;
+}
+
+}  // namespace
+
+std::variant<OpenFile, std::error_code> LockStore(const Folder &store)
+{
+    return LockNamed(store, std::string(kStoreLockName), true);
+}
+
+std::variant<OpenFile, std::error_code> LockDestination(const Folder &store, const Entry &destination)
+{
+    return LockNamed(store,
+                     "destination-" + std::to_string(destination.identity.first) + "-" +
+                         std::to_string(destination.identity.second) + ".lock",
+                     false);
+}
+
+std::uint64_t NextSequence(const Folder &store)
+{
+    std::error_code ignored;
+    std::uint64_t last = 0;
+    // The newest run always stays, so the largest number in use is the last one handed out, or later than any left.
+    for (const std::string &name : store.Names(ignored))
+        last = std::max(last, SequenceOfName(name).value_or(0));
+    return last + 1;
+}
+
+void Prune(const Folder &store, BackupLimits limits)
+{
+    auto read = ReadRuns(store);
+    auto *runs = std::get_if<std::vector<BackupRunRecord>>(&read);
+    if (runs == nullptr || runs->empty())
+        return;
+    std::uintmax_t bytes = 0;
+    for (const BackupRunRecord &run : *runs)
+        bytes = SaturatingSum(bytes, run.bytes);
+    std::size_t count = runs->size();
+    const auto newest = runs->end() - 1;
+    for (auto oldest = runs->begin(); oldest != newest; ++oldest) {
+        if (count <= static_cast<std::size_t>(std::max(limits.runs, 1)) && bytes <= limits.bytes)
+            break;
+        if (oldest->inProgress)
+            continue;
+        if (!store.Remove(oldest->name)) {
+            bytes -= std::min(bytes, oldest->bytes);
+            --count;
+        }
+    }
+}
+
+std::string ManifestHeader(const BackupRunRecord &run)
+{
+    std::string header = std::string(kManifestFirstLine) + "\nsequence\t" + std::to_string(run.sequence) + "\ntime\t" +
+                         Escaped(run.time) + "\nseason\t" + Escaped(run.season) + "\nfolder\t" + Escaped(run.folder) +
+                         "\n";
+    if (run.folderIdentity)
+        header += "identity\t" + std::to_string(run.folderIdentity->first) + "\t" +
+                  std::to_string(run.folderIdentity->second) + "\n";
+    return header;
 }
 
 std::string ManifestFileLine(const KeptFile &file)
 {
+    char permissions[8];
+    std::snprintf(permissions, sizeof permissions, "%o", file.permissions & 0777);
     return "file\t" + Escaped(file.name) + "\t" + std::to_string(file.size) + "\t" + std::to_string(file.resultSize) +
-           "\t" + std::to_string(file.resultTime) + "\n";
+           "\t" + std::to_string(file.resultTime) + "\t" + permissions + "\n";
 }
 
-std::optional<KeptFile> ResultOf(const fs::path &path)
+bool IsPlainName(std::string_view name)
 {
-#ifndef _WIN32
-    // One look where the system gives both at once: a run asks this of every result it writes.
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(platform::kAnySystemDelimiters) == std::string_view::npos;
+}
+
+}  // namespace store
+
+std::optional<std::string> BackupStoreProblem(const fs::path &path)
+{
+    auto opened = store::OpenStore(path, false);
+    if (auto *message = std::get_if<std::string>(&opened))
+        return std::move(*message);
+    const store::OpenedStore &store = std::get<store::OpenedStore>(opened);
+    if (store.missing)
         return std::nullopt;
-    KeptFile file;
-    file.resultSize = static_cast<std::uintmax_t>(status.st_size);
-    file.resultTime = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-    return file;
-#else
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(path, error)))
-        return std::nullopt;
-    KeptFile result;
-    result.resultSize = fs::file_size(path, error);
-    const fs::file_time_type time = fs::last_write_time(path, error);
-    if (error)
-        return std::nullopt;
-    result.resultTime = static_cast<std::int64_t>(time.time_since_epoch().count());
-    return result;
-#endif
+    auto runs = store::ReadRuns(store.folder);
+    if (auto *message = std::get_if<std::string>(&runs))
+        return std::move(*message);
+    return std::nullopt;
 }
 
-std::vector<BackupRunRecord> ListBackupRuns(const fs::path &store)
+std::vector<BackupRunRecord> ListBackupRuns(const fs::path &path)
 {
-    std::vector<BackupRunRecord> runs;
-    std::error_code error;
-    for (fs::directory_iterator entry(store, error), end; !error && entry != end; entry.increment(error)) {
-        std::error_code ignored;
-        if (!entry->is_directory(ignored) || entry->is_symlink(ignored))
-            continue;
-        if (std::optional<BackupRunRecord> record = ReadManifest(entry->path()))
-            runs.push_back(std::move(*record));
-    }
-    // Run folders are named by the time they began, so their names sort them.
-    std::ranges::sort(runs, {}, &BackupRunRecord::name);
-    return runs;
-}
-
-void PruneBackupRuns(const fs::path &store, BackupLimits limits)
-{
-    const std::vector<BackupRunRecord> runs = ListBackupRuns(store);
-    std::uintmax_t bytes = 0;
-    for (const BackupRunRecord &run : runs)
-        bytes += run.bytes;
-    std::size_t count = runs.size();
-    for (const BackupRunRecord &oldest : runs) {
-        if (count <= 1 || (count <= static_cast<std::size_t>(std::max(limits.runs, 1)) && bytes <= limits.bytes))
-            break;
-        std::error_code ignored;
-        fs::remove_all(store / platform::PathOf(oldest.name), ignored);
-        bytes -= oldest.bytes;
-        --count;
-    }
-}
-
-std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &store, std::optional<std::string_view> run,
-                                                          bool force)
-{
-    const std::vector<BackupRunRecord> runs = ListBackupRuns(store);
-    if (runs.empty())
-        return "no backups are kept in '" + platform::TextOf(store) + "'";
-    const auto named = run ? std::ranges::find(runs, *run, &BackupRunRecord::name) : runs.end() - 1;
-    if (named == runs.end())
-        return "no backup run is named '" + std::string(*run) + "'; 'hoarvale backups' lists them";
-    const BackupRunRecord &record = *named;
-    const fs::path runFolder = store / platform::PathOf(record.name);
-
-    RestoreReport report{record.name, record.folder, {}};
-    for (const KeptFile &file : record.files) {
-        const fs::path destination = platform::PathOf(record.folder) / platform::PathOf(file.name);
-        RestoredFile restored{file.name, RestoredFile::Outcome::PutBack, {}};
-        std::error_code error;
-        const bool standing = fs::exists(fs::symlink_status(destination, error));
-        if (standing && !force && !IsWhatTheRunWrote(destination, file))
-            restored.outcome = RestoredFile::Outcome::Changed;
-        else if (const std::error_code failed = PutBack(KeptFilesOf(runFolder) / platform::PathOf(file.name), destination))
-            restored = {file.name, RestoredFile::Outcome::Failed, failed};
-        report.files.push_back(restored);
-    }
-    KeepOnlyRemaining(runFolder, record, report.files);
-    return report;
+    auto opened = store::OpenStore(path, false);
+    const auto *store = std::get_if<store::OpenedStore>(&opened);
+    if (store == nullptr || store->missing)
+        return {};
+    auto runs = store::ReadRuns(store->folder);
+    if (auto *records = std::get_if<std::vector<BackupRunRecord>>(&runs))
+        return std::move(*records);
+    return {};
 }
 
 }  // namespace hoarvale::batch

@@ -9,9 +9,12 @@
 #include <variant>
 #include <vector>
 
-// The files that batch runs replaced, kept in a folder of their own a run, and how they are put back. Each run's
-// folder holds the files under their own names in "files" and a manifest: when the run was, its season, the
-// destination folder, and each file's name and size with what the run wrote in its place.
+// The files that batch runs replaced, kept in a folder of their own a run, and how they are put back. The store is
+// the user's: every use checks that it, each run folder and each kept file is no link, the user's own, and writable
+// by no one else, and a store that fails is refused with its path named. Runs are numbered in the order they began,
+// under the store's lock; each run folder holds the files under their own names in "files" and a manifest: its
+// number, when it was, its season (or that it was a restore), the destination folder and its identity, and each
+// file's name and size with what the run wrote in its place.
 namespace hoarvale::batch {
 
 // How much the store keeps: the newest runs up to this many and this many bytes in all.
@@ -23,8 +26,7 @@ struct BackupLimits {
     std::uintmax_t bytes = kKeptBytes;
 };
 
-// The result time noted for a kept file whose result never took its place, while something else did: no file's
-// time, so a restore finds that something changed and leaves it unless forced.
+// The result time noted for a kept file whose result never took its place: no file's time.
 inline constexpr std::int64_t kNothingWritten = INT64_MIN;
 
 // One file a run replaced.
@@ -33,24 +35,32 @@ struct KeptFile {
     std::uintmax_t size = 0;  // The file kept.
     // What the run wrote in its place, which a restore expects to find there: its size and modification time.
     std::uintmax_t resultSize = 0;
-    std::int64_t resultTime = 0;
+    std::int64_t resultTime = kNothingWritten;
+    // The kept file's permissions, which it takes again when it is put back.
+    unsigned permissions = 0644;
 };
 
 // One run's folder, as its manifest tells it.
 struct BackupRunRecord {
-    std::string name;    // The run folder's name.
-    std::string time;    // When it began, "YYYY-MM-DD HH:MM:SS UTC".
-    std::string season;  // The season's name.
-    std::string folder;  // The destination folder.
+    std::string name;            // The run folder's name.
+    std::uint64_t sequence = 0;  // Its number: later runs have larger ones.
+    std::string time;            // When it began, "YYYY-MM-DD HH:MM:SS UTC"; only shown.
+    std::string season;          // The season's name, or "restore" for the files a restore replaced.
+    std::string folder;          // The destination folder.
+    // The destination folder's device and number when the run began; none in a run of an older store.
+    std::optional<std::pair<std::uintmax_t, std::uintmax_t>> folderIdentity;
     std::vector<KeptFile> files;
-    std::uintmax_t bytes = 0;  // The sizes of its files added up, as the store counts it for pruning.
+    std::uintmax_t bytes = 0;  // The sizes of its files added up (at most UINTMAX_MAX).
+    bool inProgress = false;   // A run still writing holds its manifest locked.
+
+    bool IsRestore() const;
 };
 
-// The runs in the store, oldest first. A folder without a manifest the store wrote is none.
-std::vector<BackupRunRecord> ListBackupRuns(const std::filesystem::path &store);
+// Why the store cannot be used, naming it; none when it can, or is not there yet.
+std::optional<std::string> BackupStoreProblem(const std::filesystem::path &store);
 
-// Removes the oldest runs until no more than the limits are kept; the newest run always stays.
-void PruneBackupRuns(const std::filesystem::path &store, BackupLimits limits = {});
+// The runs in the store, oldest first; none when the store fails its check (see BackupStoreProblem).
+std::vector<BackupRunRecord> ListBackupRuns(const std::filesystem::path &store);
 
 // What a restore did with one file of the run.
 struct RestoredFile {
@@ -70,23 +80,17 @@ struct RestoreReport {
     std::string run;
     std::string folder;
     std::vector<RestoredFile> files;
+    // The run that keeps what the restore replaced, which names it to undo the restore; empty when nothing was.
+    std::string keptRun;
 };
 
-// Puts the files of the named run (the newest when none is named) back where the run replaced them, each in the
-// place of what stands there now, and removes them from the run; a run emptied so goes. A file whose destination
-// holds anything but what the run wrote is left as it is unless `force`. A message when there is no such run.
+// Puts the files of the named run back where the run replaced them; with no name, of the newest batch run (a run a
+// restore made is put back only when named). The destination folder is reached without following a link and must
+// be the folder the run wrote into. Only a regular file is ever written there, and what stands in a place is kept
+// first in a run of its own. A file whose place holds anything but what the run wrote is left as it is unless
+// `force`; a device, pipe or folder is never replaced. A file leaves the run once it is back; a run emptied so goes.
+// A message when there is no such run, or the store or the folder fails.
 std::variant<RestoreReport, std::string> RestoreBackupRun(const std::filesystem::path &store,
                                                           std::optional<std::string_view> run, bool force);
-
-// The manifest of a run folder and the folder its files are kept in.
-std::filesystem::path ManifestOf(const std::filesystem::path &runFolder);
-std::filesystem::path KeptFilesOf(const std::filesystem::path &runFolder);
-
-// The manifest's lines, each ending in a line feed: its first lines, and the line of one file.
-std::string ManifestHeader(std::string_view time, std::string_view season, std::string_view folder);
-std::string ManifestFileLine(const KeptFile &file);
-
-// The size and modification time of the file at the path as a manifest keeps them; none when it is not a file.
-std::optional<KeptFile> ResultOf(const std::filesystem::path &path);
 
 }  // namespace hoarvale::batch

@@ -35,7 +35,7 @@ public:
     virtual std::string DestinationFolder() = 0;
     // The numbers of the next selection's conversions.
     virtual season::SeasonNumbers Numbers() = 0;
-    // Where the files that results replace are kept (see BackupRun).
+    // Where the files that results replace are kept (see backup_store.h).
     virtual std::filesystem::path BackupStore() = 0;
 
     // A listed file that is there but cannot be read; the run goes on.
@@ -55,9 +55,7 @@ public:
     {
         return {};
     }
-    // A result was written to the destination, or failed to be (error set); the run goes on either way. Results
-    // take their places while the next texture is read, so this may come after the next texture's Selected; it
-    // always comes before anything else told of later textures.
+    // A result was written to the destination, or failed to be (error set); the run goes on either way.
     virtual void Wrote(const std::string & /*destination*/, std::error_code /*error*/) {}
     // A result was not written because of what stands at its destination (the reason says what); it is counted
     // as refused and the run goes on.
@@ -69,6 +67,9 @@ public:
 struct BatchReport {
     // Why the list could not be opened; none when it was.
     std::optional<std::string> listProblem;
+    // Why the run stopped before writing into a destination folder: the backup store failed its check, or another
+    // run is writing there. Nothing is written then.
+    std::optional<std::string> stopped;
     // The texture that could not be selected, which ended the run.
     std::optional<platform::FileError> failure;
     // The season whose result of that texture was no bitmap, when the texture itself was one.
@@ -80,14 +81,17 @@ struct BatchReport {
     // Names that would leave their folder or are too short for the season letter, and destinations that are the
     // texture itself, anything but a regular file (or a link to one), or a file its owner may not write.
     int refused = 0;
+    // The files that results replaced, kept in the backup store.
+    std::size_t kept = 0;
 };
 
 // Runs the season's batch over the texture list: up to 294 pieces of the list, each naming a texture in the
 // texture folder that is selected and whose season result is written to the destination folder under its name with
 // the season letter (SeasonTextureName), replacing a file there once complete. Only nothing or a regular file its
 // owner may write (or a link to one) is replaced, and a file replaced is kept first in the host's backup store (see
-// BackupRun): a result whose file cannot be kept is not written. Before a result is written, the temporary files that
-// killed writers left for it go. A texture that cannot be selected (other than one missing or unreadable) ends the
+// BackupRun): a result whose file cannot be kept is not written. A store that fails its check stops the run before
+// the first texture, for a host that only tells what it would do too. Before a result is written, the temporary files
+// that killed writers left for it go. A texture that cannot be selected (other than one missing or unreadable) ends the
 // run, with the results written before it kept. Folders and names are joined as they are, with a delimiter between
 // them (platform::JoinPathAlwaysDelimited). A list that cannot be opened does nothing.
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,

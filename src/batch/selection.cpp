@@ -89,24 +89,9 @@ std::span<const std::uint8_t> TextureSelection::Result(season::Season season) co
 std::error_code TextureSelection::WriteResult(season::Season season, const std::string &destination,
                                               const texture_file::ResultPlacement &placement) const
 {
-    WrittenResult written = WriteResultBeside(season, destination, placement);
-    if (written.error)
-        return written.error;
-    if (const auto failed = texture_file::PlaceResult(*written.file, placement))
+    if (const auto failed = texture_.WriteResult(Result(season), platform::PathOf(destination), placement))
         return failed->reason;
     return {};
-}
-
-WrittenResult TextureSelection::WriteResultBeside(season::Season season, const std::string &destination,
-                                                  const texture_file::ResultPlacement &placement) const
-{
-    WrittenResult written{texture_file::BeginResult(platform::PathOf(destination), placement), {}};
-    if (const auto failed = texture_.WriteResultBeside(Result(season), *written.file)) {
-        // Gone at once, so that nothing of it stays beside the destination.
-        written.file.reset();
-        written.error = failed->reason;
-    }
-    return written;
 }
 
 void TextureSelection::Clear()

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,13 +23,6 @@ struct SelectOutcome {
     // The season whose result is no bitmap, when the texture itself is one (its colour table written over bit masks
     // or run-length data); the error then names the texture.
     std::optional<season::Season> failedResult;
-};
-
-// A result written in full beside its destination, waiting to take its place; or, without a file, why it was not
-// written.
-struct WrittenResult {
-    std::unique_ptr<platform::ReplacementFile> file;
-    std::error_code error;
 };
 
 // The selected texture and its two seasons, for the window's previews and work files and for the results a batch
@@ -71,10 +63,6 @@ public:
     // never written over and fails with texture_file::TextureItselfError.
     std::error_code WriteResult(season::Season season, const std::string &destination,
                                 const texture_file::ResultPlacement &placement = {}) const;
-    // The first half of WriteResult: the whole result written beside the destination, which
-    // texture_file::PlaceResult then puts in its place with the same placement, or why it was not.
-    WrittenResult WriteResultBeside(season::Season season, const std::string &destination,
-                                    const texture_file::ResultPlacement &placement) const;
 
     // Forgets the selection; the next one converts whatever it names.
     void Clear();

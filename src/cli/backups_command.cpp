@@ -45,6 +45,8 @@ int RunBackupsCommand(Arguments arguments, std::ostream &out, std::ostream &err,
     if (!std::get<std::vector<std::string_view>>(words).empty())
         return ReportUsageError(err, "backups takes no arguments", FindCommand("backups"));
     const std::filesystem::path store = settings::BackupsFolder();
+    if (const auto problem = batch::BackupStoreProblem(store))
+        return ReportFailure(err, *problem);
     const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store);
     if (runs.empty()) {
         out << "no backups are kept in " << Printable(platform::TextOf(store)) << "\n";
@@ -105,6 +107,9 @@ int RunRestoreCommand(Arguments arguments, std::ostream &out, std::ostream &err,
         out << "; " << changed << " changed since the run, left as they are";
     if (failed > 0)
         out << "; " << failed << " not put back";
+    if (!report.keptRun.empty())
+        out << "; what stood in their places is kept in " << Printable(report.keptRun) << " ('hoarvale restore "
+            << Printable(report.keptRun) << "' undoes this)";
     out << "\n";
     return changed > 0 || failed > 0 ? kExitFailed : kExitDone;
 }

@@ -153,6 +153,8 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
         writing.emplace(starting.textureFolder, destination, starting.numbers, err);
     CommandLineBatchHost &host = dryRun ? static_cast<CommandLineBatchHost &>(*dryRun) : *writing;
     const batch::BatchReport report = batch::RunBatch(list, *options.season, selection, host);
+    if (report.stopped)
+        return ReportFailure(err, *report.stopped);
     if (report.failure) {
         // The run ends here as the window's does; what earlier passes wrote stays.
         const platform::FileError &failure = *report.failure;

@@ -77,20 +77,14 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
                                                     const std::filesystem::path &destination,
                                                     const ResultPlacement &placement) const
 {
-    return WriteResult(result, *BeginResult(destination, placement), placement);
+    using Accepts = platform::ReplacementFile::Accepts;
+    platform::ReplacementFile out(destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable);
+    return WriteResult(result, out, placement);
 }
 
 std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t> result,
                                                     platform::ReplacementFile &out,
                                                     const ResultPlacement &placement) const
-{
-    if (auto failed = WriteResultBeside(result, out))
-        return failed;
-    return PlaceResult(out, placement);
-}
-
-std::optional<TargetError> TextureFile::WriteResultBeside(std::span<const std::uint8_t> result,
-                                                          platform::ReplacementFile &out) const
 {
     if (out.Error())
         return TargetError{TargetFailure::Unwritable, out.Error()};
@@ -100,30 +94,13 @@ std::optional<TargetError> TextureFile::WriteResultBeside(std::span<const std::u
         rest_ == 0 ? out.Write(result) : out.WriteWithFront(result, file_.file.get(), held_.size() + rest_);
     if (!written)
         return TargetError{TargetFailure::WriteFailed, out.Error()};
-    return std::nullopt;
-}
-
-std::unique_ptr<platform::ReplacementFile> BeginResult(const std::filesystem::path &destination,
-                                                       const ResultPlacement &placement)
-{
-    using Accepts = platform::ReplacementFile::Accepts;
-    using Replacing = platform::ReplacementFile::Replacing;
-    return std::make_unique<platform::ReplacementFile>(
-        destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable,
-        placement.beforeReplacing ? Replacing::AfterMovingAway : Replacing::InPlace);
-}
-
-std::optional<TargetError> PlaceResult(platform::ReplacementFile &out, const ResultPlacement &placement)
-{
-    bool kept = false;
-    if (out.ReplacesAFile() && placement.beforeReplacing) {
-        if (const std::error_code failed = placement.beforeReplacing(out.Destination(), out.ReplacedSize()))
+    // What stands there is kept first, and only then replaced.
+    if (placement.beforeReplacing && out.ReplacesAFile())
+        if (const std::error_code failed = placement.beforeReplacing(out.Destination()))
             return TargetError{TargetFailure::WriteFailed, failed};
-        kept = true;
-    }
     const bool committed = out.Commit();
-    if (kept && placement.afterReplacing)
-        placement.afterReplacing(out.Destination(), committed);
+    if (placement.afterPlacing)
+        placement.afterPlacing(out.Destination(), committed);
     if (committed)
         return std::nullopt;
     return TargetError{TargetFailure::WriteFailed, out.Error()};

@@ -54,14 +54,11 @@ struct ResultPlacement {
     // Only nothing or a regular file its owner may write (or a link to one) is replaced; anything else fails as
     // Unwritable with platform::NotAFileError or platform::ReadOnlyError (see platform::ReplacementFile::Accepts).
     bool filesOnly = false;
-    // Called once the result is complete, just before it replaces a file that stood at the destination, with that
-    // file's size where it is known; the call may move the file away to keep it (platform::MoveToFreeName). An error
-    // stops the result there as WriteFailed, with the destination as it was.
-    std::function<std::error_code(const std::filesystem::path &destination, std::optional<std::uintmax_t> size)>
-        beforeReplacing;
-    // Called after beforeReplacing succeeded, once the result is in place (true) or failed to take it (false):
-    // then a file moved away goes back.
-    std::function<void(const std::filesystem::path &destination, bool replaced)> afterReplacing;
+    // Called once the result is complete, just before it replaces a file that stands at the destination, to keep
+    // that file. An error stops the result there as WriteFailed, with the destination as it was.
+    std::function<std::error_code(const std::filesystem::path &destination)> beforeReplacing;
+    // Called once the result took its place (true) or failed to (false), whenever beforeReplacing is set.
+    std::function<void(const std::filesystem::path &destination, bool placed)> afterPlacing;
 };
 
 // A texture read for its results: the bytes held from its start and, while the rest of it is not held, its file.
@@ -93,11 +90,6 @@ public:
     // The same into a replacement the caller began, such as one straight into an open file.
     std::optional<TargetError> WriteResult(std::span<const std::uint8_t> result, platform::ReplacementFile &out,
                                            const ResultPlacement &placement = {}) const;
-    // The first half of a write: the whole result into the replacement, not yet in the destination's place, which
-    // PlaceResult then puts it in. Fails as WriteResult does, but for what placing it meets.
-    std::optional<TargetError> WriteResultBeside(std::span<const std::uint8_t> result,
-                                                 platform::ReplacementFile &out) const;
-
     // Forgets the texture; the storage stays for the next one.
     void Clear();
 
@@ -107,15 +99,6 @@ private:
     platform::InputFile file_;
     std::uintmax_t rest_ = 0;
 };
-
-// The replacement a result for the destination is written into, made as the placement says.
-std::unique_ptr<platform::ReplacementFile> BeginResult(const std::filesystem::path &destination,
-                                                       const ResultPlacement &placement);
-
-// The second half of a write: keeps the file standing at the destination as the placement says, then puts the result
-// written beside it (TextureFile::WriteResultBeside) in its place. It needs no texture, so it may come later, on
-// another thread, while the next texture is read.
-std::optional<TargetError> PlaceResult(platform::ReplacementFile &out, const ResultPlacement &placement);
 
 // What went wrong in a conversion of a texture file. On every failure the target is left exactly as it was, or not
 // created.

@@ -185,7 +185,7 @@ TEST_F(WindowBatch, KeepsWhatItReplacesAndLeavesAReadOnlyFile)
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs.front().files.size(), 1u);
     EXPECT_EQ(runs.front().files.front().name, "010101w1.bmp");
-    EXPECT_EQ(testing::ReadText(batch::KeptFilesOf(settings::BackupsFolder() / runs.front().name) / "010101w1.bmp"),
+    EXPECT_EQ(testing::ReadText(settings::BackupsFolder() / runs.front().name / "files" / "010101w1.bmp"),
               "the user's own");
 }
 

@@ -1,12 +1,10 @@
 #include "batch/backup_store.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -20,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "batch/backup_run.h"
+#include "batch/backup_store_files.h"
 #include "platform/files/replacement_file.h"
+#include "support/named_rows.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -31,6 +31,12 @@ namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::TempDir;
 using testing::WriteText;
+using Outcome = batch::RestoredFile::Outcome;
+
+void Replace(const fs::path &path, const std::string &text)
+{
+    ASSERT_FALSE(platform::ReplaceFileContents(path, text, platform::ReplacementFile::Durability::Buffered));
+}
 
 class BackupStore : public ::testing::Test {
 protected:
@@ -39,20 +45,26 @@ protected:
     fs::path store() const { return dir_ / "store"; }
     fs::path out() const { return dir_ / "out"; }
 
-    // One run that replaces the file `name` in the out folder, holding `before` (or what it holds when none), with
+    // One step of a run: keeps what stands under the name in its folder and replaces it with `after`.
+    static void KeepAndReplace(batch::BackupRun &run, const fs::path &path, const std::string &after)
+    {
+        const std::string name = path.filename().string();
+        ASSERT_FALSE(run.Keep(name));
+        Replace(path, after);
+        run.Settle(name, true);
+    }
+
+    // One run that replaces the file `name` in the folder, holding `before` (or what it holds when none), with
     // `after`.
     void ReplaceInARun(const std::string &name, const std::optional<std::string> &before, const std::string &after,
-                       batch::BackupLimits limits = {})
+                       batch::BackupLimits limits = {}, std::optional<fs::path> folder = std::nullopt)
     {
-        // Run folders are named by the millisecond they begin in, which orders them.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const fs::path in = folder.value_or(out());
         if (before)
-            WriteText(out() / name, *before);
-        batch::BackupRun run(store(), season::Season::Winter, limits);
-        ASSERT_FALSE(run.Keep(out() / name));
-        ASSERT_FALSE(
-            platform::ReplaceFileContents(out() / name, after, platform::ReplacementFile::Durability::Buffered));
-        run.Settle(out() / name, true);
+            WriteText(in / name, *before);
+        batch::BackupRun run(store(), "winter", limits);
+        ASSERT_EQ(run.Enter(in), std::nullopt);
+        KeepAndReplace(run, in / name, after);
     }
 
     std::vector<std::string> RunNames() const
@@ -63,9 +75,9 @@ protected:
         return names;
     }
 
-    batch::RestoreReport Restore(bool force)
+    batch::RestoreReport Restore(bool force, std::optional<std::string> run = std::nullopt)
     {
-        auto restored = batch::RestoreBackupRun(store(), std::nullopt, force);
+        auto restored = batch::RestoreBackupRun(store(), run, force);
         if (const auto *message = std::get_if<std::string>(&restored)) {
             ADD_FAILURE() << *message;
             return {};
@@ -73,88 +85,113 @@ protected:
         return std::get<batch::RestoreReport>(restored);
     }
 
+    std::string RestoreRefusal(bool force = false)
+    {
+        auto restored = batch::RestoreBackupRun(store(), std::nullopt, force);
+        if (const auto *message = std::get_if<std::string>(&restored))
+            return *message;
+        ADD_FAILURE() << "restored";
+        return {};
+    }
+
     TempDir dir_;
 };
 
-// A kept file is the very file that stood at the destination, moved into the store, never a copy; the result
-// takes the place it left.
+// The file kept is the very file that stood at the destination, linked into the store; it stays in its place until
+// its result replaces it.
 TEST_F(BackupStore, KeepsTheFileItselfAndTheResultTakesItsPlace)
 {
     WriteText(out() / "a.bmp", "the user's own");
+    fs::permissions(out() / "a.bmp", fs::perms(0644));
     fs::create_hard_link(out() / "a.bmp", dir_ / "witness");
     {
-        batch::BackupRun run(store(), season::Season::Winter);
-        ASSERT_FALSE(run.Keep(out() / "a.bmp"));
-        EXPECT_FALSE(fs::exists(out() / "a.bmp")) << "moved, on the one file system";
-        ASSERT_FALSE(
-            platform::ReplaceFileContents(out() / "a.bmp", "result", platform::ReplacementFile::Durability::Buffered));
-        run.Settle(out() / "a.bmp", true);
+        batch::BackupRun run(store(), "winter");
+        ASSERT_EQ(run.Enter(out()), std::nullopt);
+        ASSERT_FALSE(run.Keep("a.bmp"));
+        EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own") << "stays until its result takes its place";
+        Replace(out() / "a.bmp", "result");
+        run.Settle("a.bmp", true);
+        EXPECT_EQ(run.KeptCount(), 1u);
     }
     const std::vector<std::string> names = RunNames();
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(fs::equivalent(batch::KeptFilesOf(store() / names.front()) / "a.bmp", dir_ / "witness"));
+    ASSERT_EQ(names, std::vector<std::string>{"000001-winter"});
+    EXPECT_TRUE(fs::equivalent(store() / names.front() / "files" / "a.bmp", dir_ / "witness"));
     EXPECT_EQ(ReadText(out() / "a.bmp"), "result");
 }
 
-// A result that does not take the place puts the file back, and the run keeps nothing; where something else took
-// the place meanwhile, the file stays kept and a restore asks before it replaces that.
-TEST_F(BackupStore, AResultNotWrittenPutsTheFileBackUnlessItsPlaceIsTaken)
+// A result that does not take its place drops what was kept for it, and the run keeps nothing.
+TEST_F(BackupStore, AResultNotPlacedKeepsNothing)
 {
-    for (const bool taken : {false, true}) {
-        SCOPED_TRACE(taken ? "taken" : "free");
-        WriteText(out() / "a.bmp", "the user's own");
-        {
-            batch::BackupRun run(store(), season::Season::Fall);
-            ASSERT_FALSE(run.Keep(out() / "a.bmp"));
-            if (taken)
-                WriteText(out() / "a.bmp", "someone else's");
-            run.Settle(out() / "a.bmp", false);
-        }
-        if (!taken) {
-            EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
-            EXPECT_TRUE(RunNames().empty());
-            continue;
-        }
-        EXPECT_EQ(ReadText(out() / "a.bmp"), "someone else's");
-        ASSERT_EQ(RunNames().size(), 1u);
-        EXPECT_EQ(Restore(false).files.at(0).outcome, batch::RestoredFile::Outcome::Changed);
-        EXPECT_EQ(Restore(true).files.at(0).outcome, batch::RestoredFile::Outcome::PutBack);
-        EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+    WriteText(out() / "a.bmp", "the user's own");
+    {
+        batch::BackupRun run(store(), "fall");
+        ASSERT_EQ(run.Enter(out()), std::nullopt);
+        ASSERT_FALSE(run.Keep("a.bmp"));
+        run.Settle("a.bmp", false);
     }
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+    EXPECT_TRUE(RunNames().empty());
+}
+
+// A name written twice in one run keeps what stood before the run, never the run's own first result, and the
+// manifest has one line for it, which names the second result.
+TEST_F(BackupStore, ANameWrittenTwiceKeepsOnlyWhatStoodBeforeTheRun)
+{
+    WriteText(out() / "a.bmp", "the user's own");
+    {
+        batch::BackupRun run(store(), "winter");
+        ASSERT_EQ(run.Enter(out()), std::nullopt);
+        KeepAndReplace(run, out() / "a.bmp", "first result");
+        KeepAndReplace(run, out() / "a.bmp", "second result, longer");
+        KeepAndReplace(run, out() / "new.bmp", "new");
+        KeepAndReplace(run, out() / "new.bmp", "new again");
+        EXPECT_EQ(run.KeptCount(), 1u);
+    }
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store());
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs.front().files.size(), 1u);
+    const std::string manifest = ReadText(store() / runs.front().name / "manifest.txt");
+    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 7) << manifest;
+    EXPECT_EQ(ReadText(store() / runs.front().name / "files" / "a.bmp"), "the user's own");
+    const batch::RestoreReport report = Restore(false);
+    ASSERT_EQ(report.files.size(), 1u);
+    EXPECT_EQ(report.files.front().outcome, Outcome::PutBack) << "the manifest names the second result";
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
 }
 
 #ifndef _WIN32
-// A run killed between moving the file into the store and its result taking the place left still lists the file,
-// and a restore puts it back into the empty place.
-TEST_F(BackupStore, ARunKilledBeforeItsResultArrivesCanPutTheFileBack)
+// A run killed after keeping a file, before its result took the place, lists the file; a restore finds the very
+// file still there, says it is back and empties the store, with nothing changed.
+TEST_F(BackupStore, ARunKilledBeforeItsResultArrivedChangedNothing)
 {
     WriteText(out() / "a.bmp", "the user's own");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        batch::BackupRun run(store(), season::Season::Winter);
+        batch::BackupRun run(store(), "winter");
         // No destructor runs, as when the process is killed.
-        _exit(run.Keep(out() / "a.bmp") ? 1 : 0);
+        _exit(run.Enter(out()) || run.Keep("a.bmp") ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_FALSE(fs::exists(out() / "a.bmp")) << "the place stands empty, as at the kill";
     const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store());
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs.front().files.size(), 1u);
-    EXPECT_EQ(runs.front().files.front().size, std::string("the user's own").size());
     EXPECT_EQ(runs.front().files.front().resultTime, batch::kNothingWritten);
+    EXPECT_FALSE(runs.front().inProgress) << "its lock went with the process";
 
     const batch::RestoreReport report = Restore(false);
     ASSERT_EQ(report.files.size(), 1u);
-    EXPECT_EQ(report.files.front().outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(report.files.front().outcome, Outcome::PutBack);
+    EXPECT_TRUE(report.keptRun.empty()) << "nothing stood there but the file itself";
     EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+    EXPECT_TRUE(RunNames().empty());
 }
 
-// A store on another file system than the destination gets a whole copy, and the file stays in its place until its
-// result replaces it. A run stopped part way through the copy (here by the file size limit, whose signal ends the
-// process as a kill would) lists no half of it as kept.
+// Where the store is on another file system than the destination, the file is copied from a handle opened on it, and
+// a run stopped part way through the copy (here by the file size limit, whose signal ends the process as a kill
+// would) lists no half of it. The copy keeps the file's time, and goes back whole.
 TEST_F(BackupStore, AStoreOnAnotherFileSystemKeepsAWholeCopy)
 {
     const fs::path shared = "/dev/shm";
@@ -172,8 +209,8 @@ TEST_F(BackupStore, AStoreOnAnotherFileSystemKeepsAWholeCopy)
     if (child == 0) {
         const rlimit limit{50'000, 50'000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        batch::BackupRun run(store, season::Season::Winter);
-        _exit(run.Keep(out() / "a.bmp") ? 1 : 0);
+        batch::BackupRun run(store, "winter");
+        _exit(run.Enter(out()) || run.Keep("a.bmp") ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -183,125 +220,397 @@ TEST_F(BackupStore, AStoreOnAnotherFileSystemKeepsAWholeCopy)
     EXPECT_EQ(ReadText(out() / "a.bmp"), own);
     fs::remove_all(store);
     {
-        batch::BackupRun run(store, season::Season::Winter);
-        ASSERT_FALSE(run.Keep(out() / "a.bmp"));
-        EXPECT_EQ(ReadText(out() / "a.bmp"), own) << "stays until its result takes its place";
-        ASSERT_FALSE(
-            platform::ReplaceFileContents(out() / "a.bmp", "result", platform::ReplacementFile::Durability::Buffered));
-        run.Settle(out() / "a.bmp", true);
+        batch::BackupRun run(store, "winter");
+        ASSERT_EQ(run.Enter(out()), std::nullopt);
+        KeepAndReplace(run, out() / "a.bmp", "result");
     }
     const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store);
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs.front().files.size(), 1u);
     EXPECT_EQ(runs.front().files.front().size, own.size());
-    std::vector<std::string> entries;
-    for (const auto &entry : fs::directory_iterator(store / runs.front().name))
-        entries.push_back(entry.path().filename().string());
-    std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"files", "manifest.txt"}));
     const auto restored = batch::RestoreBackupRun(store, std::nullopt, false);
     ASSERT_TRUE(std::holds_alternative<batch::RestoreReport>(restored));
-    EXPECT_EQ(std::get<batch::RestoreReport>(restored).files.at(0).outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(std::get<batch::RestoreReport>(restored).files.at(0).outcome, Outcome::PutBack);
     EXPECT_EQ(ReadText(out() / "a.bmp"), own);
     fs::remove_all(store);
 }
+
+// The copy is made from a handle opened without following a link: a link swapped in for the file after it was
+// looked at (here already in place when the copy starts) is never read through, and nothing is kept.
+TEST_F(BackupStore, AKeptCopyNeverReadsThroughALinkSwappedIn)
+{
+    WriteText(dir_ / "secret", "root's own");
+    WriteText(out() / "a.bmp", "the user's own");
+    platform::Folder from;
+    platform::Folder run;
+    platform::Folder files;
+    fs::create_directories(dir_ / "run" / "files");
+    ASSERT_FALSE(platform::Folder::Open(out(), from));
+    ASSERT_FALSE(platform::Folder::Open(dir_ / "run", run));
+    ASSERT_FALSE(platform::Folder::Open(dir_ / "run" / "files", files));
+    // As looked at: a regular file that others may write, which is copied rather than linked.
+    platform::Entry looked = from.Look("a.bmp");
+    looked.permissions = 0666;
+    fs::remove(out() / "a.bmp");
+    fs::create_symlink(dir_ / "secret", out() / "a.bmp");
+
+    EXPECT_TRUE(batch::store::KeepEntry(from, "a.bmp", looked, run, files));
+    EXPECT_TRUE(fs::is_empty(dir_ / "run" / "files"));
+    EXPECT_FALSE(fs::exists(dir_ / "run" / "copying"));
+}
+
+// A restore reaches the folder the run wrote into without following a link, and only that very folder: one
+// replaced by a link to another folder, or by another folder of the name, gets nothing, and neither does what the
+// link leads to.
+struct SwappedFolderRow {
+    const char *name;
+    bool link;
+    const char *says;
+};
+
+class SwappedFolder : public BackupStore, public ::testing::WithParamInterface<SwappedFolderRow> {};
+
+TEST_P(SwappedFolder, GetsNothing)
+{
+    ReplaceInARun("a.bmp", "the user's own", "result");
+    fs::rename(out(), dir_ / "moved");
+    fs::create_directories(dir_ / "elsewhere");
+    if (GetParam().link)
+        fs::create_directory_symlink(dir_ / "elsewhere", out());
+    else
+        fs::create_directories(out());
+    const std::string refusal = RestoreRefusal(true);
+    EXPECT_NE(refusal.find(GetParam().says), std::string::npos) << refusal;
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+    if (!GetParam().link) {
+        EXPECT_TRUE(fs::is_empty(out()));
+    }
+    ASSERT_EQ(batch::ListBackupRuns(store()).size(), 1u) << "the run still holds its file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BackupStore, SwappedFolder,
+    ::testing::Values(SwappedFolderRow{.name = "ByALink", .link = true, .says = "a link"},
+                      SwappedFolderRow{.name = "ByAnotherFolder", .link = false, .says = "no longer the folder"}),
+    testing::RowName{});
+
+// A store that is not the user's own, in any part, is refused with its path named, and nothing is read from it or
+// put back from it.
+struct UntrustedStoreRow {
+    const char *name;
+    // What is done to a store holding one run of one file, and the part the refusal names.
+    void (*spoil)(const fs::path &store, const fs::path &run);
+    const char *names;
+    const char *says;
+    bool needsRoot = false;
+};
+
+class UntrustedStore : public BackupStore, public ::testing::WithParamInterface<UntrustedStoreRow> {};
+
+TEST_P(UntrustedStore, IsRefused)
+{
+    const UntrustedStoreRow &row = GetParam();
+    if (row.needsRoot && geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    ReplaceInARun("a.bmp", "the user's own", "result");
+    const std::vector<std::string> names = RunNames();
+    ASSERT_EQ(names.size(), 1u);
+    row.spoil(store(), store() / names.front());
+
+    const std::optional<std::string> problem = batch::BackupStoreProblem(store());
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(row.says), std::string::npos) << *problem;
+    EXPECT_NE(problem->find(row.names), std::string::npos) << *problem;
+    EXPECT_TRUE(batch::ListBackupRuns(store()).empty());
+    EXPECT_EQ(RestoreRefusal(true), *problem);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "result");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BackupStore, UntrustedStore,
+    ::testing::Values(UntrustedStoreRow{.name = "StoreIsALink",
+                                        .spoil =
+                                            [](const fs::path &store, const fs::path &) {
+                                                fs::rename(store, store.string() + ".real");
+                                                fs::create_directory_symlink(store.string() + ".real", store);
+                                            },
+                                        .names = "store",
+                                        .says = "is a link"},
+                      UntrustedStoreRow{.name = "StoreWritableByOthers",
+                                        .spoil = [](const fs::path &store,
+                                                    const fs::path &) { fs::permissions(store, fs::perms(0777)); },
+                                        .names = "store",
+                                        .says = "may be written by other users"},
+                      UntrustedStoreRow{.name = "RunFolderIsALink",
+                                        .spoil =
+                                            [](const fs::path &, const fs::path &run) {
+                                                fs::rename(run, run.parent_path().parent_path() / "planted");
+                                                fs::create_directory_symlink(
+                                                    run.parent_path().parent_path() / "planted", run);
+                                            },
+                                        .names = "000001-winter",
+                                        .says = "is a link"},
+                      UntrustedStoreRow{.name = "KeptFileWritableByOthers",
+                                        .spoil =
+                                            [](const fs::path &, const fs::path &run) {
+                                                fs::permissions(run / "files" / "a.bmp", fs::perms(0666));
+                                            },
+                                        .names = "a.bmp",
+                                        .says = "may be written by other users"},
+                      UntrustedStoreRow{.name = "ManifestOfAnotherUser",
+                                        .spoil =
+                                            [](const fs::path &, const fs::path &run) {
+                                                (void)!chown((run / "manifest.txt").c_str(), 65534, 65534);
+                                            },
+                                        .names = "manifest.txt",
+                                        .says = "belongs to another user",
+                                        .needsRoot = true}),
+    testing::RowName{});
+
+// A restore writes only regular files: a link standing in the place is never written through (with --force it is
+// kept and replaced, itself), and a pipe or folder is never replaced. Across file systems the file goes back as a
+// new file renamed over the place. Each row runs with the store on this file system and on another one.
+struct StandingRow {
+    const char *name;
+    void (*plant)(const fs::path &place, const fs::path &victim);
+    Outcome unforced;
+    Outcome forced;
+};
+
+class SomethingStandsThere : public BackupStore, public ::testing::WithParamInterface<StandingRow> {};
+
+TEST_P(SomethingStandsThere, IsNeverWrittenThrough)
+{
+    const StandingRow &row = GetParam();
+    struct stat shared {};
+    const bool otherFileSystem = stat("/dev/shm", &shared) == 0 && access("/dev/shm", W_OK) == 0;
+    for (const bool elsewhere : {false, true}) {
+        if (elsewhere && !otherFileSystem)
+            continue;
+        SCOPED_TRACE(elsewhere ? "store on another file system" : "store beside");
+        const fs::path storePath =
+            elsewhere ? fs::path("/dev/shm") / ("hoarvale-store-test-" + std::to_string(getpid())) : store();
+        fs::remove_all(storePath);
+        fs::remove_all(out());
+        fs::create_directories(out());
+        WriteText(out() / "a.bmp", "the user's own");
+        {
+            batch::BackupRun run(storePath, "winter");
+            ASSERT_EQ(run.Enter(out()), std::nullopt);
+            KeepAndReplace(run, out() / "a.bmp", "result");
+        }
+        WriteText(dir_ / "victim", "someone else's");
+        fs::remove(out() / "a.bmp");
+        row.plant(out() / "a.bmp", dir_ / "victim");
+
+        for (const bool force : {false, true}) {
+            auto restored = batch::RestoreBackupRun(storePath, std::nullopt, force);
+            ASSERT_TRUE(std::holds_alternative<batch::RestoreReport>(restored));
+            const batch::RestoreReport &report = std::get<batch::RestoreReport>(restored);
+            ASSERT_EQ(report.files.size(), 1u);
+            EXPECT_EQ(report.files.front().outcome, force ? row.forced : row.unforced) << force;
+            EXPECT_EQ(ReadText(dir_ / "victim"), "someone else's");
+            if (report.files.front().outcome == Outcome::PutBack)
+                break;
+        }
+        if (row.forced == Outcome::PutBack) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out() / "a.bmp")));
+            EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+            const std::vector<batch::BackupRunRecord> left = batch::ListBackupRuns(storePath);
+            ASSERT_EQ(left.size(), 1u) << "the restore's own run keeps the link";
+            EXPECT_TRUE(left.front().IsRestore());
+            EXPECT_TRUE(fs::is_symlink(storePath / left.front().name / "files" / "a.bmp"));
+        } else {
+            ASSERT_EQ(batch::ListBackupRuns(storePath).size(), 1u) << "the file stays in its run";
+        }
+        fs::remove_all(storePath);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BackupStore, SomethingStandsThere,
+    ::testing::Values(
+        StandingRow{.name = "ALinkToAnotherFile",
+                    .plant = [](const fs::path &place, const fs::path &victim) { fs::create_symlink(victim, place); },
+                    .unforced = Outcome::Changed,
+                    .forced = Outcome::PutBack},
+        StandingRow{.name = "APipe",
+                    .plant = [](const fs::path &place, const fs::path &) { ASSERT_TRUE(testing::MakeFifo(place)); },
+                    .unforced = Outcome::Failed,
+                    .forced = Outcome::Failed},
+        StandingRow{.name = "AFolder",
+                    .plant = [](const fs::path &place, const fs::path &) { fs::create_directory(place); },
+                    .unforced = Outcome::Failed,
+                    .forced = Outcome::Failed}),
+    testing::RowName{});
 #endif
 
-// A file that is no longer what the run wrote is left as it is unless forced, and stays in the run; one that is
-// gone is simply put back.
-TEST_F(BackupStore, RestoreLeavesAChangedFileUnlessForced)
+// A run in progress holds itself against pruning, however many runs end meanwhile, and so does the newest run.
+TEST_F(BackupStore, PruningLeavesARunInProgress)
 {
+    WriteText(out() / "slow.bmp", "kept by the slow run");
+    fs::create_directories(dir_ / "other");
+    std::optional<batch::BackupRun> slow(std::in_place, store(), "winter");
+    ASSERT_EQ(slow->Enter(out()), std::nullopt);
+    KeepAndReplace(*slow, out() / "slow.bmp", "slow result");
+    for (int i = 0; i < 11; ++i)
+        ReplaceInARun("a.bmp", "before " + std::to_string(i), "after", {}, dir_ / "other");
+    std::vector<std::string> names = RunNames();
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.front(), "000001-winter") << "the slow run stays while it runs";
+    EXPECT_EQ(names.at(1), "000004-winter");
+    slow.reset();
+    ReplaceInARun("a.bmp", std::nullopt, "after", {}, dir_ / "other");
+    names = RunNames();
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.front(), "000004-winter");
+    EXPECT_EQ(names.back(), "000013-winter");
+}
+
+// Two runs into one folder at once never interleave: the second is refused, naming the folder, until the first ends.
+TEST_F(BackupStore, RunsIntoOneFolderTakeTurns)
+{
+    WriteText(out() / "a.bmp", "the user's own");
+    std::optional<batch::BackupRun> first(std::in_place, store(), "winter");
+    ASSERT_EQ(first->Enter(out()), std::nullopt);
+    batch::BackupRun second(store(), "fall");
+    const std::optional<std::string> refused = second.Enter(out());
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("another batch or restore is writing into '" + out().string() + "'"), std::string::npos)
+        << *refused;
+    fs::create_directories(dir_ / "other");
+    EXPECT_EQ(second.Enter(dir_ / "other"), std::nullopt) << "another folder is free";
+    first.reset();
+    EXPECT_EQ(second.Enter(out()), std::nullopt);
+}
+
+// Runs are numbered in the order they began, and that number, never the time a manifest shows, orders them: a
+// clock set back changes nothing of which run is newest.
+TEST_F(BackupStore, RunsAreOrderedByTheirNumbers)
+{
+    ReplaceInARun("a.bmp", "first", "second");
+    ReplaceInARun("a.bmp", std::nullopt, "third");
+    const std::vector<std::string> names = RunNames();
+    ASSERT_EQ(names, (std::vector<std::string>{"000001-winter", "000002-winter"}));
+    // The second run's manifest says it began long before the first.
+    const fs::path manifest = store() / names.back() / "manifest.txt";
+    std::string text = ReadText(manifest);
+    const std::size_t time = text.find("time\t");
+    text.replace(time + 5, 4, "1999");
+    WriteText(manifest, text);
+    fs::permissions(manifest, fs::perms(0600));
+
+    EXPECT_EQ(RunNames(), names);
+    EXPECT_EQ(Restore(false).run, names.back());
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "second");
+}
+
+// A restore keeps what stands in each place in a run of its own first, so that it can be undone by naming that run;
+// a restore with no run named steps back through the batch runs, newest first, passing over restores' own runs.
+TEST_F(BackupStore, RestoresStepBackAndCanBeUndone)
+{
+    ReplaceInARun("a.bmp", "the user's own", "first result");
+    ReplaceInARun("a.bmp", std::nullopt, "second result");
+    const batch::RestoreReport newest = Restore(false);
+    EXPECT_EQ(newest.run, "000002-winter");
+    EXPECT_EQ(newest.keptRun, "000003-restore");
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "first result");
+    const batch::RestoreReport older = Restore(false);
+    EXPECT_EQ(older.run, "000001-winter");
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+    EXPECT_EQ(RestoreRefusal().rfind("no batch run is kept in '" + store().string() + "'; a restore's own run", 0), 0u);
+
+    // Undone in turn, newest first, as batches are.
+    EXPECT_EQ(Restore(false, older.keptRun).files.at(0).outcome, Outcome::PutBack);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "first result");
+    EXPECT_EQ(Restore(false, newest.keptRun).files.at(0).outcome, Outcome::PutBack);
+    EXPECT_EQ(ReadText(out() / "a.bmp"), "second result");
+}
+
+// A file changed since the run is left as it is unless forced; forced, it is kept too, so nothing is lost. One that
+// is gone is simply put back.
+TEST_F(BackupStore, RestoreLeavesAChangedFileUnlessForcedAndKeepsItWhenForced)
+{
+    WriteText(out() / "a.bmp", "the user's own");
     WriteText(out() / "gone.bmp", "kept too");
     {
-        batch::BackupRun run(store(), season::Season::Fall);
-        for (const char *name : {"a.bmp", "gone.bmp"}) {
-            if (std::string(name) == "a.bmp")
-                WriteText(out() / name, "the user's own");
-            ASSERT_FALSE(run.Keep(out() / name));
-            ASSERT_FALSE(
-                platform::ReplaceFileContents(out() / name, "result", platform::ReplacementFile::Durability::Buffered));
-            run.Settle(out() / name, true);
-        }
+        batch::BackupRun run(store(), "fall");
+        ASSERT_EQ(run.Enter(out()), std::nullopt);
+        KeepAndReplace(run, out() / "a.bmp", "result");
+        KeepAndReplace(run, out() / "gone.bmp", "result");
     }
     WriteText(out() / "a.bmp", "edited since");
     fs::remove(out() / "gone.bmp");
 
     const batch::RestoreReport first = Restore(false);
     ASSERT_EQ(first.files.size(), 2u);
-    EXPECT_EQ(first.files[0].outcome, batch::RestoredFile::Outcome::Changed);
-    EXPECT_EQ(first.files[1].outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(first.files[0].outcome, Outcome::Changed);
+    EXPECT_EQ(first.files[1].outcome, Outcome::PutBack);
+    EXPECT_TRUE(first.keptRun.empty());
     EXPECT_EQ(ReadText(out() / "a.bmp"), "edited since");
     EXPECT_EQ(ReadText(out() / "gone.bmp"), "kept too");
-    const std::vector<batch::BackupRunRecord> left = batch::ListBackupRuns(store());
-    ASSERT_EQ(left.size(), 1u);
-    ASSERT_EQ(left.front().files.size(), 1u);
-    EXPECT_EQ(left.front().files.front().name, "a.bmp");
-    EXPECT_EQ(left.front().season, "fall");
 
     const batch::RestoreReport forced = Restore(true);
     ASSERT_EQ(forced.files.size(), 1u);
-    EXPECT_EQ(forced.files[0].outcome, batch::RestoredFile::Outcome::PutBack);
+    EXPECT_EQ(forced.files[0].outcome, Outcome::PutBack);
     EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
-    EXPECT_TRUE(RunNames().empty());
-    EXPECT_TRUE(std::holds_alternative<std::string>(batch::RestoreBackupRun(store(), std::nullopt, false)));
-}
-
-// Runs are restored newest first unless one is named, so a second run undone and then the first give back the
-// first file.
-TEST_F(BackupStore, RunsRestoreInTurnOrByName)
-{
-    ReplaceInARun("a.bmp", "first", "second");
-    ReplaceInARun("a.bmp", std::nullopt, "third");
-    const std::vector<std::string> names = RunNames();
-    ASSERT_EQ(names.size(), 2u);
-    auto unknown = batch::RestoreBackupRun(store(), "no-such-run", false);
-    ASSERT_TRUE(std::holds_alternative<std::string>(unknown));
-    EXPECT_NE(std::get<std::string>(unknown).find("no-such-run"), std::string::npos);
-    auto older = batch::RestoreBackupRun(store(), names.front(), false);
-    ASSERT_TRUE(std::holds_alternative<batch::RestoreReport>(older));
-    EXPECT_EQ(std::get<batch::RestoreReport>(older).files.at(0).outcome, batch::RestoredFile::Outcome::Changed)
-        << "the file holds the second run's result";
-
-    EXPECT_EQ(Restore(false).files.at(0).outcome, batch::RestoredFile::Outcome::PutBack);
-    EXPECT_EQ(ReadText(out() / "a.bmp"), "second");
-    EXPECT_EQ(Restore(false).files.at(0).outcome, batch::RestoredFile::Outcome::PutBack);
-    EXPECT_EQ(ReadText(out() / "a.bmp"), "first");
+    ASSERT_FALSE(forced.keptRun.empty());
+    EXPECT_EQ(ReadText(store() / forced.keptRun / "files" / "a.bmp"), "edited since");
 }
 
 TEST_F(BackupStore, KeepsTheNewestTenRuns)
 {
-    std::vector<std::string> made;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
         ReplaceInARun("a.bmp", "before " + std::to_string(i), "after");
-        made.push_back(RunNames().back());
-    }
-    EXPECT_EQ(RunNames(), std::vector<std::string>(made.begin() + 2, made.end()));
+    const std::vector<std::string> names = RunNames();
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.front(), "000003-winter");
+    EXPECT_EQ(names.back(), "000012-winter");
 }
 
 TEST_F(BackupStore, KeepsNoMoreBytesThanItsLimitButAlwaysTheNewestRun)
 {
     const batch::BackupLimits limits{10, 100};
-    std::vector<std::string> made;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         ReplaceInARun("a.bmp", std::string(40, 'a' + static_cast<char>(i)), "after", limits);
-        made.push_back(RunNames().back());
-    }
-    EXPECT_EQ(RunNames(), std::vector<std::string>(made.begin() + 2, made.end())) << "80 bytes kept of 160";
+    EXPECT_EQ(RunNames(), (std::vector<std::string>{"000003-winter", "000004-winter"})) << "80 bytes kept of 160";
     ReplaceInARun("a.bmp", std::string(150, 'z'), "after", limits);
     const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs.front().bytes, 150u);
 }
 
-// Other folders in the store, and a run folder whose manifest is not one the store wrote, are no runs.
+// Sizes a manifest gives are added without wrapping around.
+TEST_F(BackupStore, SizesAddUpWithoutWrappingAround)
+{
+    WriteText(out() / "a.bmp", "a");
+    WriteText(out() / "b.bmp", "b");
+    {
+        batch::BackupRun run(store(), "winter");
+        ASSERT_EQ(run.Enter(out()), std::nullopt);
+        KeepAndReplace(run, out() / "a.bmp", "result");
+        KeepAndReplace(run, out() / "b.bmp", "result");
+    }
+    const fs::path manifest = store() / RunNames().at(0) / "manifest.txt";
+    std::string text = ReadText(manifest);
+    for (const char *name : {"a.bmp\t1\t", "b.bmp\t1\t"})
+        text.replace(text.find(name) + 6, 1, "18446744073709551000");
+    WriteText(manifest, text);
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs.front().bytes, UINTMAX_MAX);
+}
+
+// Other folders and files in the store, and a run folder whose manifest is not one the store wrote, are no runs.
 TEST_F(BackupStore, OnlyItsOwnRunFoldersAreRuns)
 {
     fs::create_directories(store() / "notes");
-    fs::create_directories(store() / "20260101-000000-000-winter");
+    fs::create_directories(store() / "20260101-000000-000-winter" / "files");
     WriteText(store() / "20260101-000000-000-winter" / "manifest.txt", "something else\nfolder\t/\n");
     WriteText(store() / "readme.txt", "");
+    fs::permissions(store(), fs::perms(0700));
     ReplaceInARun("a.bmp", "first", "second", {1, 1});
-    EXPECT_EQ(RunNames().size(), 1u);
+    EXPECT_EQ(RunNames(), std::vector<std::string>{"000001-winter"});
     EXPECT_TRUE(fs::exists(store() / "notes"));
     EXPECT_TRUE(fs::exists(store() / "20260101-000000-000-winter"));
 }

@@ -596,7 +596,7 @@ std::pair<std::uintmax_t, std::uintmax_t> IdentityOf(const fs::path &file)
 #endif
 
 // Each file a run replaces is kept, linked rather than copied, with its size in the run's manifest; a destination
-// the run wrote already is not kept again; a restore puts the files back and empties the run.
+// the run wrote already is not kept again; a restore puts the files back, empties the run and keeps the results.
 TEST(BatchBackups, KeepsWhatARunReplacesAndPutsItBack)
 {
     TempDir dir;
@@ -615,14 +615,14 @@ TEST(BatchBackups, KeepsWhatARunReplacesAndPutsItBack)
     const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(host.backupStore);
     ASSERT_EQ(runs.size(), 1u);
     const batch::BackupRunRecord &run = runs.front();
-    EXPECT_EQ(fs::path(run.folder), fs::absolute(dir / "out"));
+    EXPECT_EQ(fs::path(run.folder), fs::canonical(dir / "out"));
     EXPECT_EQ(run.season, "winter");
     EXPECT_FALSE(run.time.empty());
     std::vector<std::pair<std::string, std::uintmax_t>> kept;
     for (const batch::KeptFile &file : run.files)
         kept.emplace_back(file.name, file.size);
     EXPECT_EQ(kept, (std::vector<std::pair<std::string, std::uintmax_t>>{{"010203w1.bmp", 14}, {"010205w1.bmp", 12}}));
-    const fs::path keptFile = batch::KeptFilesOf(host.backupStore / run.name) / "010203w1.bmp";
+    const fs::path keptFile = host.backupStore / run.name / "files" / "010203w1.bmp";
     EXPECT_EQ(testing::ReadText(keptFile), "the user's own");
 #ifndef _WIN32
     EXPECT_EQ(IdentityOf(keptFile), identity) << "a hard link, not a copy";
@@ -636,12 +636,15 @@ TEST(BatchBackups, KeepsWhatARunReplacesAndPutsItBack)
     EXPECT_EQ(testing::ReadText(dir / "out" / "010203w1.bmp"), "the user's own");
     EXPECT_EQ(testing::ReadText(dir / "out" / "010205w1.bmp"), "an older set");
     EXPECT_EQ(FilesIn(dir / "out").at("010204w1.bmp"), "w:010204s1.bmp") << "a new result stays";
-    EXPECT_TRUE(batch::ListBackupRuns(host.backupStore).empty());
     EXPECT_FALSE(fs::exists(host.backupStore / run.name));
+    const std::vector<batch::BackupRunRecord> left = batch::ListBackupRuns(host.backupStore);
+    ASSERT_EQ(left.size(), 1u) << "the restore keeps the results it replaced";
+    EXPECT_TRUE(left.front().IsRestore());
+    EXPECT_EQ(left.front().files.size(), 2u);
 }
 
-// A file that cannot be kept is not replaced: that result is not written and is named, the run goes on.
-TEST(BatchBackups, AFileThatCannotBeKeptIsNotReplaced)
+// A store that fails its check stops the run before the first texture, naming the store: nothing is written.
+TEST(BatchBackups, AStoreThatFailsStopsTheRunFirst)
 {
     TempDir dir;
     fs::create_directories(dir / "out");
@@ -652,15 +655,40 @@ TEST(BatchBackups, AFileThatCannotBeKeptIsNotReplaced)
     WriteText(host.backupStore, "a file where the store's folder would be");
 
     const batch::BatchReport report = RunFresh(dir / "list.txt", season::Season::Winter, host);
-    EXPECT_EQ(report.refused, 0);
-    ASSERT_EQ(host.failed.size(), 1u);
-    EXPECT_EQ(host.failed.front().first, "010203w1.bmp");
-    EXPECT_NE(host.failed.front().second.message().find("could not be kept"), std::string::npos)
-        << host.failed.front().second.message();
+    ASSERT_TRUE(report.stopped);
+    EXPECT_NE(report.stopped->find("'" + host.backupStore.string() + "'"), std::string::npos) << *report.stopped;
+    EXPECT_TRUE(host.selected.empty());
+    EXPECT_EQ(FilesIn(dir / "out").size(), 1u);
     EXPECT_EQ(testing::ReadText(dir / "out" / "010203w1.bmp"), "the user's own");
+}
+
+#ifndef _WIN32
+// A file that cannot be kept is not replaced: that result is not written and is named, and the run goes on. Here
+// the copy of a file others may write (never linked into the store) outgrows the file size limit, as on a full disk.
+TEST(BatchBackups, AFileThatCannotBeKeptIsNotReplaced)
+{
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    MakeTextures(dir.path(), {"010203s1.bmp", "010204s1.bmp"});
+    WriteText(dir / "list.txt", "010203s1.bmp\n010204s1.bmp\n");
+    const std::string own(1 << 20, 'u');
+    WriteText(dir / "out" / "010203w1.bmp", own);
+    fs::permissions(dir / "out" / "010203w1.bmp", fs::perms(0666));
+    FolderHost host(dir.path(), dir / "out");
+    const std::optional<int> status = testing::RunWithFileSizeLimit(512 * 1024, [&] {
+        RunFresh(dir / "list.txt", season::Season::Winter, host);
+        const bool named =
+            host.failed.size() == 1 && host.failed.front().first == "010203w1.bmp" &&
+            host.failed.front().second.message().find("could not be kept: File too large") != std::string::npos;
+        return named ? 0 : 1;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(testing::ReadText(dir / "out" / "010203w1.bmp"), own);
     EXPECT_EQ(FilesIn(dir / "out").at("010204w1.bmp"), "w:010204s1.bmp");
     EXPECT_EQ(FilesIn(dir / "out").size(), 2u) << "no temporary file is left";
+    EXPECT_TRUE(batch::ListBackupRuns(host.backupStore).empty());
 }
+#endif
 
 // Tells every result, and every name that writes none, in list order, as it records them.
 class TellingHost : public FolderHost {
@@ -682,19 +710,10 @@ private:
     static std::string Line(const std::string &name) { return name.substr(0, name.find_first_of("\r\n")); }
 };
 
-// Results take their places while the next texture is read, or, on one processor, each as it is written; either way
-// the host hears of each before anything that follows it in the list, and of every result written before something
-// ended the run.
-class ResultOrder : public ::testing::TestWithParam<bool> {};
-
-TEST_P(ResultOrder, ResultsAreToldInListOrderAndBeforeTheRunEnds)
+// The host hears of each result right after it is written, before anything that follows it in the list, and of every
+// result written before something ended the run.
+TEST(BatchBackups, ResultsAreToldInListOrderAndBeforeTheRunEnds)
 {
-    std::optional<testing::OneProcessor> one;
-    if (GetParam()) {
-        one.emplace();
-        if (!one->Pinned())
-            GTEST_SKIP() << "this system does not let a process be held to one processor";
-    }
     TempDir dir;
     fs::create_directories(dir / "out");
     const std::vector<std::string> textures{"010203s1.bmp", "010204s1.bmp", "010205s1.bmp", "010206s1.bmp"};
@@ -724,10 +743,6 @@ TEST_P(ResultOrder, ResultsAreToldInListOrderAndBeforeTheRunEnds)
     EXPECT_EQ(ending.told, (std::vector<std::string>{"wrote 010203f1.bmp"}));
     EXPECT_EQ(FilesIn(dir / "out").at("010203f1.bmp"), "f:010203s1.bmp");
 }
-
-INSTANTIATE_TEST_SUITE_P(BatchBackups, ResultOrder, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
-    return info.param ? "OnOneProcessor" : "OnEveryProcessor";
-});
 
 #ifndef _WIN32
 // Before a result is written, the temporary files killed writers left for it go: only those of this run's results,

@@ -62,12 +62,21 @@ TEST_F(BackupsCommand, ARunIsListedAndRestored)
     EXPECT_TRUE(run.ends_with("-winter")) << run;
     EXPECT_TRUE(listed.out.ends_with(" UTC  1 file, 14 bytes  " + fs::absolute(out()).string() + "\n")) << listed.out;
 
+    const std::string result = ReadText(out() / "010203w1.bmp");
     const auto restored = RunInProcess({"restore"});
     EXPECT_EQ(restored.exitCode, 0) << restored.err;
-    EXPECT_EQ(restored.out, "1 file of " + run + " put back in " + fs::absolute(out()).string() + "\n");
+    EXPECT_EQ(restored.out, "1 file of " + run + " put back in " + fs::absolute(out()).string() +
+                                "; what stood in their places is kept in 000002-restore ('hoarvale restore "
+                                "000002-restore' undoes this)\n");
     EXPECT_EQ(ReadText(out() / "010203w1.bmp"), "the user's own");
     EXPECT_TRUE(fs::is_regular_file(out() / "010204w1.bmp")) << "a new result is not undone";
-    EXPECT_EQ(RunInProcess({"backups"}).out, none.out);
+    const auto afterRestore = RunInProcess({"backups"});
+    EXPECT_TRUE(afterRestore.out.starts_with("000002-restore  ")) << afterRestore.out;
+    EXPECT_EQ(std::count(afterRestore.out.begin(), afterRestore.out.end(), '\n'), 1) << afterRestore.out;
+
+    const auto undone = RunInProcess({"restore", "000002-restore"});
+    EXPECT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_EQ(ReadText(out() / "010203w1.bmp"), result) << "the restore itself is undone";
 }
 
 TEST_F(BackupsCommand, RestoreRefusesAChangedFileUnlessForced)
@@ -128,9 +137,9 @@ TEST_F(BackupsCommand, KeepsListsAndRestoresNamesOutsideTheCodePage)
     const auto restored = RunInProcess({"restore"});
     EXPECT_EQ(restored.exitCode, 0) << restored.err;
     EXPECT_TRUE(restored.out.starts_with("1 file of ")) << restored.out;
-    EXPECT_TRUE(restored.out.ends_with(" put back in " + shown + "\n")) << restored.out;
+    EXPECT_NE(restored.out.find(" put back in " + shown + "; "), std::string::npos) << restored.out;
     EXPECT_EQ(ReadText(result), "the user's own");
-    EXPECT_EQ(RunInProcess({"backups"}).out.rfind("no backups", 0), 0u);
+    EXPECT_EQ(RunInProcess({"backups"}).out.find("-winter"), std::string::npos);
 }
 
 struct UsageRow {

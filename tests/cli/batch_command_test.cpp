@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "batch/backup_store.h"
 #include "cli/cli_test_support.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
@@ -188,7 +189,19 @@ TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
     ASSERT_EQ(outputs.size(), 2u);
     EXPECT_EQ(outputs.at("010101w1.bmp"), FirstConversion(textures() / "010101s1.bmp", season::Season::Winter, 95));
     EXPECT_TRUE(ComesFrom(outputs.at("060707w1.bmp"), textures() / "060707s1.bmp"));
-    EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
+    // Nothing but the backup store, which holds the lock the run took on its folder and no run, since it replaced
+    // nothing.
+    auto after = testing::FolderSnapshot(folders_.root());
+    const fs::path store = fs::relative(folders_.BackupStore(), folders_.root());
+    std::erase_if(after, [&](const auto &entry) {
+        const fs::path path(entry.first);
+        const bool onTheWay =
+            entry.second == "(folder)" && !before.contains(entry.first) && store.string().starts_with(path.string());
+        const bool lock = path.parent_path() == store && path.filename().string().starts_with("destination-");
+        return onTheWay || (lock && entry.second.empty());
+    });
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(batch::ListBackupRuns(folders_.BackupStore()).empty());
 }
 
 // With no texture folder stored, the simulator's is taken; a number given on the command line wins over the stored.
@@ -253,30 +266,43 @@ INSTANTIATE_TEST_SUITE_P(
                            "the winter result of @: Bitmap image is not valid"}),
     testing::RowName());
 
-// A result that cannot be written, here because the file it would replace cannot be kept, is named and fails the
-// run's exit status; a folder in the way is refused. The run goes on after both.
-TEST_F(BatchCommand, AResultNotWrittenIsNamedAndTheRunGoesOn)
+// A folder in the way of a result is refused and named, and the run goes on.
+TEST_F(BatchCommand, AFolderInTheWayIsNamedAndTheRunGoesOn)
 {
     WriteBytes(textures() / "010203s1.bmp", Texture(10));
     WriteBytes(textures() / "010204s1.bmp", Texture(20));
-    WriteBytes(textures() / "010205s1.bmp", Texture(30));
-    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010205s1.bmp\n");
+    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n");
     fs::create_directories(out() / "010203w1.bmp");
-    WriteText(out() / "010205w1.bmp", "the user's own");
-    WriteText(folders_.BackupStore().parent_path(), "a file where the store's folder would be");
 
     const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "hoarvale: warning: '" + (out() / "010203w1.bmp").string() +
-                              "' is not replaced: not a regular file; only a file is ever replaced here\n"
-                              "hoarvale: cannot write '" +
-                              (out() / "010205w1.bmp").string() +
-                              "': the file it replaces could not be kept: Not a directory\n");
+                              "' is not replaced: not a regular file; only a file is ever replaced here\n");
     EXPECT_EQ(result.out,
               "1 winter textures written to " + out().string() + "; 0 listed names not found; 1 names refused\n");
     EXPECT_TRUE(ComesFrom(ReadBytes(out() / "010204w1.bmp"), textures() / "010204s1.bmp"));
     EXPECT_TRUE(fs::is_directory(out() / "010203w1.bmp"));
-    EXPECT_EQ(testing::ReadText(out() / "010205w1.bmp"), "the user's own");
+}
+
+// A backup store that cannot be used stops the run before the first texture, real or dry, with the store named.
+TEST_F(BatchCommand, AStoreThatCannotBeUsedStopsTheRunFirst)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteText(list(), "010203s1.bmp\n");
+    WriteText(out() / "010203w1.bmp", "the user's own");
+    WriteText(folders_.BackupStore().parent_path(), "a file where the store's folder would be");
+    for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "real run");
+        std::vector<std::string> words{"--textures", textures().string()};
+        if (dryRun)
+            words.push_back("--dry-run");
+        const auto result = Batch(season::Season::Winter, words);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "hoarvale: cannot open the backup store '" + folders_.BackupStore().string() +
+                                  "': Not a directory\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(testing::ReadText(out() / "010203w1.bmp"), "the user's own");
+    }
 }
 
 TEST_F(BatchCommand, ReplacesAnExistingOutputAndLeavesNoTemporaryFiles)
@@ -399,8 +425,7 @@ TEST_F(BatchCommand, ADryRunSaysWhatWouldBeDoneAndWritesNothing)
     WriteBytes(textures() / "010204s1.bmp", Texture(20));
     WriteBytes(textures() / "010205f1.bmp", Texture(30));
     WriteBytes(textures() / "010206s1.bmp", Texture(40));
-    WriteText(list(),
-              "010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n090909s9.bmp\n..\n0102\n010205f1.bmp\n010206s1.bmp\n");
+    WriteText(list(), "010203s1.bmp\n010204s1.bmp\n010203s1.bmp\n090909s9.bmp\n..\n0102\n010205f1.bmp\n010206s1.bmp\n");
     WriteText(out() / "010204f1.bmp", "an older result");
     // A file its owner protected is refused as the real run refuses it.
     WriteText(out() / "010206f1.bmp", "protected");

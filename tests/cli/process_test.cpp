@@ -13,6 +13,7 @@
 #include "season/texture_rewrite.h"
 #include "support/build_paths.h"
 #include "support/bytes.h"
+#include "support/environment_variables.h"
 #include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
@@ -192,8 +193,13 @@ TEST(HoarvaleProcessLimits, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram)
 // ordinary user.
 TEST(HoarvaleProcessLimits, WhatCannotBeReadIsNamedAndFails)
 {
+    testing::IsolatedUserFolders folders;
     testing::TempDir dir;
     namespace fs = std::filesystem;
+    // The ordinary user's data folder, where its backup store is made.
+    fs::create_directories(dir / "data");
+    fs::permissions(dir / "data", fs::perms::all);
+    testing::SetVariable("XDG_DATA_HOME", (dir / "data").string());
     const fs::path textures = dir / "Texture", out = dir / "out", locked = dir / "locked";
     for (const fs::path &folder : {textures, out, locked})
         fs::create_directories(folder);

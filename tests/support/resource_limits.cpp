@@ -129,39 +129,4 @@ std::optional<ProcessResult> RunLimitedProcess(const std::filesystem::path &prog
 
 #endif
 
-#ifdef __linux__
-
-OneProcessor::OneProcessor() : before_(sizeof(cpu_set_t))
-{
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
-    std::memcpy(before_.data(), &allowed, sizeof allowed);
-    for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-        if (!CPU_ISSET(processor, &allowed))
-            continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(processor, &one);
-        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
-        return;
-    }
-}
-
-OneProcessor::~OneProcessor()
-{
-    if (!pinned_)
-        return;
-    cpu_set_t allowed;
-    std::memcpy(&allowed, before_.data(), sizeof allowed);
-    sched_setaffinity(0, sizeof allowed, &allowed);
-}
-
-#else
-
-OneProcessor::OneProcessor() = default;
-OneProcessor::~OneProcessor() = default;
-
-#endif
-
 }  // namespace hoarvale::testing

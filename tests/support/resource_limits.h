@@ -35,21 +35,4 @@ struct ProcessLimits {
 std::optional<ProcessResult> RunLimitedProcess(const std::filesystem::path &program,
                                                const std::vector<std::string> &arguments, const ProcessLimits &limits);
 
-// While it lives, this process, and the threads it starts, may run on one processor only, as on a machine with one.
-// Where the system does not let it say so, Pinned() is false and nothing changes.
-class OneProcessor {
-public:
-    OneProcessor();
-    ~OneProcessor();
-    OneProcessor(const OneProcessor &) = delete;
-    OneProcessor &operator=(const OneProcessor &) = delete;
-
-    bool Pinned() const { return pinned_; }
-
-private:
-    // The processors allowed before, as the system's own mask.
-    std::vector<unsigned char> before_;
-    bool pinned_ = false;
-};
-
 }  // namespace hoarvale::testing

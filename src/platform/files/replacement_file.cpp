@@ -97,7 +97,7 @@ std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts 
     return Refusal(replacement::LookAtDestination(destination), accepts);
 }
 
-ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing)
+ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts)
     : destination_(std::move(destination))
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
@@ -105,8 +105,6 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
     const replacement::StandingFile standing = replacement::LookAtDestination(destination_);
     replaced_ = standing.identity;
     replacesAFile_ = standing.kind == replacement::StandingFile::Kind::Replaceable && standing.exists;
-    if (replacesAFile_)
-        replacedSize_ = standing.size;
     if (const std::error_code refused = Refusal(standing, accepts)) {
         Fail(refused);
         return;
@@ -123,8 +121,6 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
             return;
         break;
     case replacement::StandingFile::Kind::Replaceable:
-        if (replacing == Replacing::AfterMovingAway && replacesAFile_ && BeginUnnamed(standing, newFileMode))
-            return;
         break;
     }
     std::optional<fs::path> temporary = TakeTemporaryName(destination_, [&](const fs::path &name) {
@@ -313,13 +309,6 @@ std::error_code NotAFileError()
 std::error_code ReadOnlyError()
 {
     return ReplacementError(ReplacementFault::ReadOnly);
-}
-
-std::error_code MoveToFreeName(const fs::path &from, const fs::path &to)
-{
-    if (replacement::MoveToFreeName(from, to))
-        return {};
-    return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
 std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,

@@ -45,16 +45,10 @@ public:
     // What may stand at the destination. FilesOnly takes only nothing or a regular file that its owner may write, or
     // a link to one; anything else fails with NotAFileError or ReadOnlyError, and nothing is written.
     enum class Accepts { AnyWritable, FilesOnly };
-    // What becomes of a file standing at the destination: Commit renames the new file over it, or the caller may
-    // move it away first (to keep it, see MoveToFreeName), and Commit then links the new file in the place left
-    // free, as it links a new destination's. Either way the new file takes the old one's permissions, and a file
-    // still standing at Commit is replaced.
-    enum class Replacing { InPlace, AfterMovingAway };
-
     // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
     // less the process's umask; one that exists keeps its permissions.
     explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666,
-                             Accepts accepts = Accepts::AnyWritable, Replacing replacing = Replacing::InPlace);
+                             Accepts accepts = Accepts::AnyWritable);
     // Writes straight into the open file: nothing is made, renamed or replaced. A block device is refused.
     explicit ReplacementFile(const OpenFile &open);
     // What a replacement of the destination would be refused for, by one look at what stands there now, without
@@ -74,8 +68,6 @@ public:
     bool Replaces(const std::filesystem::path &path, const std::optional<FileIdentity> &identity = std::nullopt) const;
     // Whether a file stood at the destination when this began, which Commit replaces.
     bool ReplacesAFile() const { return replacesAFile_; }
-    // The size of the file that stood there when this began, where the look told it.
-    std::optional<std::uintmax_t> ReplacedSize() const { return replacedSize_; }
 
     // Appends the bytes; false once anything failed.
     bool Write(std::span<const std::uint8_t> bytes);
@@ -111,7 +103,6 @@ private:
     // What stood at the destination when this began (device and file number); none when nothing did.
     std::optional<FileIdentity> replaced_;
     bool replacesAFile_ = false;
-    std::optional<std::uintmax_t> replacedSize_;
     // Whether anything was written yet.
     bool begun_ = false;
     int file_ = -1;
@@ -130,10 +121,6 @@ std::error_code ReadOnlyError();
 
 // The failure of a copy whose source file ended before the bytes it was to give: it was cut short since it was read.
 std::error_code SourceEndedError();
-
-// Moves a file, or a link itself, to a name where nothing stands, on the same file system: empty when it moved;
-// EEXIST when something stands there, EXDEV when the name is on another file system, and nothing moved.
-std::error_code MoveToFreeName(const std::filesystem::path &from, const std::filesystem::path &to);
 
 // Writes the whole text in the destination's place as one ReplacementFile; empty when it worked.
 std::error_code ReplaceFileContents(const std::filesystem::path &destination, std::string_view text,

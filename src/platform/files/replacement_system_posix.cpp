@@ -2,9 +2,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <string>
-
 #include <cstdio>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -54,8 +53,13 @@ StandingFile StandingOf(const struct stat &existing)
     const FileIdentity identity(existing.st_dev, existing.st_ino);
     // The owner's write permission marks a protected file even for root, whom no permission stops.
     if (S_ISREG(existing.st_mode))
-        return {StandingFile::Kind::Replaceable, identity, std::nullopt, true, (existing.st_mode & S_IWUSR) == 0,
-                static_cast<unsigned>(existing.st_mode & 0777), static_cast<std::uintmax_t>(existing.st_size)};
+        return {StandingFile::Kind::Replaceable,
+                identity,
+                std::nullopt,
+                true,
+                (existing.st_mode & S_IWUSR) == 0,
+                static_cast<unsigned>(existing.st_mode & 0777),
+                static_cast<std::uintmax_t>(existing.st_size)};
     if (S_ISDIR(existing.st_mode))
         return {StandingFile::Kind::Folder, identity, std::nullopt, true};
     if (S_ISBLK(existing.st_mode))
@@ -214,22 +218,6 @@ std::optional<unsigned> CreatedPermissions(unsigned mode)
 
 bool MoveInPlace(const fs::path &from, const fs::path &to, bool)
 {
-    return rename(from.c_str(), to.c_str()) == 0;
-}
-
-// A file system that cannot promise to replace nothing is trusted only where nothing stands at the new name when
-// looked at just before; the names moved to are made by the caller, in a folder of its own.
-bool MoveToFreeName(const fs::path &from, const fs::path &to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    struct stat standing {};
-    if (lstat(to.c_str(), &standing) == 0) {
-        errno = EEXIST;
-        return false;
-    }
     return rename(from.c_str(), to.c_str()) == 0;
 }
 

@@ -364,55 +364,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReplacementMode,
                                            FileMode{"ExistingFileKeepsItsMode", 0640, 0600, 0640}),
                          testing::RowName());
 
-// A file the caller moves away before Commit leaves its place to the new file, which takes its permissions, even
-// those the umask would take from a new file; one left standing is replaced all the same. Nothing else is left in
-// the folder.
-TEST(ReplacementAfterMovingAway, TakesThePlaceLeftOrReplacesWhatStays)
-{
-    for (const auto &[moved, mode] : {std::pair{true, 0640u}, {false, 0640u}, {true, 0666u}, {false, 0666u}}) {
-        SCOPED_TRACE(std::string(moved ? "moved away, mode " : "left standing, mode ") + std::to_string(mode));
-        testing::TempDir folder;
-        const fs::path destination = folder / "010101w1.bmp";
-        testing::WriteText(destination, "old");
-        ASSERT_EQ(chmod(destination.c_str(), mode), 0);
-        {
-            ReplacementFile out(destination, 0666, ReplacementFile::Accepts::FilesOnly,
-                                ReplacementFile::Replacing::AfterMovingAway);
-            ASSERT_TRUE(out.Write(std::string_view("new"))) << out.Error().message();
-            ASSERT_TRUE(out.ReplacesAFile());
-            if (moved) {
-                ASSERT_FALSE(MoveToFreeName(destination, folder / "kept"));
-            }
-            EXPECT_TRUE(out.Commit()) << out.Error().message();
-        }
-        EXPECT_EQ(testing::ReadText(destination), "new");
-        struct stat status {};
-        ASSERT_EQ(stat(destination.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, mode);
-        const std::vector<std::string> expected =
-            moved ? std::vector<std::string>{"010101w1.bmp", "kept"} : std::vector<std::string>{"010101w1.bmp"};
-        EXPECT_EQ(Entries(folder.path()), expected);
-        if (moved) {
-            EXPECT_EQ(testing::ReadText(folder / "kept"), "old");
-        }
-    }
-}
-
-// A move never replaces what stands at the new name, and moves a link itself, never what it leads to.
-TEST(MoveToFreeName, NeverReplacesAndMovesALinkItself)
-{
-    testing::TempDir folder;
-    testing::WriteText(folder / "a", "a");
-    testing::WriteText(folder / "b", "b");
-    EXPECT_EQ(MoveToFreeName(folder / "a", folder / "b"), std::errc::file_exists);
-    EXPECT_EQ(testing::ReadText(folder / "a"), "a");
-    EXPECT_EQ(testing::ReadText(folder / "b"), "b");
-    fs::create_symlink("b", folder / "link");
-    EXPECT_FALSE(MoveToFreeName(folder / "link", folder / "moved"));
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "moved")));
-    EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"a", "b", "moved"}));
-}
-
 // Whether this folder's filesystem has files without a name, which the kernel removes with their last handle.
 bool HasUnnamedFiles(const fs::path &folder)
 {

@@ -1,0 +1,195 @@
+// Putting a run's files back: by handles on the folder the run wrote into, never through a link, and undoably.
+#include <algorithm>
+#include <utility>
+
+#include "batch/backup_run.h"
+#include "batch/backup_store.h"
+#include "batch/backup_store_files.h"
+#include "platform/base/native_path.h"
+#include "platform/files/temporary_names.h"
+
+namespace hoarvale::batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Entry;
+using platform::Folder;
+using platform::OpenFile;
+
+// Whether the place holds the very file that was kept: a run stopped before its result took the place.
+bool IsTheKeptFile(const Entry &standing, const Entry &kept, const KeptFile &file)
+{
+    if (standing.kind == Entry::Kind::Nothing)
+        return false;
+    if (standing.identity == kept.identity)
+        return true;
+    // A copy keeps the file's size and time.
+    return file.resultTime == kNothingWritten && standing.kind == Entry::Kind::Regular &&
+           kept.kind == Entry::Kind::Regular && standing.size == kept.size && standing.modified == kept.modified;
+}
+
+bool IsWhatTheRunWrote(const Entry &standing, const KeptFile &file)
+{
+    return standing.kind == Entry::Kind::Regular && file.resultTime != kNothingWritten &&
+           standing.size == file.resultSize && standing.modified == file.resultTime;
+}
+
+// Across file systems: a new file (or link) beside the place, renamed over it once whole.
+std::error_code CopyBack(const Folder &files, std::string_view name, const Entry &kept, const KeptFile &file,
+                         const Folder &place)
+{
+    const std::string temporary =
+        platform::replacement::TemporaryPrefix(platform::PathOf(name)) + platform::replacement::RandomLetters();
+    std::error_code error;
+    if (kept.kind == Entry::Kind::Link) {
+        std::string target;
+        error = files.ReadLink(name, target);
+        if (!error)
+            error = place.MakeLink(target, temporary);
+    } else {
+        OpenFile in;
+        OpenFile out;
+        error = files.OpenToRead(name, in);
+        if (!error)
+            error = place.OpenToWrite(temporary, 0600, true, out);
+        // Held as a replacement's temporary file is, so that no cleaner takes it for a leftover one.
+        if (!error)
+            error = out.Lock(false);
+        if (!error)
+            error = in.CopyTo(out);
+        if (!error)
+            error = out.SetPermissions(file.permissions);
+        if (!error)
+            error = out.SetModified(kept.modified);
+        if (!error)
+            error = out.Sync();
+    }
+    if (!error)
+        error = place.RenameInto(temporary, place, name);
+    if (error) {
+        place.Remove(temporary);
+        return error;
+    }
+    return files.Remove(name);
+}
+
+// Moves the kept file back into the place, replacing what stands there.
+std::error_code PutBack(const Folder &files, std::string_view name, const Entry &kept, const KeptFile &file,
+                        const Folder &place)
+{
+    if (kept.kind == Entry::Kind::Regular && kept.permissions != file.permissions) {
+        OpenFile own;
+        if (!files.OpenToRead(name, own))
+            own.SetPermissions(file.permissions);
+    }
+    const std::error_code error = files.RenameInto(name, place, name);
+    if (error != std::errc::cross_device_link)
+        return error;
+    return CopyBack(files, name, kept, file, place);
+}
+
+std::string NoRunMessage(const fs::path &store, bool anyRun)
+{
+    const std::string shown = "'" + platform::TextOf(store) + "'";
+    if (!anyRun)
+        return "no backups are kept in " + shown;
+    return "no batch run is kept in " + shown +
+           "; a restore's own run is put back by its name ('hoarvale backups' "
+           "lists them)";
+}
+
+}  // namespace
+
+std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, std::optional<std::string_view> run,
+                                                          bool force)
+{
+    auto opened = store::OpenStore(path, false);
+    if (auto *message = std::get_if<std::string>(&opened))
+        return std::move(*message);
+    store::OpenedStore &store = std::get<store::OpenedStore>(opened);
+    if (store.missing)
+        return NoRunMessage(path, false);
+    auto read = store::ReadRuns(store.folder);
+    if (auto *message = std::get_if<std::string>(&read))
+        return std::move(*message);
+    const std::vector<BackupRunRecord> &runs = std::get<std::vector<BackupRunRecord>>(read);
+
+    // With no name, the newest batch run: a restore's own run is put back only when named.
+    const BackupRunRecord *chosen = nullptr;
+    for (const BackupRunRecord &each : runs)
+        if (run ? each.name == *run : !each.IsRestore())
+            chosen = &each;
+    if (chosen == nullptr && run)
+        return "no backup run is named '" + std::string(*run) + "'; 'hoarvale backups' lists them";
+    if (chosen == nullptr)
+        return NoRunMessage(path, !runs.empty());
+    const BackupRunRecord &record = *chosen;
+    if (record.inProgress)
+        return "the run '" + record.name + "' is still writing; restore it once it has ended";
+
+    Folder place;
+    const fs::path folder = platform::PathOf(record.folder);
+    std::error_code error = Folder::OpenWithoutLinks(folder, place);
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return "'" + record.folder + "' leads through a link, which a restore never follows; nothing was put back";
+    if (error)
+        return "cannot open '" + record.folder + "', the folder of " + record.name + ": " + error.message();
+    if (record.folderIdentity && place.Look().identity != *record.folderIdentity)
+        return "'" + record.folder + "' is no longer the folder " + record.name +
+               " wrote into (it was moved or replaced); nothing was put back";
+
+    BackupRun undo(path, std::string(store::kRestoreKind));
+    if (auto message = undo.Enter(std::move(place)))
+        return std::move(*message);
+    Folder runFolder;
+    Folder files;
+    error = store.folder.OpenFolder(record.name, runFolder);
+    if (!error)
+        error = runFolder.OpenFolder(store::kKeptFolderName, files);
+    if (error)
+        return "cannot open the run " + record.name + ": " + error.message();
+
+    RestoreReport report{record.name, record.folder, {}, {}};
+    std::string manifest = store::ManifestHeader(record);
+    bool anyLeft = false;
+    for (const KeptFile &file : record.files) {
+        RestoredFile restored{file.name, RestoredFile::Outcome::PutBack, {}};
+        const Entry kept = files.Look(file.name);
+        const Entry standing = undo.Destination().Look(file.name);
+        if (IsTheKeptFile(standing, kept, file)) {
+            files.Remove(file.name);
+        } else if (standing.kind == Entry::Kind::Directory || standing.kind == Entry::Kind::Other) {
+            restored = {file.name, RestoredFile::Outcome::Failed, platform::NotARegularFileError()};
+        } else if (standing.kind != Entry::Kind::Nothing && !force && !IsWhatTheRunWrote(standing, file)) {
+            restored.outcome = RestoredFile::Outcome::Changed;
+        } else if (const std::error_code notKept = undo.Keep(file.name)) {
+            restored = {file.name, RestoredFile::Outcome::Failed, notKept};
+        } else {
+            const std::error_code failed = PutBack(files, file.name, kept, file, undo.Destination());
+            undo.Settle(file.name, !failed);
+            if (failed)
+                restored = {file.name, RestoredFile::Outcome::Failed, failed};
+        }
+        if (restored.outcome != RestoredFile::Outcome::PutBack) {
+            manifest += store::ManifestFileLine(file);
+            anyLeft = true;
+        }
+        report.files.push_back(std::move(restored));
+    }
+    if (undo.KeptCount() > 0)
+        report.keptRun = undo.Name();
+    if (!anyLeft) {
+        store.folder.Remove(record.name);
+        return report;
+    }
+    OpenFile rewritten;
+    constexpr std::string_view kRewritten = "manifest.new";
+    runFolder.Remove(kRewritten);
+    if (!runFolder.OpenToWrite(kRewritten, 0600, true, rewritten) && !rewritten.Append(manifest) && !rewritten.Sync())
+        runFolder.RenameInto(kRewritten, runFolder, store::kManifestName);
+    runFolder.Remove(kRewritten);
+    return report;
+}
+
+}  // namespace hoarvale::batch

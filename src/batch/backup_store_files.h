@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "batch/backup_store.h"
+#include "platform/files/handles.h"
+
+// The store's folders and files as the runs, the listing and the restore share them. Private to the batch library.
+namespace hoarvale::batch::store {
+
+inline constexpr std::string_view kManifestName = "manifest.txt";
+inline constexpr std::string_view kKeptFolderName = "files";
+// What a restore run is called where a batch run names its season.
+inline constexpr std::string_view kRestoreKind = "restore";
+
+// The store, opened and checked: a folder of the user's own that no one else may write, holding nothing that
+// is a link or another user's, with each run folder and kept file the same. A message naming the path where it is
+// not. Where it is not there, and with `make` cannot be made either, `missing` is set, with why it was not made.
+struct OpenedStore {
+    platform::Folder folder;
+    bool missing = false;
+    std::error_code notMade;
+};
+std::variant<OpenedStore, std::string> OpenStore(const std::filesystem::path &store, bool make);
+
+// The run folders of an opened store, checked as OpenStore checks the store; a message when one fails.
+std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const platform::Folder &store);
+
+// An exclusive lock held while the file is open: on the store for handing out numbers and pruning (waiting), and on
+// a destination folder's name for a run that writes there (not waiting: none when another run holds it).
+std::variant<platform::OpenFile, std::error_code> LockStore(const platform::Folder &store);
+std::variant<platform::OpenFile, std::error_code> LockDestination(const platform::Folder &store,
+                                                                  const platform::Entry &destination);
+
+// The next run number, under the store's lock.
+std::uint64_t NextSequence(const platform::Folder &store);
+
+// Removes the oldest runs beyond the limits, under the store's lock; a run in progress stays, and so does the
+// newest run.
+void Prune(const platform::Folder &store, BackupLimits limits);
+
+// The manifest's lines, each ending in a line feed.
+std::string ManifestHeader(const BackupRunRecord &run);
+std::string ManifestFileLine(const KeptFile &file);
+
+// A name that stays within a folder, whatever a manifest says.
+bool IsPlainName(std::string_view name);
+
+// Keeps what stands under the name in `from` in `files`, under the same name: a hard link where both are on one
+// file system and the file is the user's own and private, else a copy read from a handle opened without following
+// a link, with the file's time; a link is kept as a link, never followed. Nothing else is kept.
+// A copy is written in the run folder until it is whole.
+std::error_code KeepEntry(const platform::Folder &from, std::string_view name, const platform::Entry &standing,
+                          const platform::Folder &run, const platform::Folder &files);
+
+// The error of a file that could not be kept before its replacement, with the system's reason.
+std::error_code NotKeptError(std::error_code reason);
+
+}  // namespace hoarvale::batch::store

@@ -1,0 +1,328 @@
+// Files and folders through handles on Windows. Windows has no calls relative to an open folder, so a folder is
+// its path, checked when opened; files are opened with the flag that does not follow reparse points (links and
+// junctions), and a reparse point is never taken for a file or folder.
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "platform/base/native_path.h"
+#include "platform/files/handles.h"
+
+namespace hoarvale::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code SystemError(DWORD code = GetLastError())
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return std::make_error_code(std::errc::file_exists);
+    case ERROR_NOT_SAME_DEVICE:
+        return std::make_error_code(std::errc::cross_device_link);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION:
+        return std::make_error_code(std::errc::operation_would_block);
+    default:
+        return std::make_error_code(std::errc::permission_denied);
+    }
+}
+
+bool IsOwnName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+// 1970-01-01 in the 100 ns ticks since 1601 that Windows counts file times in.
+constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;
+
+// The entry at the path itself, a reparse point as a link.
+Entry EntryAt(const fs::path &path, HANDLE handle = INVALID_HANDLE_VALUE)
+{
+    const bool own = handle == INVALID_HANDLE_VALUE;
+    if (own)
+        handle =
+            CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    if (own)
+        CloseHandle(handle);
+    if (!known)
+        return {};
+    Entry entry;
+    const DWORD attributes = info.dwFileAttributes;
+    entry.kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? Entry::Kind::Link
+                 : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? Entry::Kind::Directory
+                                                                  : Entry::Kind::Regular;
+    entry.identity = {info.dwVolumeSerialNumber, (std::uintmax_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    entry.size = (std::uintmax_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    const std::uint64_t ticks =
+        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+    entry.modified = (static_cast<std::int64_t>(ticks) - kUnixEpochTicks) * 100;
+    entry.permissions = entry.kind == Entry::Kind::Directory ? 0700 : 0600;
+    return entry;
+}
+
+HANDLE HandleOf(int descriptor)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+// Opens a file by its path, never through a reparse point, as a C run-time descriptor.
+std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, OpenFile &file)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, creation, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return SystemError();
+    if (EntryAt(path, handle).kind != Entry::Kind::Regular) {
+        CloseHandle(handle);
+        return NotARegularFileError();
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return std::make_error_code(std::errc::too_many_files_open);
+    }
+    file = OpenFile(descriptor);
+    return {};
+}
+
+}  // namespace
+
+OpenFile::~OpenFile()
+{
+    if (descriptor_ >= 0)
+        _close(descriptor_);
+}
+
+Entry OpenFile::Look() const
+{
+    return EntryAt({}, HandleOf(descriptor_));
+}
+
+std::error_code OpenFile::Append(std::string_view text) const
+{
+    LARGE_INTEGER end{};
+    SetFilePointerEx(HandleOf(descriptor_), end, nullptr, FILE_END);
+    while (!text.empty()) {
+        DWORD written = 0;
+        const DWORD count = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+        if (!WriteFile(HandleOf(descriptor_), text.data(), count, &written, nullptr))
+            return SystemError();
+        if (written == 0)
+            return std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(written);
+    }
+    return {};
+}
+
+std::error_code OpenFile::ReadAll(std::string &text, std::uintmax_t maxBytes) const
+{
+    text.clear();
+    LARGE_INTEGER start{};
+    SetFilePointerEx(HandleOf(descriptor_), start, nullptr, FILE_BEGIN);
+    char block[16384];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(HandleOf(descriptor_), block, sizeof block, &read, nullptr))
+            return SystemError();
+        if (read == 0)
+            return {};
+        text.append(block, read);
+        if (text.size() > maxBytes)
+            return std::make_error_code(std::errc::file_too_large);
+    }
+}
+
+std::error_code OpenFile::CopyTo(const OpenFile &to) const
+{
+    LARGE_INTEGER start{};
+    SetFilePointerEx(HandleOf(descriptor_), start, nullptr, FILE_BEGIN);
+    char block[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(HandleOf(descriptor_), block, sizeof block, &read, nullptr))
+            return SystemError();
+        if (read == 0)
+            return {};
+        if (const std::error_code error = to.Append(std::string_view(block, read)))
+            return error;
+    }
+}
+
+// Windows files carry no rwx bits of the kind kept here.
+std::error_code OpenFile::SetPermissions(unsigned) const
+{
+    return {};
+}
+
+std::error_code OpenFile::SetModified(std::int64_t nanoseconds) const
+{
+    const auto ticks = static_cast<std::uint64_t>(nanoseconds / 100 + kUnixEpochTicks);
+    FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    return SetFileTime(HandleOf(descriptor_), nullptr, nullptr, &time) ? std::error_code{} : SystemError();
+}
+
+std::error_code OpenFile::Sync() const
+{
+    return FlushFileBuffers(HandleOf(descriptor_)) ? std::error_code{} : SystemError();
+}
+
+std::error_code OpenFile::Lock(bool wait) const
+{
+    OVERLAPPED from{};
+    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    return LockFileEx(HandleOf(descriptor_), flags, 0, MAXDWORD, MAXDWORD, &from) ? std::error_code{} : SystemError();
+}
+
+Folder::~Folder() = default;
+
+std::error_code Folder::Open(const fs::path &path, Folder &folder)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : path, error);
+    if (error)
+        return error;
+    if (!fs::is_directory(absolute, error))
+        return error ? error : std::make_error_code(std::errc::not_a_directory);
+    folder = Folder();
+    folder.descriptor_ = 0;
+    folder.path_ = absolute;
+    return {};
+}
+
+bool Folder::IsOpen() const
+{
+    return descriptor_ >= 0;
+}
+
+Entry Folder::Look() const
+{
+    return EntryAt(path_);
+}
+
+Entry Folder::Look(std::string_view name) const
+{
+    if (!IsOwnName(name))
+        return {};
+    return EntryAt(path_ / PathOf(name));
+}
+
+std::vector<std::string> Folder::Names(std::error_code &error) const
+{
+    std::vector<std::string> names;
+    error.clear();
+    for (fs::directory_iterator entry(path_, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(TextOf(entry->path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::error_code Folder::OpenFolder(std::string_view name, Folder &folder) const
+{
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    const Entry entry = Look(name);
+    if (entry.kind == Entry::Kind::Link)
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    if (entry.kind == Entry::Kind::Nothing)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (entry.kind != Entry::Kind::Directory)
+        return std::make_error_code(std::errc::not_a_directory);
+    folder = Folder();
+    folder.descriptor_ = 0;
+    folder.path_ = path_ / PathOf(name);
+    return {};
+}
+
+std::error_code Folder::MakeFolder(std::string_view name, unsigned) const
+{
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    return CreateDirectoryW((path_ / PathOf(name)).c_str(), nullptr) ? std::error_code{} : SystemError();
+}
+
+std::error_code Folder::OpenToRead(std::string_view name, OpenFile &file) const
+{
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    if (Look(name).kind == Entry::Kind::Link)
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return OpenPath(path_ / PathOf(name), GENERIC_READ, OPEN_EXISTING, file);
+}
+
+std::error_code Folder::OpenToWrite(std::string_view name, unsigned, bool exclusive, OpenFile &file) const
+{
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    if (Look(name).kind == Entry::Kind::Link)
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return OpenPath(path_ / PathOf(name), GENERIC_READ | GENERIC_WRITE, exclusive ? CREATE_NEW : OPEN_ALWAYS, file);
+}
+
+std::error_code Folder::LinkInto(std::string_view name, const Folder &to, std::string_view newName) const
+{
+    if (!IsOwnName(name) || !IsOwnName(newName))
+        return std::make_error_code(std::errc::invalid_argument);
+    if (Look(name).kind != Entry::Kind::Regular)
+        return NotARegularFileError();
+    return CreateHardLinkW((to.path_ / PathOf(newName)).c_str(), (path_ / PathOf(name)).c_str(), nullptr)
+               ? std::error_code{}
+               : SystemError();
+}
+
+std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std::string_view newName) const
+{
+    if (!IsOwnName(name) || !IsOwnName(newName))
+        return std::make_error_code(std::errc::invalid_argument);
+    return MoveFileExW((path_ / PathOf(name)).c_str(), (to.path_ / PathOf(newName)).c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? std::error_code{}
+               : SystemError();
+}
+
+// Links are not kept on Windows: a batch replaces only files there.
+std::error_code Folder::ReadLink(std::string_view, std::string &) const
+{
+    return std::make_error_code(std::errc::operation_not_supported);
+}
+
+std::error_code Folder::MakeLink(std::string_view, std::string_view) const
+{
+    return std::make_error_code(std::errc::operation_not_supported);
+}
+
+std::error_code Folder::Remove(std::string_view name) const
+{
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    const fs::path path = path_ / PathOf(name);
+    const Entry entry = Look(name);
+    if (entry.kind == Entry::Kind::Nothing)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    std::error_code error;
+    // A reparse point goes itself; what it leads to stays.
+    if (entry.kind == Entry::Kind::Directory)
+        fs::remove_all(path, error);
+    else
+        fs::remove(path, error);
+    return error;
+}
+
+}  // namespace hoarvale::platform

@@ -1,0 +1,93 @@
+#include "platform/files/handles.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+#include "support/test_files.h"
+
+namespace hoarvale::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::WriteText;
+
+#ifndef _WIN32
+// A folder reached without links: a link anywhere on the way refuses it, and a plain path opens.
+TEST(Handles, AFolderReachedWithoutLinksRefusesALinkOnTheWay)
+{
+    testing::TempDir dir;
+    const fs::path root = fs::canonical(dir.path());
+    fs::create_directories(root / "real" / "inner");
+    fs::create_directory_symlink(root / "real", root / "link");
+    Folder folder;
+    EXPECT_FALSE(Folder::OpenWithoutLinks(root / "real" / "inner", folder));
+    EXPECT_EQ(folder.Look().kind, Entry::Kind::Directory);
+    for (const fs::path &through : {root / "link" / "inner", root / "link"})
+        EXPECT_EQ(Folder::OpenWithoutLinks(through, folder), std::errc::too_many_symbolic_link_levels) << through;
+    EXPECT_EQ(Folder::OpenWithoutLinks(root / "real" / ".." / "real", folder), std::errc::invalid_argument);
+    EXPECT_EQ(Folder::OpenWithoutLinks("real", folder), std::errc::invalid_argument);
+    EXPECT_FALSE(Folder::Open(root / "link", folder)) << "a folder the user names may be a link";
+}
+
+// What a folder reads is a regular file of its own: never through a link, and never a pipe it would wait on.
+TEST(Handles, ReadsOnlyARegularFileOfItsOwn)
+{
+    testing::TempDir dir;
+    WriteText(dir / "file", "bytes");
+    WriteText(dir / "secret", "someone else's");
+    fs::create_symlink(dir / "secret", dir / "link");
+    ASSERT_TRUE(testing::MakeFifo(dir / "pipe"));
+    Folder folder;
+    ASSERT_FALSE(Folder::Open(dir.path(), folder));
+    OpenFile file;
+    std::string text;
+    ASSERT_FALSE(folder.OpenToRead("file", file));
+    ASSERT_FALSE(file.ReadAll(text, 100));
+    EXPECT_EQ(text, "bytes");
+    EXPECT_EQ(folder.OpenToRead("link", file), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(folder.OpenToRead("pipe", file), NotARegularFileError());
+    EXPECT_EQ(folder.OpenToWrite("link", 0600, false, file), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(folder.OpenToWrite("file", 0600, true, file), std::errc::file_exists);
+    for (const char *name : {"../file", "", "."})
+        EXPECT_EQ(folder.OpenToRead(name, file), std::errc::invalid_argument) << name;
+    EXPECT_EQ(ReadText(dir / "secret"), "someone else's");
+}
+
+// A link is linked, renamed and removed itself, never what it leads to; a folder goes with what it holds, and a
+// link inside it goes without its target.
+TEST(Handles, ALinkIsMovedAndRemovedItself)
+{
+    testing::TempDir dir;
+    fs::create_directories(dir / "a" / "inner");
+    fs::create_directories(dir / "b");
+    WriteText(dir / "target", "stays");
+    fs::create_symlink(dir / "target", dir / "a" / "link");
+    fs::create_symlink(dir / "target", dir / "a" / "inner" / "link");
+    Folder a;
+    Folder b;
+    ASSERT_FALSE(Folder::Open(dir / "a", a));
+    ASSERT_FALSE(Folder::Open(dir / "b", b));
+    ASSERT_FALSE(a.LinkInto("link", b, "linked"));
+    EXPECT_EQ(b.Look("linked").kind, Entry::Kind::Link);
+    EXPECT_EQ(a.LinkInto("link", b, "linked"), std::errc::file_exists);
+    ASSERT_FALSE(b.RenameInto("linked", b, "renamed"));
+    std::string target;
+    ASSERT_FALSE(b.ReadLink("renamed", target));
+    EXPECT_EQ(target, (dir / "target").string());
+    ASSERT_FALSE(a.Remove("inner"));
+    ASSERT_FALSE(a.Remove("link"));
+    EXPECT_EQ(a.Look("inner").kind, Entry::Kind::Nothing);
+    EXPECT_EQ(ReadText(dir / "target"), "stays");
+    std::error_code error;
+    EXPECT_EQ(a.Names(error), std::vector<std::string>{});
+    EXPECT_EQ(b.Names(error), std::vector<std::string>{"renamed"});
+}
+#endif
+
+}  // namespace
+}  // namespace hoarvale::platform
