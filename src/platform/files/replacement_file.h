@@ -42,9 +42,13 @@ public:
         std::filesystem::path shownAs;
     };
 
-    // What may stand at the destination. FilesOnly takes only nothing or a regular file that its owner may write, or
-    // a link to one; anything else fails with NotAFileError or ReadOnlyError, and nothing is written.
-    enum class Accepts { AnyWritable, FilesOnly };
+    // What may stand at the destination. AnyWritable takes whatever can be replaced or written into. AllButReadOnly
+    // takes the same but a regular file its owner may not write, or a link to one, which fails with ReadOnlyError.
+    // FilesOnly takes only nothing or a regular file that its owner may write, or a link to one; anything else fails
+    // with NotAFileError or ReadOnlyError. Nothing takes only a free name: anything standing there, even a link that
+    // leads nowhere, fails with errc::file_exists, also when it comes before Commit, which then never replaces it.
+    // A refused destination gets nothing written.
+    enum class Accepts { AnyWritable, AllButReadOnly, FilesOnly, Nothing };
     // What becomes of a file standing at the destination: Commit renames the new file over it, or the caller may
     // move it away first (to keep it, see MoveToFreeName), and Commit then links the new file in the place left
     // free, as it links a new destination's. Either way the new file takes the old one's permissions, and a file
@@ -108,6 +112,8 @@ private:
     // Empty when writing straight into the destination or into a file that has no name yet.
     std::filesystem::path temporary_;
     bool unnamed_ = false;
+    // Whether Commit only takes a free name (Accepts::Nothing), never replacing what came there since the start.
+    bool freeNameOnly_ = false;
     // What stood at the destination when this began (device and file number); none when nothing did.
     std::optional<FileIdentity> replaced_;
     bool replacesAFile_ = false;
