@@ -1,5 +1,6 @@
 // How much a season conversion costs next to the cheapest thing that produces the same number of bytes: reading the
-// whole file and writing it whole. Both run in one process on the same file, and the ratios are printed at the end.
+// whole file and writing it whole into a new file. Both run in one process on the same file, each round writing a
+// file of its own, and the ratios are printed at the end.
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +43,23 @@ const Files &BenchFiles()
     return files;
 }
 
+// Every round of both sides writes a new file: the one the round before wrote goes outside the timing. Writing over
+// it instead would time the file system starting to write back the file truncated or renamed over, which a
+// filesystem such as ext4 does at once for either, rather than the copying itself.
+void RemoveTarget(benchmark::State &state, const fs::path &target)
+{
+    state.PauseTiming();
+    std::error_code ignored;
+    fs::remove(target, ignored);
+    state.ResumeTiming();
+}
+
 void PlainCopy(benchmark::State &state)
 {
     const Files &files = BenchFiles();
     std::vector<char> buffer;
+    std::error_code ignored;
+    fs::remove(files.target, ignored);
     for (auto _ : state) {
         std::FILE *in = std::fopen(files.source.c_str(), "rb");
         std::fseek(in, 0, SEEK_END);
@@ -56,6 +70,7 @@ void PlainCopy(benchmark::State &state)
         std::FILE *out = std::fopen(files.target.c_str(), "wb");
         std::fwrite(buffer.data(), 1, count, out);
         std::fclose(out);
+        RemoveTarget(state, files.target);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(files.source)));
 }
@@ -64,9 +79,12 @@ void Convert(benchmark::State &state, hoarvale::season::Season season, int numbe
 {
     const Files &files = BenchFiles();
     hoarvale::season::SnowGenerator snow;
+    std::error_code ignored;
+    fs::remove(files.target, ignored);
     for (auto _ : state) {
         if (!hoarvale::texture_file::RewriteTexture(files.source, files.target, season, number, snow).Ok())
             state.SkipWithError("conversion failed");
+        RemoveTarget(state, files.target);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(files.source)));
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -31,7 +30,10 @@ TextureList::TextureList(platform::InputFile source, platform::Readable readable
 bool TextureList::Fill()
 {
     next_ = 0;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), source_.file.get());
+    // What a pipe holds so far is enough: a line is handed over as soon as it arrives, not once a block is full.
+    const std::int64_t count =
+        platform::ReadSome(source_, reinterpret_cast<std::uint8_t *>(buffer_.data()), buffer_.size());
+    end_ = count > 0 ? static_cast<std::size_t>(count) : 0;
     readAnything_ = readAnything_ || end_ > 0;
     return end_ > 0;
 }

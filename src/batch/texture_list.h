@@ -19,9 +19,9 @@ inline constexpr std::size_t kNameLength = 12;
 // The texture list file, read piece by piece as the run reads it: a piece is a line up to and including its line
 // end, or the first 254 characters of a longer line, the rest of which comes as further pieces. CR LF reads as LF
 // on every system, so a list written on either kind of machine gives the same names. The list beside the program
-// must be a regular file; one a user names may also be a pipe, read as it comes (see platform::Readable). Anything
-// else (a folder, a device) is refused at once instead of hanging or failing part way. The file is closed when the
-// object goes, however the run ends.
+// must be a regular file; one a user names may also be a pipe, whose lines are taken as they come (see
+// platform::Readable). Anything else (a folder, a device) is refused at once instead of hanging or failing part way.
+// The file is closed when the object goes, however the run ends.
 class TextureList {
 public:
     explicit TextureList(const std::filesystem::path &file,

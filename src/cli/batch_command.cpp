@@ -10,6 +10,7 @@
 #include "batch/texture_list.h"
 #include "cli/batch_host.h"
 #include "cli/commands.h"
+#include "cli/destination_folder.h"
 #include "cli/dry_run_host.h"
 #include "cli/folder_arguments.h"
 #include "cli/printable.h"
@@ -86,6 +87,37 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
     return options;
 }
 
+// Everything a batch looks at before its first texture, once the settings are read, in the order it meets it: the
+// folders named, the list, and DIR, which a real run makes here when it is missing. A dry run passes through here
+// as well, making nothing, so that it fails where the real run would, with the same message and exit status. The
+// list comes back open, or the message of the first failure.
+std::variant<batch::TextureList, std::string> CheckBeforeTheFirstTexture(const BatchOptions &options,
+                                                                         const std::string &listName)
+{
+    // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
+    // the window.
+    for (const std::optional<std::string> &folder : {options.textures, options.out}) {
+        if (!folder)
+            continue;
+        if (auto problem = FolderArgumentProblem(*folder))
+            return std::move(*problem);
+    }
+    std::error_code error;
+    if (options.textures && !std::filesystem::is_directory(platform::PathOf(*options.textures), error))
+        return "'" + *options.textures + "' is not a folder";
+    batch::TextureList list =
+        options.list == kStandardInput ? batch::TextureList::FromStandardInput()
+        : options.list ? batch::TextureList(platform::PathOf(*options.list), platform::Readable::RegularFileOrPipe)
+                       : batch::TextureList(platform::PathOf(listName));
+    if (!list.IsOpen())
+        return "cannot read the texture list '" + listName + "': " + list.Problem();
+    // The first thing a user types is a folder that is not there yet.
+    if (auto problem =
+            PrepareDestinationFolder(*options.out, options.dryRun ? MissingFolder::OnlyLook : MissingFolder::Make))
+        return std::move(*problem);
+    return list;
+}
+
 }  // namespace
 
 int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
@@ -112,36 +144,13 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     if (starting.textureFolder.empty())
         return ReportFailure(err, "no texture folder is stored and the simulator was not found; name one with "
                                   "--textures DIR");
-    std::error_code error;
-    // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
-    // the window.
-    for (const std::optional<std::string> &folder : {options.textures, options.out}) {
-        if (!folder)
-            continue;
-        if (const auto problem = FolderArgumentProblem(*folder))
-            return ReportFailure(err, *problem);
-    }
-    if (options.textures && !std::filesystem::is_directory(platform::PathOf(*options.textures), error))
-        return ReportFailure(err, "'" + *options.textures + "' is not a folder");
     // The list beside the program is a file, as the window reads it; one the user names may come through a pipe.
     const std::string listName = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
-    batch::TextureList list =
-        options.list == kStandardInput
-            ? batch::TextureList::FromStandardInput()
-        : options.list ? batch::TextureList(platform::PathOf(*options.list), platform::Readable::RegularFileOrPipe)
-                       : batch::TextureList(platform::PathOf(listName));
-    if (!list.IsOpen())
-        return ReportFailure(err, "cannot read the texture list '" + listName + "': " + list.Problem());
+    auto checked = CheckBeforeTheFirstTexture(options, listName);
+    if (const auto *message = std::get_if<std::string>(&checked))
+        return ReportFailure(err, *message);
+    batch::TextureList &list = std::get<batch::TextureList>(checked);
     const std::string &destination = *options.out;
-    const std::filesystem::path destinationPath = platform::PathOf(destination);
-    if (std::filesystem::exists(destinationPath, error) && !std::filesystem::is_directory(destinationPath, error))
-        return ReportFailure(err, "'" + destination + "' is not a folder");
-    // The first thing a user types is a folder that is not there yet. A dry run makes nothing.
-    if (!options.dryRun) {
-        std::filesystem::create_directories(destinationPath, error);
-        if (error)
-            return ReportFailure(err, "cannot create the folder '" + destination + "': " + error.message());
-    }
 
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
     batch::TextureSelection selection(snow, texture_file::Holding::Front);

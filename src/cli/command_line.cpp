@@ -1,11 +1,13 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <exception>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/printable.h"
@@ -17,16 +19,18 @@ namespace {
 int RunHelpCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 
 constexpr std::array kCommands{
-    Command{"convert", "convert winter|fall N SOURCE [TARGET]",
+    Command{"convert", "convert [--force] winter|fall N SOURCE [TARGET]",
             "Writes SOURCE with its palette turned to the season into TARGET. N is the winter\n"
             "      threshold (how light a colour must be to become snow) or the fall adjustment\n"
             "      (how strongly colours are warmed); it may be negative. Without TARGET the\n"
             "      result goes beside SOURCE under its season name (the seventh character made\n"
-            "      'w' or 'f'); a TARGET that is a folder gets that name inside it; '-' is\n"
-            "      standard output.",
+            "      'w' or 'f'), where a file already there is left as it is unless --force; a\n"
+            "      TARGET that is a folder gets that name inside it; '-' is standard output. A\n"
+            "      file written over is replaced and not kept (unlike batch, convert keeps no\n"
+            "      backups); a read-only file is never replaced.",
             RunConvertCommand},
     Command{"batch",
-            "batch winter|fall --out DIR [--textures DIR] [--list FILE] [--winter N] [--fall N]\n"
+            "batch winter|fall --out DIR [--textures DIR] [--list FILE|-] [--winter N] [--fall N]\n"
             "                 [--dry-run]",
             "Converts every texture the list names to the season into DIR, which is made\n"
             "      when missing, as the window's batch button does right after start-up. Left\n"
@@ -148,19 +152,35 @@ bool IsOption(std::string_view word)
     return word.size() > 2 && word.starts_with("--");
 }
 
-std::variant<std::vector<std::string_view>, std::string> OperandsWithoutOptions(Arguments arguments)
+bool CommandWords::Has(std::string_view flag) const
 {
-    std::vector<std::string_view> operands;
+    return std::ranges::find(flags, flag) != flags.end();
+}
+
+std::variant<CommandWords, std::string> SplitCommandWords(Arguments arguments,
+                                                          std::initializer_list<std::string_view> flags)
+{
+    CommandWords words;
     bool optionsEnded = false;
     for (const std::string_view word : arguments) {
         if (!optionsEnded && word == "--")
             optionsEnded = true;
+        else if (!optionsEnded && std::ranges::find(flags, word) != flags.end())
+            words.flags.push_back(word);
         else if (!optionsEnded && IsOption(word))
             return "unknown option '" + std::string(word) + "'";
         else
-            operands.push_back(word);
+            words.operands.push_back(word);
     }
-    return operands;
+    return words;
+}
+
+std::variant<std::vector<std::string_view>, std::string> OperandsWithoutOptions(Arguments arguments)
+{
+    auto words = SplitCommandWords(arguments, {});
+    if (auto *message = std::get_if<std::string>(&words))
+        return std::move(*message);
+    return std::move(std::get<CommandWords>(words).operands);
 }
 
 int ReportFailure(std::ostream &err, std::string_view message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <span>
 #include <string>
@@ -51,8 +52,22 @@ std::variant<season::Season, std::string> ParseSeason(std::string_view word);
 // "--name" is an option; "-5" and a lone "-" are values.
 bool IsOption(std::string_view word);
 
-// The words of a command that takes no options, with a "--" among them ending the options so that names starting
-// with dashes can still be given; the first option-like word before it is an error, returned as its usage message.
+// The words of a command whose only options are flags (such as "--force"): its operands in order, and the flags it
+// takes that were given.
+struct CommandWords {
+    std::vector<std::string_view> operands;
+    std::vector<std::string_view> flags;
+
+    bool Has(std::string_view flag) const;
+};
+
+// Splits the words of a command that takes these flags, with a "--" among them ending the options so that names
+// starting with dashes can still be given; the first other option-like word before it is an error, returned as its
+// usage message.
+std::variant<CommandWords, std::string> SplitCommandWords(Arguments arguments,
+                                                          std::initializer_list<std::string_view> flags);
+
+// The same for a command that takes no options at all: its operands.
 std::variant<std::vector<std::string_view>, std::string> OperandsWithoutOptions(Arguments arguments);
 
 }  // namespace hoarvale::cli

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -20,6 +21,16 @@ namespace fs = std::filesystem;
 
 // The word that stands for standard output as a target.
 constexpr std::string_view kStandardOutput = "-";
+// The flag that has a season file beside the source replaced.
+constexpr std::string_view kForce = "--force";
+
+// What the result may replace. Nothing replaced is kept: a named TARGET is replaced as a copy replaces its target,
+// the season file beside the source only with --force, and a read-only file never.
+platform::ReplacementFile::Accepts Accepted(bool targetNamed, bool force)
+{
+    using Accepts = platform::ReplacementFile::Accepts;
+    return targetNamed || force ? Accepts::AllButReadOnly : Accepts::Nothing;
+}
 
 // Where the result goes: the target as given; or, for a folder or no target at all, the source's season name in
 // that folder or beside the source. A message when the source's name cannot carry the season letter.
@@ -43,10 +54,11 @@ std::variant<fs::path, std::string> ResultPath(std::string_view source, std::opt
 int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
 {
     const Command *const self = FindCommand("convert");
-    const auto words = OperandsWithoutOptions(arguments);
+    const auto words = SplitCommandWords(arguments, {kForce});
     if (const auto *message = std::get_if<std::string>(&words))
         return ReportUsageError(err, *message, self);
-    const auto &values = std::get<std::vector<std::string_view>>(words);
+    const auto &values = std::get<CommandWords>(words).operands;
+    const bool force = std::get<CommandWords>(words).Has(kForce);
     if (values.size() != 3 && values.size() != 4)
         return ReportUsageError(err, "convert takes a season, a number, a source and perhaps a target", self);
 
@@ -75,7 +87,11 @@ int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err,
         const fs::path &path = std::get<fs::path>(target);
         // The temporary files that killed runs left for this target go before this run adds its own.
         platform::RemoveLeftoverReplacements(path);
-        result = texture_file::RewriteTexture(source, path, season, *number, snow);
+        result = texture_file::RewriteTexture(source, path, season, *number, snow, Accepted(given.has_value(), force));
+        // Nothing replaced is kept, so a season file nobody named is only replaced when asked for.
+        if (!result.Ok() && !given && !force && result.Error().reason == std::errc::file_exists)
+            return ReportFailure(err, "'" + platform::TextOf(path) + "' is there already and is left as it is; " +
+                                          "convert --force replaces it");
     }
     if (!result.Ok())
         return ReportFailure(err, result.Error().Describe());

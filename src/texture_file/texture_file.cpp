@@ -86,10 +86,11 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
                                                     platform::ReplacementFile &out,
                                                     const ResultPlacement &placement) const
 {
-    if (out.Error())
-        return TargetError{TargetFailure::Unwritable, out.Error()};
+    // Being the texture itself comes first: whatever else stands in the way, that is why nothing may be written.
     if (out.Replaces(platform::PathOf(path_), file_.identity))
         return TargetError{TargetFailure::IsTheTexture, TextureItselfError()};
+    if (out.Error())
+        return TargetError{TargetFailure::Unwritable, out.Error()};
     const bool written =
         rest_ == 0 ? out.Write(result) : out.WriteWithFront(result, file_.file.get(), held_.size() + rest_);
     if (!written)
@@ -167,9 +168,11 @@ RewriteResult Rewrite(const std::filesystem::path &source, const std::filesystem
 }  // namespace
 
 RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
-                             season::Season season, std::int32_t number, season::SnowGenerator &snow)
+                             season::Season season, std::int32_t number, season::SnowGenerator &snow,
+                             platform::ReplacementFile::Accepts accepts)
 {
-    return Rewrite(source, target, season, number, snow, [&] { return platform::ReplacementFile(target); });
+    return Rewrite(source, target, season, number, snow,
+                   [&] { return platform::ReplacementFile(target, 0666, accepts); });
 }
 
 RewriteResult RewriteTexture(const std::filesystem::path &source, const platform::ReplacementFile::OpenFile &target,

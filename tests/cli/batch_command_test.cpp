@@ -340,27 +340,63 @@ TEST_F(BatchCommand, NeverReachesOutsideTheFoldersOrWritesOverATexture)
 }
 
 // Words after the program's name that cannot run, with the exit code and part of the message. "@" stands for the
-// test's folder: textures in @/Texture, results to @/out, the list in @/list.txt.
+// test's folder: textures in @/Texture, results to @/out, the list in @/list.txt, @/dangling a link that leads
+// nowhere, @/file-link a link to the list and @/locked a folder nobody may write in.
 struct RefusedRun {
     const char *name;
     std::vector<std::string> words;
     int exitCode;
     std::string message;
+    // Root passes every permission check, and Windows keeps nobody from making a folder in a read-only one.
+    bool needsAUsersRights = false;
 };
 
 class BatchCommandRefuses : public BatchCommand, public ::testing::WithParamInterface<RefusedRun> {};
 
-TEST_P(BatchCommandRefuses, WhatItCannotRun)
+// A dry run fails as the real run does, with its message and exit status, and neither writes anything.
+TEST_P(BatchCommandRefuses, WhatItCannotRunAndADryRunSaysSo)
 {
+    const RefusedRun &row = GetParam();
+#ifndef _WIN32
+    if (row.needsAUsersRights && geteuid() == 0)
+        GTEST_SKIP() << "root passes the permission checks; HoarvaleProcessLimits runs this as a user";
+#else
+    if (row.needsAUsersRights)
+        GTEST_SKIP() << "a read-only folder keeps nobody from making one in it here";
+#endif
     WriteText(list(), "010203s1.bmp\n");
-    const auto result = RunInProcess(InFolder(dir_.path(), GetParam().words));
-    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    std::error_code linked;
+    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling", linked);
+    if (!linked)
+        fs::create_symlink(list(), dir_ / "file-link", linked);
+    const bool usesLinks = std::ranges::any_of(row.words, [](const std::string &word) {
+        return word.starts_with("@/dangling") || word.starts_with("@/file-link");
+    });
+    if (linked && usesLinks)
+        GTEST_SKIP() << "this system makes no symbolic links here: " << linked.message();
+    fs::create_directories(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    std::vector<std::string> words = InFolder(dir_.path(), row.words);
+    std::vector<std::string> dryWords = words;
+    // Right after the command, so that it is never taken for an option's value.
+    dryWords.insert(dryWords.begin() + 1, "--dry-run");
+    const auto before = testing::FolderSnapshot(dir_.path());
+    const auto dry = RunInProcess(dryWords);
+    EXPECT_EQ(testing::FolderSnapshot(dir_.path()), before) << "the dry run wrote nothing";
+    const auto result = RunInProcess(words);
+    fs::permissions(dir_ / "locked", fs::perms::owner_all);
+    EXPECT_EQ(result.exitCode, row.exitCode);
     // "@/" in the message stands for the folder too.
-    std::string message = GetParam().message;
-    if (const auto at = message.find("@/"); at != std::string::npos)
+    std::string message = row.message;
+    for (std::size_t at; (at = message.find("@/")) != std::string::npos;)
         message.replace(at, 2, (dir_ / "").string());
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
     EXPECT_TRUE(FilesIn(out()).empty());
+    EXPECT_EQ(dry.exitCode, result.exitCode) << dry.out;
+    EXPECT_EQ(dry.err, result.err);
+    EXPECT_EQ(dry.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -381,6 +417,32 @@ INSTANTIATE_TEST_SUITE_P(
                    {"batch", "winter", "--out", "@/list.txt/out", "--textures", "@/Texture", "--list", "@/list.txt"},
                    1,
                    "cannot create the folder '@/list.txt/out': Not a directory\n"},
+        RefusedRun{.name = "DestinationUnderALinkToAFile",
+                   .words = {"batch", "winter", "--out", "@/file-link/new/out", "--textures", "@/Texture", "--list",
+                             "@/list.txt"},
+                   .exitCode = 1,
+                   .message = "cannot create the folder '@/file-link/new/out': Not a directory\n"},
+        RefusedRun{
+            .name = "DestinationUnderALinkLeadingNowhere",
+            .words = {"batch", "winter", "--out", "@/dangling/out", "--textures", "@/Texture", "--list", "@/list.txt"},
+            .exitCode = 1,
+            .message = "cannot create the folder '@/dangling/out': '@/dangling' is a link that leads nowhere\n"},
+        RefusedRun{
+            .name = "DestinationALinkLeadingNowhere",
+            .words = {"batch", "winter", "--out", "@/dangling/", "--textures", "@/Texture", "--list", "@/list.txt"},
+            .exitCode = 1,
+            .message = "cannot create the folder '@/dangling/': '@/dangling' is a link that leads nowhere\n"},
+        RefusedRun{.name = "DestinationUnderAReadOnlyFolder",
+                   .words = {"batch", "winter", "--out", "@/locked/new/out", "--textures", "@/Texture", "--list",
+                             "@/list.txt"},
+                   .exitCode = 1,
+                   .message = "cannot create the folder '@/locked/new/out': Permission denied\n",
+                   .needsAUsersRights = true},
+        RefusedRun{
+            .name = "ListMissingBeforeADestinationThatCannotBeMade",
+            .words = {"batch", "winter", "--out", "@/list.txt/out", "--textures", "@/Texture", "--list", "@/no.txt"},
+            .exitCode = 1,
+            .message = "cannot read the texture list '@/no.txt': "},
         RefusedRun{"ListMissing",
                    {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/no.txt"},
                    1,
@@ -618,6 +680,35 @@ TEST_F(BatchCommand, AnEndlessPipeIsReadForThePiecesARunTakes)
     signal(SIGPIPE, previous);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "1 winter textures written to " + out().string() + "; 0 listed names not found\n");
+}
+
+// Each line of a piped list is taken as soon as it comes: the first result is written while the writer still holds
+// back the rest of the list, as a script that lists textures one by one would.
+TEST_F(BatchCommand, APipedListIsTakenALineAtATime)
+{
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteBytes(textures() / "010204s1.bmp", Texture(20));
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    bool firstBeforeTheRest = false;
+    std::thread writer([&, write = ends[1]] {
+        const std::string first = "010203s1.bmp\n", rest = "010204s1.bmp\n";
+        bool written = ::write(write, first.data(), first.size()) == static_cast<ssize_t>(first.size());
+        // A run that waits for more does not hang the test: the rest comes after a while all the same.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (written && !fs::exists(out() / "010203w1.bmp") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        firstBeforeTheRest = fs::exists(out() / "010203w1.bmp");
+        written = written && ::write(write, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size());
+        close(write);
+    });
+    const auto result = RunInProcess({"batch", "winter", "--out", out().string(), "--textures", textures().string(),
+                                      "--list", "/dev/fd/" + std::to_string(ends[0])});
+    close(ends[0]);
+    writer.join();
+    EXPECT_TRUE(firstBeforeTheRest) << "the first line waited for the rest of the list";
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "2 winter textures written to " + out().string() + "; 0 listed names not found\n");
 }
 
 TEST_F(BatchCommand, StandardInputThatIsADeviceIsRefused)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 namespace hoarvale {
 namespace {
 
+using platform::ReadOnlyError;
 using testing::Bytes;
 using testing::InFolder;
 using testing::PrintTo;
@@ -286,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongUsage{"LeadingBlank", {"convert", "winter", " 5", "@/in.bmp", "@/out.bmp"}},
                       WrongUsage{"BeyondThirtyTwoBits", {"convert", "winter", "99999999999", "@/in.bmp", "@/out.bmp"}},
                       WrongUsage{"ExtraArgument", {"convert", "winter", "70", "@/in.bmp", "@/out.bmp", "extra"}},
-                      WrongUsage{"UnknownOption", {"convert", "--force", "winter", "70", "@/in.bmp", "@/out.bmp"}}),
+                      WrongUsage{"UnknownOption", {"convert", "--overwrite", "winter", "70", "@/in.bmp", "@/out.bmp"}}),
     testing::RowName());
 
 // The fall variant of SnowyTexture at 12, which draws no snow.
@@ -342,6 +344,102 @@ INSTANTIATE_TEST_SUITE_P(
                    {"convert", "fall", "12", "@/Texture/010203s1.bmp", "@/out/"},
                    "out/010203f1.bmp"},
         TargetForm{"AFile", {"convert", "fall", "12", "@/Texture/010203s1.bmp", "@/out/mine.bmp"}, "out/mine.bmp"}),
+    testing::RowName());
+
+// What stands where a conversion writes, in the test's folder beside the texture Texture/010203s1.bmp.
+enum class Standing { SeasonFile, ReadOnlySeasonFile, LinkLeadingNowhere };
+
+// A conversion that meets something where it writes; "@" stands for the test's folder. The message is the whole of
+// standard error, with PATH for the season file's path; none when it writes.
+struct ExistingTarget {
+    const char *name;
+    Standing standing;
+    std::vector<std::string> arguments;
+    std::optional<std::string> message;
+};
+
+class ConvertExistingTarget : public ConvertCommand, public ::testing::WithParamInterface<ExistingTarget> {};
+
+// Nothing a conversion replaces is kept: the season file beside the source is replaced only with --force, a TARGET
+// named is replaced, and a read-only file never is.
+TEST_P(ConvertExistingTarget, IsReplacedOnlyWhenNamedOrForced)
+{
+    const ExistingTarget &row = GetParam();
+    std::filesystem::create_directories(dir_ / "Texture");
+    WriteBytes(dir_ / "Texture" / "010203s1.bmp", SnowyTexture());
+    const std::filesystem::path season = dir_ / "Texture" / "010203f1.bmp";
+    if (row.standing == Standing::LinkLeadingNowhere) {
+        std::error_code error;
+        std::filesystem::create_symlink(dir_ / "nowhere.bmp", season, error);
+        if (error)
+            GTEST_SKIP() << "this system makes no symbolic links here: " << error.message();
+    } else {
+        testing::WriteText(season, "the user's own");
+    }
+    if (row.standing == Standing::ReadOnlySeasonFile)
+        std::filesystem::permissions(season,
+                                     std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    const auto result = Run(InFolder(dir_.path(), row.arguments));
+    std::string expected = row.message.value_or("");
+    if (const auto at = expected.find("PATH"); at != std::string::npos)
+        expected.replace(at, 4, InFolder(dir_.path(), "@/Texture/010203f1.bmp"));
+    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(result.exitCode, row.message ? 1 : 0);
+    if (!row.message) {
+        EXPECT_EQ(ReadBytes(season), FallResult());
+    } else if (row.standing == Standing::LinkLeadingNowhere) {
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(season)));
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere.bmp"));
+    } else {
+        EXPECT_EQ(testing::ReadText(season), "the user's own");
+    }
+    EXPECT_EQ(FilesBelow(dir_ / "Texture"), (std::vector<std::string>{"010203f1.bmp", "010203s1.bmp"}))
+        << "nothing is left beside them";
+}
+
+const std::string kLeftAsItIs = "hoarvale: 'PATH' is there already and is left as it is; convert --force replaces it\n";
+const std::string kReadOnly = "hoarvale: cannot write 'PATH': " + ReadOnlyError().message() + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ConvertExistingTarget,
+    ::testing::Values(ExistingTarget{"NoTargetLeavesTheSeasonFile",
+                                     Standing::SeasonFile,
+                                     {"convert", "fall", "12", "@/Texture/010203s1.bmp"},
+                                     kLeftAsItIs},
+                      ExistingTarget{"NoTargetLeavesALinkLeadingNowhere",
+                                     Standing::LinkLeadingNowhere,
+                                     {"convert", "fall", "12", "@/Texture/010203s1.bmp"},
+                                     kLeftAsItIs},
+                      ExistingTarget{"NoTargetLeavesAReadOnlySeasonFile",
+                                     Standing::ReadOnlySeasonFile,
+                                     {"convert", "fall", "12", "@/Texture/010203s1.bmp"},
+                                     kLeftAsItIs},
+                      ExistingTarget{"ForceReplacesTheSeasonFile",
+                                     Standing::SeasonFile,
+                                     {"convert", "--force", "fall", "12", "@/Texture/010203s1.bmp"},
+                                     std::nullopt},
+                      ExistingTarget{"ForceAfterTheOperands",
+                                     Standing::SeasonFile,
+                                     {"convert", "fall", "12", "@/Texture/010203s1.bmp", "--force"},
+                                     std::nullopt},
+                      ExistingTarget{"ForceNeverReplacesAReadOnlyFile",
+                                     Standing::ReadOnlySeasonFile,
+                                     {"convert", "--force", "fall", "12", "@/Texture/010203s1.bmp"},
+                                     kReadOnly},
+                      ExistingTarget{"ATargetFileIsReplaced",
+                                     Standing::SeasonFile,
+                                     {"convert", "fall", "12", "@/Texture/010203s1.bmp", "@/Texture/010203f1.bmp"},
+                                     std::nullopt},
+                      ExistingTarget{"ATargetFolderHasItsSeasonFileReplaced",
+                                     Standing::SeasonFile,
+                                     {"convert", "fall", "12", "@/Texture/010203s1.bmp", "@/Texture"},
+                                     std::nullopt},
+                      ExistingTarget{"AReadOnlyTargetIsNeverReplaced",
+                                     Standing::ReadOnlySeasonFile,
+                                     {"convert", "fall", "12", "@/Texture/010203s1.bmp", "@/Texture/010203f1.bmp"},
+                                     kReadOnly}),
     testing::RowName());
 
 // The season name of a texture that carries the season letter already is the texture itself, which no form of the
@@ -474,11 +572,14 @@ TEST_F(ConvertCommand, HelpAndVersion)
 {
     const auto help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("convert winter|fall N SOURCE [TARGET]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("convert [--force] winter|fall N SOURCE [TARGET]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("[--list FILE|-]"), std::string::npos) << help.out;
 
     const auto commandHelp = Run({"convert", "--help"});
     EXPECT_EQ(commandHelp.exitCode, 0);
     EXPECT_NE(commandHelp.out.find("Usage: hoarvale convert"), std::string::npos) << commandHelp.out;
+    EXPECT_NE(commandHelp.out.find("convert keeps no\n      backups"), std::string::npos)
+        << "it says that it keeps nothing: " << commandHelp.out;
 
     const auto version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);

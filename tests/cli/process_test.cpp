@@ -238,6 +238,49 @@ TEST(HoarvaleProcessLimits, WhatCannotBeReadIsNamedAndFails)
     EXPECT_TRUE(fs::exists(out / "010203w1.bmp"));
 }
 
+// A DIR to be made in a folder the user may not write in fails at once, in a dry run as in the real run, with the
+// same message and exit status. Root may write anywhere, so the program runs as an ordinary user.
+TEST(HoarvaleProcessLimits, ADryRunFailsWhereTheRealRunCannotMakeItsFolder)
+{
+    testing::TempDir dir;
+    namespace fs = std::filesystem;
+    const fs::path textures = dir / "Texture", locked = dir / "locked", out = locked / "new" / "out";
+    for (const fs::path &folder : {textures, locked})
+        fs::create_directories(folder);
+    testing::WriteBytes(textures / "010203s1.bmp", testing::SnowyTexture());
+    testing::WriteText(dir / "list.txt", "010203s1.bmp\n");
+    const fs::perms readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path &path : {dir.path(), textures})
+        fs::permissions(path, readAndSearch | fs::perms::owner_write);
+    for (const fs::path &file : {textures / "010203s1.bmp", dir / "list.txt"})
+        fs::permissions(
+            file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(locked, readAndSearch);
+    const std::vector<std::string> words{"batch",      "winter",
+                                         "--out",      out.string(),
+                                         "--textures", textures.string(),
+                                         "--list",     (dir / "list.txt").string(),
+                                         "--winter",   "70",
+                                         "--fall",     "12"};
+    std::vector<std::string> dryWords = words;
+    dryWords.push_back("--dry-run");
+    const auto program = testing::BuildPath(testing::build::kHoarvaleCli);
+    const auto dry =
+        testing::RunLimitedProcess(program, dryWords, {.maxFileBytes = std::nullopt, .unprivileged = true});
+    if (!dry)
+        GTEST_SKIP() << "no process can be run without rights here";
+    const auto real = testing::RunLimitedProcess(program, words, {.maxFileBytes = std::nullopt, .unprivileged = true});
+    fs::permissions(locked, fs::perms::owner_all);
+    const std::string message = "hoarvale: cannot create the folder '" + out.string() + "': Permission denied\n";
+    EXPECT_EQ(real->exitCode, 1);
+    EXPECT_EQ(real->err, message);
+    EXPECT_EQ(dry->exitCode, 1);
+    EXPECT_EQ(dry->err, message);
+    EXPECT_EQ(dry->out, "");
+    EXPECT_FALSE(fs::exists(locked / "new"));
+}
+
 TEST(HoarvaleProcessSettings, NameTheExecutablesFolder)
 {
     testing::IsolatedUserFolders folders;

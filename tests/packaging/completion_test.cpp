@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {"hoarvale", ""},
                        {"convert", "batch", "list", "backups", "restore", "settings", "help", "--help", "--version"}},
         CompletionCase{"CommandByItsStart", {"hoarvale", "s"}, {"settings"}},
-        CompletionCase{"ConvertSeason", {"hoarvale", "convert", ""}, {"winter", "fall", "--help"}},
+        CompletionCase{"ConvertSeason", {"hoarvale", "convert", ""}, {"winter", "fall", "--force", "--help"}},
+        CompletionCase{"ConvertForce", {"hoarvale", "convert", "--f"}, {"--force"}},
+        CompletionCase{"ConvertSourceAfterForce", {"hoarvale", "convert", "--force", "fall", "12", ""}, kEverything},
         CompletionCase{"ConvertNumberIsTyped", {"hoarvale", "convert", "winter", ""}, {}},
         CompletionCase{"ConvertSourceIsAFile", {"hoarvale", "convert", "winter", "70", ""}, kEverything},
         CompletionCase{

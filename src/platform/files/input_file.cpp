@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <system_error>
 
@@ -36,8 +37,7 @@ InputFile NotOpened(std::error_code reason)
 
 InputFile NotAFile(bool folder)
 {
-    return Refused(FileFault::NotAFile,
-                   folder ? std::make_error_code(std::errc::is_a_directory) : std::error_code());
+    return Refused(FileFault::NotAFile, folder ? std::make_error_code(std::errc::is_a_directory) : std::error_code());
 }
 
 #ifdef _WIN32
@@ -186,6 +186,29 @@ std::optional<FileFault> ReadFirst(InputFile &source, std::size_t count, std::ve
         source.reason = LastError();
     }
     return source.fault;
+}
+
+std::int64_t ReadSome(InputFile &source, std::uint8_t *data, std::size_t size)
+{
+    if (source.fault)
+        return -1;
+    // The handle itself, not the stream: a stream's read waits until all it was asked for came or the pipe closed.
+    for (;;) {
+        errno = 0;
+#ifdef _WIN32
+        const auto count =
+            _read(_fileno(source.file.get()), data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+#else
+        const auto count = read(fileno(source.file.get()), data, size);
+#endif
+        if (count >= 0)
+            return count;
+        if (errno == EINTR)
+            continue;
+        source.fault = FileFault::Unreadable;
+        source.reason = LastError();
+        return -1;
+    }
 }
 
 std::optional<FileFault> ReadRest(InputFile &source, std::uintmax_t maxBytes, std::vector<std::uint8_t> &bytes)

@@ -33,7 +33,7 @@ struct InputFile {
     // Missing, NotAFile (a folder, a device, or a pipe the reader does not take), TooLarge (beyond the reader's limit,
     // when opened or while it was read) or Unreadable (no right to read, or a read that failed: the reason says which).
     std::optional<FileFault> fault;
-    std::error_code reason;   // The system's reason for Missing and Unreadable; is_a_directory for a folder.
+    std::error_code reason;  // The system's reason for Missing and Unreadable; is_a_directory for a folder.
     // When it was opened; a file may still grow or shrink while it is read. Zero for a pipe, whose size nobody
     // knows before it ends.
     std::uintmax_t size = 0;
@@ -57,6 +57,11 @@ const char *NotReadableReason(Readable readable);
 // Reads the first `count` bytes of an opened source (fewer when it is shorter) into bytes, whose storage is reused;
 // the rest stays unread. A failing read is Unreadable with its reason, and leaves the bytes empty.
 std::optional<FileFault> ReadFirst(InputFile &source, std::size_t count, std::vector<std::uint8_t> &bytes);
+
+// Reads what the source holds now, up to `size` bytes, into data: from a pipe whatever its writers have written so
+// far, waiting only while it holds nothing; from a file, as much as one read gives. 0 at the end; -1 on a failing
+// read, which makes the source Unreadable with its reason.
+std::int64_t ReadSome(InputFile &source, std::uint8_t *data, std::size_t size);
 
 // Reads the rest of an opened source onto the end of bytes, which hold what was read of it before (if anything);
 // their storage is reused. A source that grows past maxBytes in all while it is read is TooLarge; a failing read is

@@ -71,11 +71,21 @@ namespace {
 std::error_code Refusal(const replacement::StandingFile &standing, ReplacementFile::Accepts accepts)
 {
     using Kind = replacement::StandingFile::Kind;
-    if (accepts == ReplacementFile::Accepts::FilesOnly) {
+    switch (accepts) {
+    case ReplacementFile::Accepts::Nothing:
+        if (standing.exists)
+            return std::make_error_code(std::errc::file_exists);
+        break;
+    case ReplacementFile::Accepts::FilesOnly:
         if (standing.kind != Kind::Nothing && standing.kind != Kind::Replaceable)
             return NotAFileError();
+        [[fallthrough]];
+    case ReplacementFile::Accepts::AllButReadOnly:
         if (standing.readOnly)
             return ReadOnlyError();
+        break;
+    case ReplacementFile::Accepts::AnyWritable:
+        break;
     }
     switch (standing.kind) {
     case Kind::Folder:
@@ -98,7 +108,7 @@ std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts 
 }
 
 ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts)
-    : destination_(std::move(destination))
+    : destination_(std::move(destination)), freeNameOnly_(accepts == Accepts::Nothing)
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
     // device or pipe is written into. Only that look decides, so nothing put there since is written through.
@@ -229,9 +239,9 @@ bool ReplacementFile::Commit(Durability durability)
                 replacement::SyncFolder(destination_.parent_path());
             return true;
         }
-        // A destination made since the start is replaced, as it would have been: the file gets a temporary name
-        // and takes the destination's place as any other.
-        if (errno != EEXIST || !NameUnnamed())
+        // A destination made since the start is replaced, as it would have been, unless only a free name is taken:
+        // the file gets a temporary name and takes the destination's place as any other.
+        if (errno != EEXIST || freeNameOnly_ || !NameUnnamed())
             return Fail(errno);
     }
     if ((!temporary_.empty() && !replacement::KeepPermissions(file_, destination_)) ||
@@ -239,8 +249,10 @@ bool ReplacementFile::Commit(Durability durability)
         return Fail(errno);
     const int file = file_;
     file_ = -1;
-    if (!replacement::CloseFile(file) ||
-        (!temporary_.empty() && !replacement::MoveInPlace(temporary_, destination_, synced)))
+    if (!replacement::CloseFile(file))
+        return Fail(errno);
+    if (!temporary_.empty() && !(freeNameOnly_ ? replacement::MoveToFreeName(temporary_, destination_)
+                                               : replacement::MoveInPlace(temporary_, destination_, synced)))
         return Fail(errno);
     temporary_.clear();
     Discard();

@@ -42,9 +42,14 @@ public:
         std::filesystem::path shownAs;
     };
 
-    // What may stand at the destination. FilesOnly takes only nothing or a regular file that its owner may write, or
-    // a link to one; anything else fails with NotAFileError or ReadOnlyError, and nothing is written.
-    enum class Accepts { AnyWritable, FilesOnly };
+    // What may stand at the destination. AnyWritable takes whatever can be replaced or written into. AllButReadOnly
+    // takes the same but a regular file its owner may not write, or a link to one, which fails with ReadOnlyError.
+    // FilesOnly takes only nothing or a regular file that its owner may write, or a link to one; anything else fails
+    // with NotAFileError or ReadOnlyError. Nothing takes only a free name: anything standing there, even a link that
+    // leads nowhere, fails with errc::file_exists, also when it comes before Commit, which then never replaces it.
+    // A refused destination gets nothing written.
+    enum class Accepts { AnyWritable, AllButReadOnly, FilesOnly, Nothing };
+
     // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
     // less the process's umask; one that exists keeps its permissions.
     explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666,
@@ -100,6 +105,8 @@ private:
     // Empty when writing straight into the destination or into a file that has no name yet.
     std::filesystem::path temporary_;
     bool unnamed_ = false;
+    // Whether Commit only takes a free name (Accepts::Nothing), never replacing what came there since the start.
+    bool freeNameOnly_ = false;
     // What stood at the destination when this began (device and file number); none when nothing did.
     std::optional<FileIdentity> replaced_;
     bool replacesAFile_ = false;

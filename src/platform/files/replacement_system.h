@@ -92,6 +92,10 @@ std::optional<unsigned> CreatedPermissions(unsigned mode);
 // Renames the file over the destination, through to the disk when it was synced.
 bool MoveInPlace(const std::filesystem::path &from, const std::filesystem::path &to, bool synced);
 
+// Renames the file, or a link itself, to a name where nothing stands: fails with EEXIST when something does, and with
+// EXDEV when the new name is on another file system.
+bool MoveToFreeName(const std::filesystem::path &from, const std::filesystem::path &to);
+
 // Flushes the folder, so that a rename in it lasts.
 void SyncFolder(const std::filesystem::path &folder);
 

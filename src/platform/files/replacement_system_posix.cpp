@@ -221,6 +221,22 @@ bool MoveInPlace(const fs::path &from, const fs::path &to, bool)
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
+// A file system that cannot promise to replace nothing is trusted only where nothing stands at the new name when
+// looked at just before; the names moved to are made by the caller, in a folder of its own.
+bool MoveToFreeName(const fs::path &from, const fs::path &to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat standing {};
+    if (lstat(to.c_str(), &standing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 // The rename itself lasts only once the folder is flushed too.
 void SyncFolder(const fs::path &folder)
 {

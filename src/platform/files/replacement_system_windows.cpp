@@ -141,6 +141,29 @@ std::optional<unsigned> CreatedPermissions(unsigned)
     return std::nullopt;
 }
 
+bool MoveToFreeName(const fs::path &from, const fs::path &to)
+{
+    // Neither replacing nor copying: a move to another volume fails, as a rename would elsewhere.
+    if (MoveFileExW(from.c_str(), to.c_str(), 0))
+        return true;
+    switch (GetLastError()) {
+    case ERROR_NOT_SAME_DEVICE:
+        errno = EXDEV;
+        break;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        errno = EEXIST;
+        break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
+    default:
+        errno = EACCES;
+    }
+    return false;
+}
+
 bool MoveInPlace(const fs::path &from, const fs::path &to, bool synced)
 {
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);

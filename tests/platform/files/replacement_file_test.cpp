@@ -304,6 +304,85 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::make_error_code(std::errc::invalid_argument)}),
     testing::RowName());
 
+// What stands at a destination that takes only a free name: before the replacement starts, and put there while it
+// writes, by the names' kinds.
+enum class Put { Nothing, File, LinkLeadingNowhere };
+
+struct FreeName {
+    const char *name;
+    Put before;
+    Put meanwhile;
+    // The failure of Commit, or of the start already; none when the new file took the name.
+    bool refused;
+};
+
+class ReplacementFreeName : public ::testing::TestWithParam<FreeName> {};
+
+// Accepts::Nothing never replaces anything, neither what stood there at the start nor what came since: Commit fails
+// with file_exists, leaves what stands there as it is, and leaves nothing else beside it.
+TEST_P(ReplacementFreeName, NeverTakesTheNameOfAnythingStandingThere)
+{
+    const FreeName &row = GetParam();
+    testing::TempDir folder;
+    const fs::path destination = folder / "010203w1.bmp";
+    const auto put = [&](Put what) {
+        std::error_code error;
+        if (what == Put::File)
+            testing::WriteText(destination, "the user's");
+        else if (what == Put::LinkLeadingNowhere)
+            fs::create_symlink(folder / "nowhere", destination, error);
+        return !error;
+    };
+    if (!put(row.before))
+        GTEST_SKIP() << "this system makes no symbolic links here";
+    ReplacementFile out(destination, 0666, ReplacementFile::Accepts::Nothing);
+    out.Write(std::string_view("new"));
+    if (!put(row.meanwhile))
+        GTEST_SKIP() << "this system makes no symbolic links here";
+    EXPECT_EQ(out.Commit(), !row.refused);
+    if (row.refused) {
+        EXPECT_EQ(out.Error(), std::errc::file_exists) << out.Error().message();
+        const Put standing = row.before != Put::Nothing ? row.before : row.meanwhile;
+        if (standing == Put::File) {
+            EXPECT_EQ(testing::ReadText(destination), "the user's");
+        } else {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(destination)));
+        }
+    } else {
+        EXPECT_EQ(testing::ReadText(destination), "new");
+    }
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"010203w1.bmp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ReplacementFreeName,
+    ::testing::Values(FreeName{"AFreeName", Put::Nothing, Put::Nothing, false},
+                      FreeName{"AFileThere", Put::File, Put::Nothing, true},
+                      FreeName{"ALinkLeadingNowhereThere", Put::LinkLeadingNowhere, Put::Nothing, true},
+                      FreeName{"AFileMadeWhileItWrites", Put::Nothing, Put::File, true},
+                      FreeName{"ALinkMadeWhileItWrites", Put::Nothing, Put::LinkLeadingNowhere, true}),
+    testing::RowName());
+
+// AllButReadOnly writes over a file its owner may write, never over one protected, whatever the user may do.
+TEST(ReplacementAllButReadOnly, NeverReplacesAReadOnlyFile)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        testing::TempDir folder;
+        const fs::path destination = folder / "010203w1.bmp";
+        testing::WriteText(destination, "the user's");
+        if (readOnly)
+            fs::permissions(destination, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        ReplacementFile out(destination, 0666, ReplacementFile::Accepts::AllButReadOnly);
+        out.Write(std::string_view("new"));
+        EXPECT_EQ(out.Commit(), !readOnly);
+        EXPECT_EQ(out.Error(), readOnly ? ReadOnlyError() : std::error_code());
+        EXPECT_EQ(testing::ReadText(destination), readOnly ? "the user's" : "new");
+        EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"010203w1.bmp"});
+    }
+}
+
 #ifndef _WIN32
 
 // Between two filesystems the kernel may refuse to copy; the bytes then go through this process.
