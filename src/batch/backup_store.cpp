@@ -125,8 +125,10 @@ std::string UnsafeStore(const fs::path &store, const fs::path &entry, std::strin
            std::string(why) + "; nothing was read from it";
 }
 
-// Reads one run folder: none when it holds no manifest the store wrote; a message when anything in it fails.
-std::variant<std::optional<BackupRunRecord>, std::string> ReadRun(const Folder &store, const std::string &name)
+// Reads one run folder: none when it holds no manifest the store wrote; a message when anything in it fails. Each
+// kept file is looked at only when `lookAtFiles`; otherwise its size is the manifest's.
+std::variant<std::optional<BackupRunRecord>, std::string> ReadRun(const Folder &store, const std::string &name,
+                                                                  bool lookAtFiles)
 {
     Folder run;
     if (const std::error_code error = store.OpenFolder(name, run))
@@ -197,6 +199,10 @@ std::variant<std::optional<BackupRunRecord>, std::string> ReadRun(const Folder &
         return UnsafeStore(store.Path(), files.Path(), listed.message());
     std::map<std::string, Entry> kept;
     for (const std::string &keptName : keptNames) {
+        if (!lookAtFiles && fileIndex.contains(keptName)) {
+            kept.emplace(keptName, Entry{});
+            continue;
+        }
         const Entry entry = files.Look(keptName);
         if (auto why = Distrust(entry, true); why || entry.kind == Entry::Kind::Directory)
             return UnsafeStore(store.Path(), files.Path() / platform::PathOf(keptName), why.value_or("is a folder"));
@@ -260,7 +266,7 @@ std::variant<OpenedStore, std::string> OpenStore(const fs::path &path, bool make
     return opened;
 }
 
-std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const Folder &store)
+std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const Folder &store, bool lookAtFiles)
 {
     std::error_code error;
     const std::vector<std::string> names = store.Names(error);
@@ -273,7 +279,7 @@ std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const Folder &s
             return UnsafeStore(store.Path(), store.Path() / platform::PathOf(name), *why);
         if (entry.kind != Entry::Kind::Directory)
             continue;
-        auto run = ReadRun(store, name);
+        auto run = ReadRun(store, name, lookAtFiles);
         if (auto *message = std::get_if<std::string>(&run))
             return std::move(*message);
         if (auto &record = std::get<std::optional<BackupRunRecord>>(run))
@@ -326,7 +332,8 @@ std::uint64_t NextSequence(const Folder &store)
 
 void Prune(const Folder &store, BackupLimits limits)
 {
-    auto read = ReadRuns(store);
+    // Pruning reads nothing kept, so the manifests' sizes serve.
+    auto read = ReadRuns(store, false);
     auto *runs = std::get_if<std::vector<BackupRunRecord>>(&read);
     if (runs == nullptr || runs->empty())
         return;
@@ -374,7 +381,7 @@ bool IsPlainName(std::string_view name)
 
 }  // namespace store
 
-std::optional<std::string> BackupStoreProblem(const fs::path &path)
+std::optional<std::string> BackupStoreProblem(const fs::path &path, bool lookAtFiles)
 {
     auto opened = store::OpenStore(path, false);
     if (auto *message = std::get_if<std::string>(&opened))
@@ -382,7 +389,7 @@ std::optional<std::string> BackupStoreProblem(const fs::path &path)
     const store::OpenedStore &store = std::get<store::OpenedStore>(opened);
     if (store.missing)
         return std::nullopt;
-    auto runs = store::ReadRuns(store.folder);
+    auto runs = store::ReadRuns(store.folder, lookAtFiles);
     if (auto *message = std::get_if<std::string>(&runs))
         return std::move(*message);
     return std::nullopt;

@@ -56,8 +56,9 @@ struct BackupRunRecord {
     bool IsRestore() const;
 };
 
-// Why the store cannot be used, naming it; none when it can, or is not there yet.
-std::optional<std::string> BackupStoreProblem(const std::filesystem::path &store);
+// Why the store cannot be used, naming it; none when it can, or is not there yet. Without `lookAtFiles` the kept
+// files themselves are not looked at, as for a batch, which never reads them.
+std::optional<std::string> BackupStoreProblem(const std::filesystem::path &store, bool lookAtFiles = true);
 
 // The runs in the store, oldest first; none when the store fails its check (see BackupStoreProblem).
 std::vector<BackupRunRecord> ListBackupRuns(const std::filesystem::path &store);

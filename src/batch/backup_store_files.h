@@ -30,8 +30,10 @@ struct OpenedStore {
 };
 std::variant<OpenedStore, std::string> OpenStore(const std::filesystem::path &store, bool make);
 
-// The run folders of an opened store, checked as OpenStore checks the store; a message when one fails.
-std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const platform::Folder &store);
+// The run folders of an opened store, checked as OpenStore checks the store, and with `lookAtFiles` each kept file
+// too; a message when one fails.
+std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const platform::Folder &store,
+                                                                 bool lookAtFiles = true);
 
 // An exclusive lock held while the file is open: on the store for handing out numbers and pruning (waiting), and on
 // a destination folder's name for a run that writes there (not waiting: none when another run holds it).

@@ -43,7 +43,7 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
     BatchReport report;
     // A host that only tells what a run would do keeps nothing, prunes nothing and removes no leftovers.
     const bool writes = host.WritesResults();
-    if (auto problem = BackupStoreProblem(host.BackupStore())) {
+    if (auto problem = BackupStoreProblem(host.BackupStore(), false)) {
         report.stopped = std::move(problem);
         return report;
     }

@@ -37,13 +37,10 @@ std::string RoundedSizeText(std::uintmax_t bytes)
 
 }  // namespace
 
-int RunBackupsCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+int RunBackupsCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
-    const auto words = OperandsWithoutOptions(arguments);
-    if (const auto *message = std::get_if<std::string>(&words))
-        return ReportUsageError(err, *message, FindCommand("backups"));
-    if (!std::get<std::vector<std::string_view>>(words).empty())
-        return ReportUsageError(err, "backups takes no arguments", FindCommand("backups"));
+    if (!words.operands.empty())
+        return ReportUsageError(err, "backups takes no arguments", words.command);
     const std::filesystem::path store = settings::BackupsFolder();
     if (const auto problem = batch::BackupStoreProblem(store))
         return ReportFailure(err, *problem);
@@ -59,25 +56,13 @@ int RunBackupsCommand(Arguments arguments, std::ostream &out, std::ostream &err,
     return kExitDone;
 }
 
-int RunRestoreCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+int RunRestoreCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
-    const Command *restore = FindCommand("restore");
-    bool force = false;
-    std::optional<std::string_view> run;
-    bool optionsEnded = false;
-    for (const std::string_view word : arguments) {
-        if (!optionsEnded && word == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && word == "--force") {
-            force = true;
-        } else if (!optionsEnded && IsOption(word)) {
-            return ReportUsageError(err, "unknown option '" + std::string(word) + "'", restore);
-        } else if (run) {
-            return ReportUsageError(err, "restore takes at most one run", restore);
-        } else {
-            run = word;
-        }
-    }
+    if (words.operands.size() > 1)
+        return ReportUsageError(err, "restore takes at most one run", words.command);
+    const bool force = words.Has("--force");
+    const std::optional<std::string_view> run =
+        words.operands.empty() ? std::nullopt : std::optional(words.operands.front());
     auto restored = batch::RestoreBackupRun(settings::BackupsFolder(), run, force);
     if (const auto *message = std::get_if<std::string>(&restored))
         return ReportFailure(err, *message);

@@ -36,52 +36,32 @@ struct BatchOptions {
 // The word that stands for standard input as the list.
 constexpr std::string_view kStandardInput = "-";
 
-// The words after "batch"; a usage message when they are wrong. "--" ends the options.
-std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
+// The options and the season of "batch"; a usage message when they are wrong.
+std::variant<BatchOptions, std::string> ParseBatchOptions(const Words &words)
 {
     BatchOptions options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view word = arguments[i];
-        if (!optionsEnded && word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (optionsEnded || !IsOption(word)) {
-            if (options.season)
-                return "batch takes one season, not '" + std::string(word) + "' as well";
-            auto parsed = ParseSeason(word);
-            if (auto *message = std::get_if<std::string>(&parsed))
-                return std::move(*message);
-            options.season = std::get<season::Season>(parsed);
-            continue;
-        }
-        if (word == "--dry-run") {
-            options.dryRun = true;
-            continue;
-        }
-        std::optional<std::string> *folderOrFile = word == "--out"        ? &options.out
-                                                   : word == "--textures" ? &options.textures
-                                                   : word == "--list"     ? &options.list
-                                                                          : nullptr;
-        std::optional<std::int32_t> *number = word == "--winter" ? &options.winter
-                                              : word == "--fall" ? &options.fall
-                                                                 : nullptr;
-        if (folderOrFile == nullptr && number == nullptr)
-            return "unknown option '" + std::string(word) + "'";
-        if (i + 1 == arguments.size())
-            return std::string(word) + " needs a value";
-        const std::string_view value = arguments[++i];
-        if (folderOrFile != nullptr) {
-            if (value.empty())
-                return std::string(word) + " needs a value";
-            *folderOrFile = std::string(value);
-        } else if (!(*number = ParseSeasonInteger(value))) {
-            return std::string(word) + " must be a whole number, not '" + std::string(value) + "'";
-        }
-    }
-    if (!options.season)
+    if (words.operands.size() > 1)
+        return "batch takes one season, not '" + std::string(words.operands[1]) + "' as well";
+    if (words.operands.empty())
         return "batch needs a season, " + season::SeasonChoices();
+    auto parsed = ParseSeason(words.operands.front());
+    if (auto *message = std::get_if<std::string>(&parsed))
+        return std::move(*message);
+    options.season = std::get<season::Season>(parsed);
+    options.dryRun = words.Has("--dry-run");
+    for (const auto &[name, text] : {std::pair{"--out", &options.out}, std::pair{"--textures", &options.textures},
+                                     std::pair{"--list", &options.list}})
+        if (const auto value = words.Value(name))
+            *text = std::string(*value);
+    for (const auto &[name, number] : {std::pair{"--winter", &options.winter}, std::pair{"--fall", &options.fall}}) {
+        const auto value = words.Value(name);
+        if (!value)
+            continue;
+        auto given = ParseSeasonInteger(name, *value);
+        if (auto *message = std::get_if<std::string>(&given))
+            return std::move(*message);
+        *number = std::get<std::int32_t>(given);
+    }
     if (!options.out)
         return std::string("batch needs --out DIR, the folder the results go to");
     return options;
@@ -120,11 +100,11 @@ std::variant<batch::TextureList, std::string> CheckBeforeTheFirstTexture(const B
 
 }  // namespace
 
-int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
+int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
 {
-    auto parsed = ParseBatchOptions(arguments);
+    auto parsed = ParseBatchOptions(words);
     if (const auto *message = std::get_if<std::string>(&parsed))
-        return ReportUsageError(err, *message, FindCommand("batch"));
+        return ReportUsageError(err, *message, words.command);
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,13 +20,40 @@ enum ExitCode : int { kExitDone = 0, kExitFailed = 1, kExitUsage = 2 };
 
 using Arguments = std::span<const std::string_view>;
 
-// One subcommand: its name, the line that shows how to call it, what it does, and how it runs.
+// An option of a command: a flag, or one that takes a value (given as "--name VALUE" or "--name=VALUE"), which the
+// synopsis calls by its value's word.
+struct Option {
+    std::string_view name;
+    std::string_view value = {};
+
+    bool TakesValue() const { return !value.empty(); }
+};
+
+struct Command;
+
+// A command's words as its options read them: the operands in order, and the options given with their values (a
+// flag's is empty), later ones after earlier.
+struct Words {
+    const Command *command = nullptr;
+    std::vector<std::string_view> operands;
+    std::vector<std::pair<std::string_view, std::string_view>> options;
+
+    bool Has(std::string_view option) const;
+    // The value last given to the option.
+    std::optional<std::string_view> Value(std::string_view option) const;
+};
+
+// One subcommand: its name, its options, the operands its synopsis shows, what it does, and how it runs.
 struct Command {
     std::string_view name;
-    std::string_view synopsis;
+    std::span<const Option> options;
+    std::string_view operands;
     std::string_view summary;
-    int (*run)(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
+    int (*run)(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 };
+
+// Every subcommand, in the order the help lists them.
+std::span<const Command> Commands();
 
 // Runs the words after the program's name and returns the exit code; output that cannot be written fails. Winter
 // conversions draw from the given generator, which the program owns: one for the whole process.
@@ -37,37 +66,26 @@ int RunWithLastResort(const std::function<int()> &body, std::ostream &err);
 // The subcommand of that name, or none.
 const Command *FindCommand(std::string_view name);
 
+// Reads a command's words by its options, as getopt_long does: "--" ends the options, so names starting with dashes
+// can still be given, and "-" is an operand. A message for an unknown option, a flag given a value, or an option
+// without one.
+std::variant<Words, std::string> ReadWords(Arguments arguments, const Command &command);
+
 // "hoarvale: message" on a line of its own, the message made printable; returns kExitFailed.
 int ReportFailure(std::ostream &err, std::string_view message);
 
 // "hoarvale: warning: message" on a line of its own, the message made printable.
 void ReportWarning(std::ostream &err, std::string_view message);
 
-// The message, then how to call the command (or the program); returns kExitUsage.
+// The message, then where to read how to call the command (or the program); returns kExitUsage.
 int ReportUsageError(std::ostream &err, std::string_view message, const Command *command = nullptr);
 
 // The season a word names, or the usage message that says which words do.
 std::variant<season::Season, std::string> ParseSeason(std::string_view word);
 
-// "--name" is an option; "-5" and a lone "-" are values.
-bool IsOption(std::string_view word);
-
-// The words of a command whose only options are flags (such as "--force"): its operands in order, and the flags it
-// takes that were given.
-struct CommandWords {
-    std::vector<std::string_view> operands;
-    std::vector<std::string_view> flags;
-
-    bool Has(std::string_view flag) const;
-};
-
-// Splits the words of a command that takes these flags, with a "--" among them ending the options so that names
-// starting with dashes can still be given; the first other option-like word before it is an error, returned as its
-// usage message.
-std::variant<CommandWords, std::string> SplitCommandWords(Arguments arguments,
-                                                          std::initializer_list<std::string_view> flags);
-
-// The same for a command that takes no options at all: its operands.
-std::variant<std::vector<std::string_view>, std::string> OperandsWithoutOptions(Arguments arguments);
+// A season's whole number as typed: decimal, with '-' or '+' before it (users write "+5" as readily as "5"), within
+// 32 bits; otherwise the usage message, which names what was typed as `what` and, for a number beyond 32 bits, the
+// range.
+std::variant<std::int32_t, std::string> ParseSeasonInteger(std::string_view what, std::string_view text);
 
 }  // namespace hoarvale::cli

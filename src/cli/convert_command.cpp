@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,10 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The word that stands for standard output as a target.
-constexpr std::string_view kStandardOutput = "-";
-// The flag that has a season file beside the source replaced.
-constexpr std::string_view kForce = "--force";
+// The word that stands for standard input as a source and standard output as a target.
+constexpr std::string_view kStandardStream = "-";
 
 // What the result may replace. Nothing replaced is kept: a named TARGET is replaced as a copy replaces its target,
 // the season file beside the source only with --force, and a read-only file never.
@@ -32,75 +31,93 @@ platform::ReplacementFile::Accepts Accepted(bool targetNamed, bool force)
     return targetNamed || force ? Accepts::AllButReadOnly : Accepts::Nothing;
 }
 
-// Where the result goes: the target as given; or, for a folder or no target at all, the source's season name in
-// that folder or beside the source. A message when the source's name cannot carry the season letter.
-std::variant<fs::path, std::string> ResultPath(std::string_view source, std::optional<std::string_view> target,
+// Where the result of one source goes: the target file as given; or, into a folder or with no target at all, the
+// source's season name in that folder or beside the source. A message when the source has no name to take it from.
+std::variant<fs::path, std::string> ResultPath(std::string_view source, std::optional<std::string_view> folder,
                                                season::Season season)
 {
-    std::error_code error;
-    if (target && !fs::is_directory(platform::PathOf(*target), error))
-        return platform::PathOf(*target);
+    const std::string name = platform::ExtractFileName(source);
+    if (source == kStandardStream)
+        return std::string("standard input has no name to take a season name from; name a TARGET file");
+    if (!season::HasSeasonLetter(name))
+        return "'" + std::string(source) + "' has no season letter ('s', 'w' or 'f') as its seventh character to " +
+               "name its result by; name a TARGET file";
     // Built as text, which is how every path is kept, and only then made a path.
-    const std::optional<std::string> name = season::SeasonTextureName(platform::ExtractFileName(source), season);
-    if (!name)
-        return "'" + std::string(source) + "' has no season name, its name being too short for the season letter; " +
-               "name a TARGET file";
-    const std::string folder = target ? std::string(*target) : platform::ExtractFilePath(source);
-    return platform::PathOf(platform::JoinPath(folder, *name));
+    const std::string in = folder ? std::string(*folder) : platform::ExtractFilePath(source);
+    return platform::PathOf(platform::JoinPath(in, *season::SeasonTextureName(name, season)));
 }
 
-}  // namespace
-
-int RunConvertCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
+// Converts one source into the result path (a named file, a folder's season name, or none for beside the source),
+// or standard output, and reports what went wrong.
+int ConvertOne(std::string_view source, std::optional<std::string_view> target, bool intoFolder, bool force,
+               season::Season season, std::int32_t number, std::ostream &out, std::ostream &err,
+               season::SnowGenerator &snow)
 {
-    const Command *const self = FindCommand("convert");
-    const auto words = SplitCommandWords(arguments, {kForce});
-    if (const auto *message = std::get_if<std::string>(&words))
-        return ReportUsageError(err, *message, self);
-    const auto &values = std::get<CommandWords>(words).operands;
-    const bool force = std::get<CommandWords>(words).Has(kForce);
-    if (values.size() != 3 && values.size() != 4)
-        return ReportUsageError(err, "convert takes a season, a number, a source and perhaps a target", self);
-
-    const auto chosen = ParseSeason(values[0]);
-    if (const auto *message = std::get_if<std::string>(&chosen))
-        return ReportUsageError(err, *message, self);
-    const season::Season season = std::get<season::Season>(chosen);
-    const std::optional<std::int32_t> number = ParseSeasonInteger(values[1]);
-    if (!number)
-        return ReportUsageError(err, "N must be a whole number, not '" + std::string(values[1]) + "'", self);
-
-    const fs::path source = platform::PathOf(values[2]);
-    const std::optional<std::string_view> given = values.size() == 4 ? std::optional(values[3]) : std::nullopt;
-    if (given && platform::FileNameProblem(platform::ExtractFileName(*given)) == platform::NameProblem::Device)
-        return ReportFailure(err, "'" + std::string(*given) + "' names a device, which is never written");
+    const texture_file::TextureSource from(platform::PathOf(source), source == kStandardStream);
     texture_file::RewriteResult result;
-    if (given == kStandardOutput) {
+    if (target == kStandardStream) {
         // The result's bytes follow whatever was printed before them.
         out.flush();
-        result = texture_file::RewriteTexture(source, platform::ReplacementFile::OpenFile{1, platform::PathOf(*given)},
-                                              season, *number, snow);
+        result = texture_file::RewriteTexture(from, platform::ReplacementFile::OpenFile{1, "standard output"}, season,
+                                              number, snow);
     } else {
-        const auto target = ResultPath(values[2], given, season);
-        if (const auto *message = std::get_if<std::string>(&target))
+        const bool named = target && !intoFolder;
+        const auto path = named ? platform::PathOf(*target) : ResultPath(source, target, season);
+        if (const auto *message = std::get_if<std::string>(&path))
             return ReportFailure(err, *message);
-        const fs::path &path = std::get<fs::path>(target);
+        const fs::path &resultPath = std::get<fs::path>(path);
         // The temporary files that killed runs left for this target go before this run adds its own.
-        platform::RemoveLeftoverReplacements(path);
-        result = texture_file::RewriteTexture(source, path, season, *number, snow, Accepted(given.has_value(), force));
+        platform::RemoveLeftoverReplacements(resultPath);
+        result =
+            texture_file::RewriteTexture(from, resultPath, season, number, snow, Accepted(target.has_value(), force));
         // Nothing replaced is kept, so a season file nobody named is only replaced when asked for.
-        if (!result.Ok() && !given && !force && result.Error().reason == std::errc::file_exists)
-            return ReportFailure(err, "'" + platform::TextOf(path) + "' is there already and is left as it is; " +
+        if (!result.Ok() && !named && !force && result.Error().reason == std::errc::file_exists)
+            return ReportFailure(err, "'" + platform::TextOf(resultPath) + "' is there already and is left as it is; " +
                                           "convert --force replaces it");
     }
+    if (!result.Ok() && target == kStandardStream && !result.Error().sourceFault)
+        return ReportFailure(err, "cannot write to standard output: " + result.Error().reason.message());
     if (!result.Ok())
         return ReportFailure(err, result.Error().Describe());
     // The conversion treats any file as a palette texture; say so when it was not one, so nobody ships a
     // damaged picture without knowing.
     if (const auto &mismatch = result.Mismatch())
-        ReportWarning(err, "'" + platform::TextOf(source) + "' is not an 8-bit palette texture (" + *mismatch +
+        ReportWarning(err, "'" + std::string(source) + "' is not an 8-bit palette texture (" + *mismatch +
                                "); its bytes 54 to 1077 were rewritten as a colour table");
     return kExitDone;
+}
+
+}  // namespace
+
+int RunConvertCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
+{
+    const std::vector<std::string_view> &values = words.operands;
+    if (values.size() < 3)
+        return ReportUsageError(err, "convert takes a season, a number, a source and perhaps a target", words.command);
+    const auto chosen = ParseSeason(values[0]);
+    if (const auto *message = std::get_if<std::string>(&chosen))
+        return ReportUsageError(err, *message, words.command);
+    const auto number = ParseSeasonInteger("N", values[1]);
+    if (const auto *message = std::get_if<std::string>(&number))
+        return ReportUsageError(err, *message, words.command);
+
+    // As cp takes them: SOURCE, SOURCE TARGET, or SOURCE... DIR.
+    const std::span<const std::string_view> sources(values.begin() + 2, values.size() == 3 ? 1 : values.size() - 3);
+    const std::optional<std::string_view> target = values.size() == 3 ? std::nullopt : std::optional(values.back());
+    if (std::ranges::count(sources, kStandardStream) > 1)
+        return ReportUsageError(err, "standard input can be read once", words.command);
+    std::error_code error;
+    const bool intoFolder = target && target != kStandardStream && fs::is_directory(platform::PathOf(*target), error);
+    if (sources.size() > 1 && !intoFolder)
+        return ReportFailure(err, "'" + std::string(*target) + "' is not a folder, which several SOURCEs go to");
+    if (target && platform::FileNameProblem(platform::ExtractFileName(*target)) == platform::NameProblem::Device)
+        return ReportFailure(err, "'" + std::string(*target) + "' names a device, which is never written");
+    int code = kExitDone;
+    for (const std::string_view source : sources)
+        code = std::max(code,
+                        ConvertOne(source, target, intoFolder, words.Has("--force"), std::get<season::Season>(chosen),
+                                   std::get<std::int32_t>(number), out, err, snow));
+    return code;
 }
 
 }  // namespace hoarvale::cli

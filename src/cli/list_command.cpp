@@ -11,15 +11,11 @@
 
 namespace hoarvale::cli {
 
-int RunListCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+int RunListCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
-    const auto words = OperandsWithoutOptions(arguments);
-    if (const auto *message = std::get_if<std::string>(&words))
-        return ReportUsageError(err, *message, FindCommand("list"));
-    const auto &folders = std::get<std::vector<std::string_view>>(words);
-    if (folders.size() != 1)
-        return ReportUsageError(err, "list takes one folder", FindCommand("list"));
-    const std::string folder(folders.front());
+    if (words.operands.size() != 1)
+        return ReportUsageError(err, "list takes one folder", words.command);
+    const std::string folder(words.operands.front());
     if (const auto problem = FolderArgumentProblem(folder))
         return ReportFailure(err, *problem);
     std::error_code error;

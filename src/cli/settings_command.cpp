@@ -9,10 +9,10 @@
 
 namespace hoarvale::cli {
 
-int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+int RunSettingsCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
-    if (!arguments.empty())
-        return ReportUsageError(err, "settings takes no arguments", FindCommand("settings"));
+    if (!words.operands.empty())
+        return ReportUsageError(err, "settings takes no arguments", words.command);
     const settings::ProgramLocations program = settings::ResolveProgramLocations();
     // The window beeps when the host is missing; a report says so with an empty line instead.
     const settings::HostLocations host = settings::LookUpHost();
@@ -29,8 +29,8 @@ int RunSettingsCommand(Arguments arguments, std::ostream &out, std::ostream &err
         << "winter=" << numbers.winter << "\n"
         << "fall=" << numbers.fall << "\n";
     for (const season::Season season : season::kSeasons)
-        out << "work-" << season::SeasonName(season) << "=" << Printable(platform::TextOf(settings::WorkFilePath(season)))
-            << "\n";
+        out << "work-" << season::SeasonName(season) << "="
+            << Printable(platform::TextOf(settings::WorkFilePath(season))) << "\n";
     return kExitDone;
 }
 

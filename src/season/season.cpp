@@ -1,5 +1,8 @@
 #include "season/season.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace hoarvale::season {
 
 std::optional<Season> SeasonFromName(std::string_view name)
@@ -28,6 +31,16 @@ std::optional<std::string> SeasonTextureName(std::string_view name, Season seaso
     std::string seasonName(name);
     seasonName[kSeasonLetterIndex] = SeasonLetter(season);
     return seasonName;
+}
+
+bool HasSeasonLetter(std::string_view name)
+{
+    if (name.size() <= kSeasonLetterIndex)
+        return false;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[kSeasonLetterIndex])));
+    if (letter == kSummerMask[kSeasonLetterIndex])
+        return true;
+    return std::ranges::any_of(kSeasons, [&](Season season) { return SeasonLetter(season) == letter; });
 }
 
 }  // namespace hoarvale::season

@@ -60,6 +60,10 @@ static_assert(kSummerMask[kSeasonLetterIndex] == 's');
 // "010203s1.bmp" becomes "010203w1.bmp". Nothing for a name too short to carry the letter.
 std::optional<std::string> SeasonTextureName(std::string_view name, Season season);
 
+// Whether the name carries a season's letter, or summer's 's', at index 6, in either case: a texture name whose
+// season variant can be named without writing over another character.
+bool HasSeasonLetter(std::string_view name);
+
 // A season's word, as typed on a command line; anything else is no season.
 std::optional<Season> SeasonFromName(std::string_view name);
 

@@ -1,6 +1,7 @@
 #include "texture_file/texture_file.h"
 
 #include "platform/base/native_path.h"
+#include "platform/bitmap/bitmap_decode.h"
 #include "platform/files/replacement_file.h"
 #include "season/texture_header.h"
 #include "season/texture_rewrite.h"
@@ -147,35 +148,54 @@ std::string RewriteError::Describe() const
 
 namespace {
 
+// How a source that is a bitmap by its first bytes still fails the bitmap rules the window loads textures by (see
+// platform::CheckBitmapFront), in a few words; none when it passes, or its rest must be read to tell.
+std::optional<std::string> BitmapProblem(const TextureFile &texture)
+{
+    const std::uintmax_t size = texture.Held().size() + texture.RestBytes();
+    if (size < season::kPixelOffset)
+        return "cut short at " + std::to_string(size) + " bytes, inside its colour table";
+    const platform::FrontCheck check = platform::CheckBitmapFront(texture.Held(), size);
+    if (!check.settled || !check.fault)
+        return std::nullopt;
+    return "a bitmap the window cannot load: " + platform::FileError{*check.fault}.Message();
+}
+
 // Converts the source and writes the result into the replacement that `begin` makes, under the target's name.
 template <typename Begin>
-RewriteResult Rewrite(const std::filesystem::path &source, const std::filesystem::path &target, season::Season season,
+RewriteResult Rewrite(const TextureSource &source, const std::filesystem::path &target, season::Season season,
                       std::int32_t number, season::SnowGenerator &snow, Begin begin)
 {
     // The front is read before the target is touched: a source that cannot be read leaves the target alone. The
-    // kernel copies the rest into the target, so a conversion costs about what a plain copy does.
+    // kernel copies the rest into the target, so a conversion costs about what a plain copy does; standard input,
+    // which may be a pipe, is read whole.
     TextureFile texture;
-    if (const auto fault = texture.Read(TextureFile::Open(source), platform::TextOf(source), Holding::Front))
-        return RewriteResult(RewriteError{source, texture.Reason(), fault});
+    platform::InputFile in = source.standardInput ? platform::OpenStandardInput(season::kMaxTextureBytes,
+                                                                                platform::Readable::RegularFileOrPipe)
+                                                  : TextureFile::Open(source.path);
+    if (const auto fault = texture.Read(std::move(in), platform::TextOf(source.path),
+                                        source.standardInput ? Holding::WholeTexture : Holding::Front))
+        return RewriteResult(RewriteError{source.path, texture.Reason(), fault});
     std::vector<std::uint8_t> result(texture.Held().begin(), texture.Held().end());
     season::RewriteTextureBytes(result, season, number, snow);
     platform::ReplacementFile out = begin();
     if (const auto failed = texture.WriteResult(result, out))
         return RewriteResult(RewriteError{target, failed->reason, std::nullopt, failed->failure});
-    return RewriteResult(season::TextureMismatch(texture.Held()));
+    std::optional<std::string> mismatch = season::TextureMismatch(texture.Held());
+    return RewriteResult(mismatch ? std::move(mismatch) : BitmapProblem(texture));
 }
 
 }  // namespace
 
-RewriteResult RewriteTexture(const std::filesystem::path &source, const std::filesystem::path &target,
-                             season::Season season, std::int32_t number, season::SnowGenerator &snow,
+RewriteResult RewriteTexture(const TextureSource &source, const std::filesystem::path &target, season::Season season,
+                             std::int32_t number, season::SnowGenerator &snow,
                              platform::ReplacementFile::Accepts accepts)
 {
     return Rewrite(source, target, season, number, snow,
                    [&] { return platform::ReplacementFile(target, 0666, accepts); });
 }
 
-RewriteResult RewriteTexture(const std::filesystem::path &source, const platform::ReplacementFile::OpenFile &target,
+RewriteResult RewriteTexture(const TextureSource &source, const platform::ReplacementFile::OpenFile &target,
                              season::Season season, std::int32_t number, season::SnowGenerator &snow)
 {
     return Rewrite(source, target.shownAs, season, number, snow, [&] { return platform::ReplacementFile(target); });

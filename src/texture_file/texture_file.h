@@ -132,17 +132,28 @@ private:
     std::optional<std::string> mismatch_;
 };
 
+// Where a conversion reads its texture: a file by its path, or the program's standard input (which may be a pipe,
+// so it is read whole), shown by that path in messages.
+struct TextureSource {
+    TextureSource(std::filesystem::path file, bool isStandardInput = false)
+        : path(std::move(file)), standardInput(isStandardInput)
+    {
+    }
+
+    std::filesystem::path path;
+    bool standardInput = false;
+};
+
 // Writes the season's variant of one texture: the header copied, the colour table rewritten entry by entry, the
 // rest copied to the end of the source. A source shorter than the colour table's end reads as padded with zeros.
 // Winter draws its snow greys from the given generator, which runs on. The target is replaced as a whole once it is
-// complete; it is never the source itself, nor anything standing there that `accepts` refuses (see
-// platform::ReplacementFile::Accepts), which fails as Unwritable.
+// complete, as `accepts` allows; it is never the source itself.
 RewriteResult RewriteTexture(
-    const std::filesystem::path &source, const std::filesystem::path &target, season::Season season,
-    std::int32_t number, season::SnowGenerator &snow,
+    const TextureSource &source, const std::filesystem::path &target, season::Season season, std::int32_t number,
+    season::SnowGenerator &snow,
     platform::ReplacementFile::Accepts accepts = platform::ReplacementFile::Accepts::AnyWritable);
 // The same straight into a file the program holds open, such as its standard output; it too is never the source.
-RewriteResult RewriteTexture(const std::filesystem::path &source, const platform::ReplacementFile::OpenFile &target,
+RewriteResult RewriteTexture(const TextureSource &source, const platform::ReplacementFile::OpenFile &target,
                              season::Season season, std::int32_t number, season::SnowGenerator &snow);
 
 }  // namespace hoarvale::texture_file

@@ -50,6 +50,12 @@ inline ProcessResult RunInProcess(const std::vector<std::string> &words)
     return RunInProcess(words, snow);
 }
 
+// The line a usage error ends with, naming where to read how to call the command (or the program, for none).
+inline std::string TryHelp(std::string_view command = {})
+{
+    return "Try 'hoarvale " + (command.empty() ? std::string() : std::string(command) + " ") + "--help'.\n";
+}
+
 // A 4x4 texture whose entries all turn to snow at threshold 105, except entry 1, which is bluish and stays.
 inline Bytes SnowyTexture()
 {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "cli/cli_test_support.h"
 #include "platform/files/replacement_file.h"
 #include "season/texture_rewrite.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/hive_test_files.h"
 #include "support/loop_device.h"
@@ -136,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableFile{"TargetIsTheSource", {"convert", "fall", "12", "@/in.bmp", "@/in.bmp"}, "@/in.bmp", "source file"},
         // A name too short for the season letter has no season name to be written under.
         UnusableFile{
-            "NoSeasonNameBesideTheSource", {"convert", "fall", "12", "@/in.bmp"}, "@/in.bmp", "no season name"},
-        UnusableFile{"NoSeasonNameInAFolder", {"convert", "fall", "12", "@/in.bmp", "@"}, "@/in.bmp", "no season name"},
+            "NoSeasonNameBesideTheSource", {"convert", "fall", "12", "@/in.bmp"}, "@/in.bmp", "has no season letter"},
+        UnusableFile{
+            "NoSeasonNameInAFolder", {"convert", "fall", "12", "@/in.bmp", "@"}, "@/in.bmp", "has no season letter"},
         UnusableFile{
             "SourceIsADevice", {"convert", "fall", "12", "/dev/zero", "@/out.bmp"}, "/dev/zero", "not a regular file"},
         UnusableFile{
@@ -287,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongUsage{"PlusThenMinus", {"convert", "winter", "+-5", "@/in.bmp", "@/out.bmp"}},
                       WrongUsage{"LeadingBlank", {"convert", "winter", " 5", "@/in.bmp", "@/out.bmp"}},
                       WrongUsage{"BeyondThirtyTwoBits", {"convert", "winter", "99999999999", "@/in.bmp", "@/out.bmp"}},
-                      WrongUsage{"ExtraArgument", {"convert", "winter", "70", "@/in.bmp", "@/out.bmp", "extra"}},
+                      WrongUsage{"StandardInputTwice", {"convert", "winter", "70", "-", "-", "@"}},
                       WrongUsage{"UnknownOption", {"convert", "--overwrite", "winter", "70", "@/in.bmp", "@/out.bmp"}}),
     testing::RowName());
 
@@ -568,23 +572,106 @@ TEST_F(ConvertCommand, DoubleDashLetsANameStartWithDashes)
     EXPECT_TRUE(std::filesystem::exists(dir_ / "--out.bmp"));
 }
 
+// Several sources go into a folder, each under its season name, as cp takes them; a last word that is no folder
+// fails before anything is written.
+TEST_F(ConvertCommand, SeveralSourcesGoIntoAFolder)
+{
+    WriteBytes(dir_ / "010203s1.bmp", SnowyTexture());
+    WriteBytes(dir_ / "010204S1.BMP", SnowyTexture());
+    std::filesystem::create_directories(dir_ / "out");
+    const auto result = Run({"convert", "fall", "12", At("010203s1.bmp"), At("010204S1.BMP"), At("out")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir_ / "out" / "010203f1.bmp"), ReadBytes(dir_ / "out" / "010204f1.BMP"));
+
+    const auto notAFolder = Run({"convert", "fall", "12", At("010203s1.bmp"), At("010204S1.BMP"), At("nowhere")});
+    EXPECT_EQ(notAFolder.exitCode, 1);
+    EXPECT_EQ(notAFolder.err, "hoarvale: '" + At("nowhere") + "' is not a folder, which several SOURCEs go to\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere"));
+}
+
+// Without a TARGET file, a source whose seventh character is no season letter has no name for its result: its
+// seventh character would be written over ("summer.bmp" becoming "summerwbmp").
+TEST_F(ConvertCommand, ASourceWithoutASeasonLetterNeedsATarget)
+{
+    WriteBytes(dir_ / "summer.bmp", SnowyTexture());
+    const auto refused = Run({"convert", "winter", "70", At("summer.bmp")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "hoarvale: '" + At("summer.bmp") +
+                               "' has no season letter ('s', 'w' or 'f') as its seventh character to name its result "
+                               "by; name a TARGET file\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+    EXPECT_EQ(Run({"convert", "winter", "70", At("summer.bmp"), At("winter.bmp")}).exitCode, 0);
+}
+
+// A texture cut short anywhere before its last pixel is converted as ever, but named, with why: the window and the
+// batch refuse it.
+struct CutShort {
+    const char *name;
+    std::size_t bytes;
+    const char *reason;
+};
+
+class ConvertCutShort : public ConvertCommand, public ::testing::WithParamInterface<CutShort> {};
+
+TEST_P(ConvertCutShort, IsWarnedAbout)
+{
+    tools::Bitmap8 bitmap;
+    bitmap.width = bitmap.height = 64;
+    bitmap.pixels.assign(64 * 64, 7);
+    Bytes texture = tools::EncodeBitmap8(bitmap);
+    texture.resize(GetParam().bytes);
+    WriteBytes(dir_ / "010203s1.bmp", texture);
+    const auto result = Run({"convert", "fall", "12", At("010203s1.bmp")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "hoarvale: warning: '" + At("010203s1.bmp") + "' is not an 8-bit palette texture (" +
+                              GetParam().reason + "); its bytes 54 to 1077 were rewritten as a colour table\n");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "010203f1.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConvertCutShort,
+    ::testing::Values(CutShort{"InItsHeaders", 20, "not a bitmap"},
+                      CutShort{"InItsColourTable", 600, "cut short at 600 bytes, inside its colour table"},
+                      CutShort{"InItsPixels", 1200, "a bitmap the window cannot load: Bitmap image is not valid"}),
+    testing::RowName());
+
+#ifndef _WIN32
+// '-' as SOURCE is standard input, which may be a pipe: the result needs a TARGET to be named.
+TEST_F(ConvertCommand, StandardInputAsTheSource)
+{
+    WriteBytes(dir_ / "010203s1.bmp", SnowyTexture());
+    const std::string program = testing::BuildPath(testing::build::kHoarvaleCli).string();
+    const auto piped = testing::RunProcess(
+        "/bin/sh", {"-c", "cat \"$1\" | \"$0\" convert fall 12 - \"$2\"", program, At("010203s1.bmp"), At("out.bmp")});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    const auto named = Run({"convert", "fall", "12", At("010203s1.bmp"), At("expected.bmp")});
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(ReadBytes(dir_ / "out.bmp"), ReadBytes(dir_ / "expected.bmp"));
+
+    const auto unnamed =
+        testing::RunProcess("/bin/sh", {"-c", "\"$0\" convert fall 12 - < \"$1\"", program, At("010203s1.bmp")});
+    EXPECT_EQ(unnamed.exitCode, 1);
+    EXPECT_EQ(unnamed.err, "hoarvale: standard input has no name to take a season name from; name a TARGET file\n");
+}
+#endif
+
 TEST_F(ConvertCommand, HelpAndVersion)
 {
     const auto help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("convert [--force] winter|fall N SOURCE [TARGET]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("convert [--force] winter|fall N SOURCE... [TARGET|DIR]"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("[--list FILE|-]"), std::string::npos) << help.out;
 
     const auto commandHelp = Run({"convert", "--help"});
     EXPECT_EQ(commandHelp.exitCode, 0);
     EXPECT_NE(commandHelp.out.find("Usage: hoarvale convert"), std::string::npos) << commandHelp.out;
-    EXPECT_NE(commandHelp.out.find("convert keeps no\n      backups"), std::string::npos)
+    EXPECT_NE(commandHelp.out.find("convert keeps no backups"), std::string::npos)
         << "it says that it keeps nothing: " << commandHelp.out;
 
     const auto version = Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("hoarvale ", 0), 0u) << version.out;
-    EXPECT_NE(version.out.find("\nLicence: GPL-3.0-or-later,"), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("\nLicense GPLv3+"), std::string::npos) << version.out;
 }
 
 }  // namespace
