@@ -95,6 +95,17 @@ TEST(CommandLine, HelpForOneCommandPrintsThatCommandsUsage)
     }
 }
 
+#ifdef _WIN32
+// Windows programs are asked for their help with "/?".
+TEST(CommandLine, ASlashAndQuestionMarkAsksForHelpOnWindows)
+{
+    const auto asked = testing::RunInProcess({"/?"});
+    EXPECT_EQ(asked.exitCode, 0);
+    EXPECT_EQ(asked.out, testing::RunInProcess({"--help"}).out);
+    EXPECT_EQ(testing::RunInProcess({"convert", "/?"}).out, testing::RunInProcess({"convert", "--help"}).out);
+}
+#endif
+
 // Help fits a terminal of 80 columns, and the version says who holds the copyright and that there is no warranty,
 // as GNU programs do.
 TEST(CommandLine, HelpFitsEightyColumnsAndTheVersionHasItsNotices)

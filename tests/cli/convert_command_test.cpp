@@ -652,6 +652,11 @@ TEST_F(ConvertCommand, StandardInputAsTheSource)
         testing::RunProcess("/bin/sh", {"-c", "\"$0\" convert fall 12 - < \"$1\"", program, At("010203s1.bmp")});
     EXPECT_EQ(unnamed.exitCode, 1);
     EXPECT_EQ(unnamed.err, "hoarvale: standard input has no name to take a season name from; name a TARGET file\n");
+
+    // A stream that cannot take the result is no file left as it was.
+    const auto full = testing::RunProcess(program, {"convert", "fall", "12", At("010203s1.bmp"), "-"}, "/dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "hoarvale: cannot write to standard output: No space left on device\n");
 }
 #endif
 
