@@ -12,6 +12,7 @@
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "platform/files/replacement_file.h"
+#include "season/texture_layout.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale::cli {
@@ -83,7 +84,8 @@ int ConvertOne(std::string_view source, std::optional<std::string_view> target, 
     // damaged picture without knowing.
     if (const auto &mismatch = result.Mismatch())
         ReportWarning(err, "'" + std::string(source) + "' is not an 8-bit palette texture (" + *mismatch +
-                               "); its bytes 54 to 1077 were rewritten as a colour table");
+                               "); its bytes " + std::to_string(season::kHeaderBytes) + " to " +
+                               std::to_string(season::kPixelOffset - 1) + " were rewritten as a colour table");
     return kExitDone;
 }
 

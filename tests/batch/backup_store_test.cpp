@@ -570,6 +570,10 @@ TEST_F(BackupStore, KeepsTheNewestTenRuns)
 
 TEST_F(BackupStore, KeepsNoMoreBytesThanItsLimitButAlwaysTheNewestRun)
 {
+    for (int i = 0; i < 2; ++i)
+        ReplaceInARun("a.bmp", std::string(40, 'a'), "after", {10, 80});
+    EXPECT_EQ(RunNames().size(), 2u) << "80 bytes are within a limit of 80";
+    fs::remove_all(store());
     const batch::BackupLimits limits{10, 100};
     for (int i = 0; i < 4; ++i)
         ReplaceInARun("a.bmp", std::string(40, 'a' + static_cast<char>(i)), "after", limits);
