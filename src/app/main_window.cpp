@@ -78,9 +78,10 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
 
     // 5. The store; a stored texture folder wins over the host's.
     SettingsFile = settings::OpenSettingsStore();
-    settings::StartingSettings starting{TextureFolder, {}};
+    settings::StartingSettings starting{
+        TextureFolder, {}, settings::StartingDestination({}, ProgramFolder, host.textureFolder)};
     try {
-        starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder);
+        starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder, ProgramFolder);
     } catch (const platform::ERegistryException &error) {
         // A value of another type is shown in the usual box; the window then starts with the defaults, as with a
         // store that cannot be read, rather than never opening until the registry is mended by hand.
@@ -95,7 +96,7 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     // writes where the destination list shows, never into an empty path.
     try {
         DirectoryListBox1->SetDirectory(TextureFolder);
-        DirectoryListBox2->SetDirectory(ProgramFolder);
+        DirectoryListBox2->SetDirectory(starting.destinationFolder);
     } catch (const std::exception &) {
     }
 
@@ -132,7 +133,7 @@ void TForm1::FormClose(QObject *, platform::TCloseAction &)
         // After a close that stored everything, a later one (when the window was kept open) needs the store again.
         if (!SettingsFile)
             SettingsFile = settings::OpenSettingsStore();
-        settings::StoreSettings(SettingsFile, TextureFolder, Numbers());
+        settings::StoreSettings(SettingsFile, TextureFolder, Numbers(), BatchDestination());
     } catch (const platform::Exception &error) {
         // A store that cannot be written would fail every close alike: say once what is lost, and close all the
         // same, so the user is never kept in the window.
@@ -190,6 +191,14 @@ void TForm1::Image2DblClick(QObject *Sender)
 void TForm1::DirectoryListBox2Change(QObject *)
 {
     DestinationFolder = DirectoryListBox2->Directory();
+}
+
+std::string TForm1::BatchDestination() const
+{
+    // Never the root by accident: without a folder of its own the result lands where the destination list shows.
+    if (DestinationFolder.empty())
+        return DirectoryListBox2->Directory();
+    return DestinationFolder;
 }
 
 season::SeasonNumbers TForm1::Numbers() const

@@ -92,6 +92,9 @@ public:
     // The settings store, open from construction until a close has stored the settings.
     std::unique_ptr<platform::TRegIniFile> SettingsFile;
 
+    // Where a batch writes its results and what a close stores: the destination folder, or the folder the
+    // destination list shows when it has none.
+    std::string BatchDestination() const;
     // The numbers in the two season fields.
     season::SeasonNumbers Numbers() const;
     // Shows what a selection came to: a converted texture in all three previews and both work files; on an error the

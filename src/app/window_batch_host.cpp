@@ -16,10 +16,7 @@ std::string WindowBatchHost::TextureFolder()
 
 std::string WindowBatchHost::DestinationFolder()
 {
-    // Never the root by accident: without a folder of its own the result lands where the destination list shows.
-    if (window_.DestinationFolder.empty())
-        return window_.DirectoryListBox2->Directory();
-    return window_.DestinationFolder;
+    return window_.BatchDestination();
 }
 
 season::SeasonNumbers WindowBatchHost::Numbers()

@@ -81,8 +81,6 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(Arguments arguments)
     }
     if (!options.season)
         return "batch needs a season, " + season::SeasonChoices();
-    if (!options.out)
-        return std::string("batch needs --out DIR, the folder the results go to");
     return options;
 }
 
@@ -96,15 +94,18 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.
-    settings::StartingSettings starting{options.textures.value_or(""), {}};
-    if (!options.textures || !options.winter || !options.fall) {
-        auto looked = LookUpStartingSettings(options.textures ? settings::HostLocations{} : settings::LookUpHost());
+    settings::StartingSettings starting{options.textures.value_or(""), {}, options.out.value_or("")};
+    if (!options.textures || !options.winter || !options.fall || !options.out) {
+        // The host is looked up only when a folder may come from it.
+        const bool hostNeeded = !options.textures || !options.out;
+        auto looked = LookUpStartingSettings(hostNeeded ? settings::LookUpHost() : settings::HostLocations{});
         if (const auto *message = std::get_if<std::string>(&looked))
             return ReportFailure(err, *message);
         WarnAboutUnreadStores(err);
         const settings::StartingSettings &stored = std::get<settings::StartingSettings>(looked);
         starting.textureFolder = options.textures.value_or(stored.textureFolder);
         starting.numbers = stored.numbers;
+        starting.destinationFolder = options.out.value_or(stored.destinationFolder);
     }
     starting.numbers.winter = options.winter.value_or(starting.numbers.winter);
     starting.numbers.fall = options.fall.value_or(starting.numbers.fall);
@@ -126,13 +127,12 @@ int RunBatchCommand(Arguments arguments, std::ostream &out, std::ostream &err, s
     // The list beside the program is a file, as the window reads it; one the user names may come through a pipe.
     const std::string listName = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
     batch::TextureList list =
-        options.list == kStandardInput
-            ? batch::TextureList::FromStandardInput()
+        options.list == kStandardInput ? batch::TextureList::FromStandardInput()
         : options.list ? batch::TextureList(platform::PathOf(*options.list), platform::Readable::RegularFileOrPipe)
                        : batch::TextureList(platform::PathOf(listName));
     if (!list.IsOpen())
         return ReportFailure(err, "cannot read the texture list '" + listName + "': " + list.Problem());
-    const std::string &destination = *options.out;
+    const std::string &destination = starting.destinationFolder;
     const std::filesystem::path destinationPath = platform::PathOf(destination);
     if (std::filesystem::exists(destinationPath, error) && !std::filesystem::is_directory(destinationPath, error))
         return ReportFailure(err, "'" + destination + "' is not a folder");

@@ -26,12 +26,13 @@ constexpr std::array kCommands{
             "      standard output.",
             RunConvertCommand},
     Command{"batch",
-            "batch winter|fall --out DIR [--textures DIR] [--list FILE] [--winter N] [--fall N]\n"
-            "                 [--dry-run]",
+            "batch winter|fall [--out DIR] [--textures DIR] [--list FILE] [--winter N]\n"
+            "                 [--fall N] [--dry-run]",
             "Converts every texture the list names to the season into DIR, which is made\n"
             "      when missing, as the window's batch button does right after start-up. Left\n"
-            "      out, the texture folder and the numbers are the stored ones and the list is\n"
-            "      the one beside the program. The list may be a pipe; '--list -' reads it\n"
+            "      out, the destination, the texture folder and the numbers are the ones the\n"
+            "      window starts with and the list is the one beside the program. The list may be a pipe; '--list -' "
+            "reads it\n"
             "      from standard input. --dry-run prints what would be written, replaced, not\n"
             "      found and refused, and writes nothing.",
             RunBatchCommand},
@@ -47,7 +48,8 @@ constexpr std::array kCommands{
             RunRestoreCommand},
     Command{"settings", "settings",
             "Prints where the tool looks and what it would start with, one name=value a line:\n"
-            "      program, list, host, texture, winter, fall, work-winter, work-fall. Only reads.",
+            "      program, list, host, texture, winter, fall, destination, work-winter,\n"
+            "      work-fall. Only reads.",
             RunSettingsCommand},
     Command{"help", "help [COMMAND]",
             "Prints how to call COMMAND, as 'hoarvale COMMAND --help' does; without a\n"
