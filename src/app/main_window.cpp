@@ -1,14 +1,22 @@
 #include "app/main_window.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <system_error>
 
 #include "app/app_icon.h"
+#include "app/status_texts.h"
 #include "app/window_batch_host.h"
+#include "batch/backup_store.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
 #include "platform/base/exceptions.h"
@@ -19,6 +27,7 @@
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
+#include "platform/gui/dispatch.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
@@ -63,8 +72,22 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     GroupBox1 = layout.GroupBox1;
     DriveComboBox2 = layout.DriveComboBox2;
     DirectoryListBox2 = layout.DirectoryListBox2;
+    StatusLine = layout.StatusLine;
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
+    AskYesNo = [this](const std::string &question) {
+        return QMessageBox::question(this, QString::fromStdString(platform::Application->Title()),
+                                     QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
+    BatchMenu = new QMenu(this);
+    UndoLastBatchItem = BatchMenu->addAction(QStringLiteral("Undo the Last Batch"));
+    connect(UndoLastBatchItem, &QAction::triggered, this, [this] { platform::Dispatch([this] { UndoLastBatch(); }); });
+    for (QPushButton *button : {Button3, Button5}) {
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QWidget::customContextMenuRequested, this,
+                [this, button](const QPoint &where) { ShowBatchMenu(button->mapToGlobal(where)); });
+    }
 
     // 2. The location texts start empty, as declared. 3. The program's own folder and texture list.
     const settings::ProgramLocations program = settings::ResolveProgramLocations();
@@ -103,6 +126,7 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     // 7. The stored season numbers; the fields hold them within their limits.
     NumEdit1->setNumber(static_cast<double>(starting.numbers.winter));
     NumEdit2->setNumber(static_cast<double>(starting.numbers.fall));
+    ShowTooltips();
 }
 
 TForm1::~TForm1() = default;
@@ -180,8 +204,10 @@ void TForm1::Image2DblClick(QObject *Sender)
         // Nothing converted yet, or a folder that cannot be written: the box names the file and why.
         const std::optional<platform::CopyFailure> failed =
             platform::FileCopy(platform::TextOf(settings::WorkFilePath(season)), save->FileName(), false);
-        if (!failed)
+        if (!failed) {
+            ShowStatus(SavedStatus(save->FileName()));
             return;
+        }
         if (failed->side == platform::CopyFailure::Side::Source)
             throw platform::EFOpenError(failed->Message());
         throw platform::EFCreateError(failed->Message());
@@ -191,6 +217,7 @@ void TForm1::Image2DblClick(QObject *Sender)
 void TForm1::DirectoryListBox2Change(QObject *)
 {
     DestinationFolder = DirectoryListBox2->Directory();
+    ShowTooltips();
 }
 
 std::string TForm1::BatchDestination() const
@@ -248,13 +275,14 @@ void TForm1::ShowResult(season::Season season)
 
 void TForm1::WriteWorkFile(season::Season season)
 {
-    // A save copies the work file, so it must hold what the preview shows or be gone.
+    // A save copies the work file, so it must hold what the preview shows or be gone, and the preview with it.
     const std::filesystem::path workFile = settings::WorkFilePath(season);
     if (settings::PrepareWorkFolder() && !selection_.WriteResult(season, platform::TextOf(workFile)))
         return;
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))
         std::filesystem::remove(workFile, error);
+    Preview(season)->Picture()->Bitmap()->Clear();
     throw platform::EFOpenError(platform::CannotOpenFileMessage(platform::TextOf(workFile)));
 }
 
@@ -268,6 +296,19 @@ void TForm1::RunSeasonBatch(season::Season season)
 {
     WindowBatchHost host(*this);
     batch::BatchReport report;
+    // The runs the store held before, to count the files this batch kept in the ones it adds.
+    std::set<std::string> runsBefore;
+    for (const batch::BackupRunRecord &run : batch::ListBackupRuns(host.BackupStore()))
+        runsBefore.insert(run.name);
+    const auto showCounts = [&] {
+        BatchCounts counts{season, BatchDestination(), host.Written(), 0, host.Unwritten()};
+        for (const batch::BackupRunRecord &run : batch::ListBackupRuns(host.BackupStore())) {
+            if (!runsBefore.contains(run.name))
+                counts.kept += static_cast<int>(run.files.size());
+        }
+        ShowStatus(report.listProblem ? "The texture list " + ListFilePath + " was not read: " + *report.listProblem
+                                      : BatchStatus(counts));
+    };
     {
         // Nobody can save while the run holds the window, so only the last selection's work files are written, once
         // the run is over.
@@ -276,9 +317,11 @@ void TForm1::RunSeasonBatch(season::Season season)
             report = batch::RunBatch(platform::PathOf(ListFilePath), season, selection_, host);
         } catch (const std::exception &) {
             RemoveWorkFiles();
+            showCounts();
             throw;
         }
     }
+    showCounts();
     // One box for every result that was not written, shown now so that a texture that ended the run still gets its
     // own.
     if (const std::optional<std::string> unwritten = host.UnwrittenMessage())
@@ -296,6 +339,13 @@ void TForm1::RunSeasonBatch(season::Season season)
     } catch (const platform::Exception &) {
     }
     ShowSelection({report.failure, false, report.failedResult});
+}
+
+void TForm1::ShowStatus(const std::string &text)
+{
+    StatusLine->setText(QString::fromStdString(text));
+    // A long folder is cut off at the window's edge; the whole text is a rest of the pointer away.
+    StatusLine->setToolTip(StatusLine->text());
 }
 
 void TForm1::RemoveWorkFiles()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,10 +11,13 @@
 #include "season/season_number.h"
 #include "season/snow.h"
 
+class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QPoint;
 class QPushButton;
 
 namespace hoarvale::controls {
@@ -63,6 +67,15 @@ public:
     QGroupBox *GroupBox1 = nullptr;
     platform::TDriveComboBox *DriveComboBox2 = nullptr;
     platform::TDirectoryListBox *DirectoryListBox2 = nullptr;
+    // Below the layout: what the last batch, save or undo did. Nothing is said of a selection.
+    QLabel *StatusLine = nullptr;
+    // What a right-click on either batch button opens; its one item undoes the last batch, and is disabled while the
+    // backup store holds no run.
+    QMenu *BatchMenu = nullptr;
+    QAction *UndoLastBatchItem = nullptr;
+
+    // Asks what Yes or No answers, in the window's box; a test puts its own answer in its place.
+    std::function<bool(const std::string &question)> AskYesNo;
 
     // The handlers the layout binds by name; Button2Click and Button6Click, which show the selection's winter and fall
     // results in their previews and work files, are called by the others.
@@ -75,6 +88,11 @@ public:
     Q_INVOKABLE void ViewClick(QObject *Sender);
     Q_INVOKABLE void Image2DblClick(QObject *Sender);
     Q_INVOKABLE void DirectoryListBox2Change(QObject *Sender);
+
+    // Puts back the files the newest batch run kept, through the same code as `hoarvale restore`. Those that changed
+    // since the run are named in a Yes/No box before anything is replaced: Yes replaces them too, No leaves them. The
+    // status line says what was put back.
+    void UndoLastBatch();
 
     // Selects the file as if chosen in the source list: its folder becomes the texture folder and the previews show
     // it and its two seasons. What goes wrong (a missing file, one that is no bitmap) goes to the error box as it
@@ -113,10 +131,17 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Opens the batch menu at the point of the screen, its item enabled only when there is a run to undo.
+    void ShowBatchMenu(const QPoint &where);
+    // The tooltips that say what a control does: the batch buttons name the list and the destination folder, so they
+    // follow the destination.
+    void ShowTooltips();
+    void ShowStatus(const std::string &text);
+
     // Shows the selection's result of the season in its preview and writes it to the season's work file.
     void ShowResult(season::Season season);
-    // Writes the selection's result to the season's work file; raises EFOpenError, with no work file left, when it
-    // cannot.
+    // Writes the selection's result to the season's work file; raises EFOpenError, with no work file left and the
+    // season's preview emptied, when it cannot: a save copies the work file, so the preview shows only what it holds.
     void WriteWorkFile(season::Season season);
     void RemoveWorkFiles();
     // Runs the season's batch over the texture list; a texture that cannot be selected ends it with its error.

@@ -42,8 +42,10 @@ void WindowBatchHost::Selected(const batch::TextureSelection &selection, season:
 
 void WindowBatchHost::Wrote(const std::string &destination, std::error_code error)
 {
-    if (!error)
+    if (!error) {
+        ++written_;
         return;
+    }
     if (unwritten_++ == 0) {
         folder_ = platform::ExtractFileDir(destination);
         firstReason_ = error.message();

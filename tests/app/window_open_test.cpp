@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,8 +19,11 @@
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
 #include "settings/work_files.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
+#include "support/environment_variables.h"
 #include "support/native_paths.h"
+#include "support/processes.h"
 #include "support/test_files.h"
 
 namespace hoarvale::app {
@@ -165,6 +169,53 @@ TEST(StartArguments, TheFirstNameIsMadeAbsoluteAndTheRestIsSaidToBeIgnored)
         const StartArguments start = ReadStartArguments(argv);
         EXPECT_EQ(start.file, c.file) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(start.ignored, c.ignored) << ::testing::PrintToString(c.arguments);
+    }
+}
+
+// --help and --version are answered in the GNU form, by the program itself before Qt starts: with no display and no
+// platform named, which would end Qt's start.
+TEST(StartArguments, HelpAndVersionAreAnsweredWithoutADisplay)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> arguments;
+        const char *starts;  // The answer's start; empty: the window opens.
+    };
+    const Case cases[] = {
+        {.name = "Help", .arguments = {"--help"}, .starts = "Usage: kestrune [OPTION]... [FILE]\n"},
+        {.name = "Version", .arguments = {"--version"}, .starts = "kestrune (Hoarvale) "},
+        {.name = "TheFirstOfThemWins", .arguments = {"--version", "--help"}, .starts = "kestrune (Hoarvale) "},
+        {.name = "AfterAQtOptionAndAFile",
+         .arguments = {"-platform", "offscreen", "a.bmp", "--help"},
+         .starts = "Usage: kestrune"},
+        {.name = "AfterTheEndOfOptionsANameOnly", .arguments = {"--", "--help"}, .starts = ""},
+        {.name = "NoAbbreviation", .arguments = {"--hel"}, .starts = ""},
+    };
+    std::vector<std::pair<const char *, std::optional<std::string>>> saved;
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = std::getenv(name);
+        saved.emplace_back(name, value == nullptr ? std::nullopt : std::optional<std::string>(value));
+        testing::RemoveVariable(name);
+    }
+    for (const Case &c : cases) {
+        std::vector<char *> argv{const_cast<char *>("kestrune")};
+        for (const std::string &argument : c.arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        const std::optional<std::string> answer = AnswerWithoutWindow(argv);
+        if (std::string_view(c.starts).empty()) {
+            EXPECT_FALSE(answer) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_TRUE(answer->starts_with(c.starts)) << c.name << ": " << *answer;
+        const testing::ProcessResult run = testing::RunProcess(testing::build::kKestrune, c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, *answer) << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+    }
+    for (const auto &[name, value] : saved) {
+        if (value)
+            testing::SetVariable(name, *value);
     }
 }
 
