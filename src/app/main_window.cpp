@@ -251,7 +251,13 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
     if (!outcome.converted)
         return;
     Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Texture());
-    Button2Click(nullptr);
+    try {
+        Button2Click(nullptr);
+    } catch (const std::exception &) {
+        // Fall is never reached: nothing of the texture before may stay in its preview or work file.
+        EmptySeason(season::Season::Fall);
+        throw;
+    }
     Button6Click(nullptr);
 }
 
@@ -279,11 +285,18 @@ void TForm1::WriteWorkFile(season::Season season)
     const std::filesystem::path workFile = settings::WorkFilePath(season);
     if (settings::PrepareWorkFolder() && !selection_.WriteResult(season, platform::TextOf(workFile)))
         return;
+    EmptySeason(season);
+    throw platform::EFOpenError(platform::CannotOpenFileMessage(platform::TextOf(workFile)));
+}
+
+void TForm1::EmptySeason(season::Season season)
+{
+    // Only a file goes: whatever else stands in the work file's place is not the window's to remove.
+    const std::filesystem::path workFile = settings::WorkFilePath(season);
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))
         std::filesystem::remove(workFile, error);
     Preview(season)->Picture()->Bitmap()->Clear();
-    throw platform::EFOpenError(platform::CannotOpenFileMessage(platform::TextOf(workFile)));
 }
 
 void TForm1::ListSelected(const std::string &path)
@@ -328,8 +341,13 @@ void TForm1::RunSeasonBatch(season::Season season)
         platform::Application->HandleException(platform::EInOutError(*unwritten));
     if (!report.failure) {
         if (!selection_.Empty()) {
-            for (const season::Season each : season::kSeasons)
-                WriteWorkFile(each);
+            try {
+                WriteWorkFile(season::Season::Winter);
+            } catch (const std::exception &) {
+                EmptySeason(season::Season::Fall);
+                throw;
+            }
+            WriteWorkFile(season::Season::Fall);
         }
         return;
     }

@@ -126,7 +126,8 @@ public:
     platform::TImage *Preview(season::Season season) const;
 
 protected:
-    // A bitmap dropped on the window is opened as OpenTexture does; anything else is refused.
+    // A bitmap dropped on the window is opened as OpenTexture does, and a folder becomes the source folder as a click
+    // in the folder list makes it; anything else is refused.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -143,6 +144,8 @@ private:
     // Writes the selection's result to the season's work file; raises EFOpenError, with no work file left and the
     // season's preview emptied, when it cannot: a save copies the work file, so the preview shows only what it holds.
     void WriteWorkFile(season::Season season);
+    // Empties the season's preview and removes its work file, so that neither shows a result the other does not.
+    void EmptySeason(season::Season season);
     void RemoveWorkFiles();
     // Runs the season's batch over the texture list; a texture that cannot be selected ends it with its error.
     void RunSeasonBatch(season::Season season);

@@ -220,8 +220,8 @@ TEST_F(Closing, StoresTheFourSettingsInOrderThenDeletesTheWorkFiles)
 #else
     EXPECT_EQ(testing::ReadText(testing::UserHivePath(folders_)),
               "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + "\"Texture\"=\"" +
-                  HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n\"Destination\"=\"" +
-                  ProgramFolderShown() + "\"\n");
+                  HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n\"Destination\"=\"" + ProgramFolderShown() +
+                  "\"\n");
 #endif
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);

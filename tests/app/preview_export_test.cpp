@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -295,15 +296,22 @@ TEST_F(Preview, ATextureWhoseResultsAreNoBitmapsStaysShownWithoutThem)
     EXPECT_EQ(errors_.messages().size(), 2U);
 }
 
-TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)
+// A preview shows only what its work file holds, which a save copies: a result that could not be written is not
+// shown, and fall, never reached, keeps nothing of the texture before.
+TEST_F(Preview, AWinterWorkFileThatCannotBeWrittenEndsTheEventBeforeFallAndShowsNoResult)
 {
-    settings::PrepareWorkFolder();
-    fs::create_directories(settings::WorkFilePath(season::Season::Winter));  // Neither written nor read as a file.
     Click("010101s1.bmp");
+    ASSERT_FALSE(Shown(window_->Image3).isNull());
+    fs::remove(settings::WorkFilePath(season::Season::Winter));
+    fs::create_directories(settings::WorkFilePath(season::Season::Winter));  // Neither written nor read as a file.
+    Click("010102s1.bmp");
     const std::string message = "Cannot open file " + settings::WorkFilePath(season::Season::Winter).string();
     EXPECT_EQ(errors_.messages(), std::vector<std::string>{message});
     EXPECT_FALSE(WorkFile(season::Season::Fall));
     EXPECT_FALSE(Shown(window_->Image1).isNull());
+    EXPECT_TRUE(Shown(window_->Image2).isNull());
+    EXPECT_TRUE(Shown(window_->Image3).isNull()) << "the first texture's fall result is gone with its work file";
+    EXPECT_TRUE(fs::is_directory(settings::WorkFilePath(season::Season::Winter))) << "what is in the way stays";
 }
 
 TEST_F(Preview, SavingAddsTheExtensionAndTheNextDialogOpensWhereTheLastSaveWent)
@@ -323,6 +331,29 @@ TEST_F(Preview, SavingAddsTheExtensionAndTheNextDialogOpensWhereTheLastSaveWent)
     EXPECT_EQ(asked_[1].fileName, testing::PathIn(Root(), "saved/snowy.bmp"));
     EXPECT_EQ(window_->save->FileName(), testing::PathIn(Root(), "saved/warm.bmp"));
     EXPECT_EQ(overwritePrompts_, 0);
+    EXPECT_EQ(window_->StatusLine->text().toStdString(), "Saved " + testing::PathIn(Root(), "saved/warm.bmp"));
+
+    // A cancelled save and a selection say nothing: the line keeps the last save.
+    answer_.reset();
+    DoubleClick(window_->Image2);
+    Click("010102s1.bmp");
+    EXPECT_EQ(window_->StatusLine->text().toStdString(), "Saved " + testing::PathIn(Root(), "saved/warm.bmp"));
+}
+
+// Each preview and field says what it does when the pointer rests on it.
+TEST_F(Preview, TooltipsSayWhatThePreviewsAndFieldsDo)
+{
+    const std::pair<QWidget *, const char *> tips[] = {
+        {window_->Image2, "Double-click to save the winter result under a name of your choice"},
+        {window_->Image3, "Double-click to save the fall result under a name of your choice"},
+        {window_->Image1, "The selected texture as it is: choose another in the list on the left, or drop a bitmap or "
+                          "a folder on the window"},
+        {window_->NumEdit1, "Palette colours lighter than this turn to snow in winter: from 0 to 255, the lower the "
+                            "more snow"},
+        {window_->NumEdit2, "How far fall warms every colour towards red: from 0 to 25"},
+    };
+    for (const auto &[control, tip] : tips)
+        EXPECT_EQ(control->toolTip().toStdString(), tip) << control->objectName().toStdString();
 }
 
 TEST_F(Preview, SavingOverAnExistingFileAsksFirstAndThenReplacesIt)
@@ -360,18 +391,18 @@ TEST_P(FailingSaves, NameTheFileAndTheReasonAndWriteNothing)
     const std::string named = c.workFileNamed
                                   ? "Cannot open file " + settings::WorkFilePath(season::Season::Fall).string()
                                   : "Cannot create file " + *answer_;
-    EXPECT_EQ(errors_.messages(),
-              std::vector<std::string>{named + ": " + std::make_error_code(c.reason).message()});
+    EXPECT_EQ(errors_.messages(), std::vector<std::string>{named + ": " + std::make_error_code(c.reason).message()});
     EXPECT_EQ(std::distance(fs::directory_iterator(Root()), fs::directory_iterator()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FailingSaves,
-    ::testing::Values(
-        FailingSave{"BeforeAnyConversion", false, "early.bmp", true, std::errc::no_such_file_or_directory},
-        FailingSave{"IntoAFolderThatIsNotThere", true, "gone/warm.bmp", false, std::errc::no_such_file_or_directory},
-        FailingSave{"OverAFolder", true, "folder.bmp", false, std::errc::is_a_directory}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, FailingSaves,
+                         ::testing::Values(FailingSave{"BeforeAnyConversion", false, "early.bmp", true,
+                                                       std::errc::no_such_file_or_directory},
+                                           FailingSave{"IntoAFolderThatIsNotThere", true, "gone/warm.bmp", false,
+                                                       std::errc::no_such_file_or_directory},
+                                           FailingSave{"OverAFolder", true, "folder.bmp", false,
+                                                       std::errc::is_a_directory}),
+                         testing::RowName());
 
 TEST_F(Preview, CancellingOrDoubleClickingTheSourceSavesNothing)
 {

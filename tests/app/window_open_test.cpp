@@ -114,6 +114,27 @@ TEST_P(DroppingABitmap, SelectsItInItsFolderAndConvertsIt)
 INSTANTIATE_TEST_SUITE_P(Names, DroppingABitmap, ::testing::Values("010101s1.bmp", "photo.bmp"),
                          [](const auto &info) { return fs::path(info.param).stem().string(); });
 
+// A dropped folder is the source folder, as a click in the folder list makes it: listed, nothing selected, and the
+// next texture chosen there converted; the folder is taken even after a file that is no bitmap.
+TEST_F(Opening, DroppingAFolderMakesItTheSourceFolder)
+{
+    const std::string path = testing::PathIn(Elsewhere(), "010101s1.bmp");
+    testing::WriteBytes(path, texture_);
+    testing::WriteText(testing::PathIn(Root(), "notes.txt"), "not a bitmap");
+    OpenAndShow();
+
+    EXPECT_TRUE(Drop({Local(testing::PathIn(Root(), "notes.txt")), Local(Elsewhere())}));
+    EXPECT_TRUE(errors_.messages().empty());
+    EXPECT_EQ(window_->DirectoryListBox1->Directory(), Elsewhere());
+    EXPECT_EQ(window_->TextureFolder, Elsewhere());
+    EXPECT_EQ(window_->FileListBox1->count(), 1);
+    EXPECT_EQ(window_->SourceFile, "");
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
+
+    window_->FileListBox1->SetFileName(path);
+    ExpectOpened(path);
+}
+
 TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
 {
     testing::WriteText(testing::PathIn(Elsewhere(), "010102s1.bmp"), std::string(2000, 'x'));
@@ -128,7 +149,6 @@ TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
     const Case cases[] = {
         {"TextNamedLikeATexture", {Local(testing::PathIn(Elsewhere(), "010102s1.bmp"))}, {}},
         {"EmptyFile", {Local(testing::PathIn(Elsewhere(), "010103s1.bmp"))}, {}},
-        {"Folder", {Local(Elsewhere())}, {}},
         {"MissingFile", {Local(testing::PathIn(Elsewhere(), "010104s1.bmp"))}, {}},
         {"RemoteAddress", {QUrl("https://example.org/010101s1.bmp")}, {}},
         {"PlainText", {}, QString::fromStdString(testing::PathIn(Stored(), "010101s1.bmp"))},
