@@ -56,7 +56,7 @@ std::string UndoStatus(const batch::RestoreReport &report)
     }
     std::string text = "Put back " + Counted(putBack, "file", "files") + " the batch replaced in " + report.folder;
     if (changed > 0)
-        text += "; " + Counted(changed, "file", "files") + " changed since left as " +
+        text += "; " + Counted(changed, "file that changed", "files that changed") + " since left as " +
                 (changed == 1 ? "it is" : "they are");
     if (firstFailed != nullptr)
         text += "; " + Counted(failed, "file", "files") + " not put back (" + firstFailed->name + ": " +
@@ -73,8 +73,9 @@ std::string ChangedFilesQuestion(const std::string &folder, const std::vector<st
         text += "\n" + changed[i];
     if (changed.size() > listed)
         text += "\n... and " + std::to_string(changed.size() - listed) + " more";
-    text += "\n\nReplace " + std::string(changed.size() == 1 ? "it" : "them") +
-            " too with what the batch replaced? No puts back only the others.";
+    const bool one = changed.size() == 1;
+    text += "\n\nPut back what the batch replaced there too? No leaves " +
+            std::string(one ? "it as it is" : "them as they are") + " and puts back only the others.";
     return text;
 }
 

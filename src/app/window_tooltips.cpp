@@ -29,10 +29,11 @@ void TForm1::ShowTooltips()
         Preview(season)->setToolTip(
             QString::fromStdString("Double-click to save the " + name + " result under a name of your choice"));
         QPushButton *button = season == season::Season::Winter ? Button3 : Button5;
-        button->setToolTip(QString::fromStdString("Writes the " + name + " variant of every texture that " +
-                                                  ListFilePath + " names into " + BatchDestination() +
-                                                  ", keeping the files it replaces.\nRight-click to undo the last "
-                                                  "batch."));
+        button->setToolTip(QString::fromStdString("Writes the " + name +
+                                                  " variant of every texture the list names, keeping the files it "
+                                                  "replaces.\nList: " +
+                                                  ListFilePath + "\nInto: " + BatchDestination() +
+                                                  "\nRight-click to undo the last batch."));
     }
     // The fields take no minus sign; the lowest number typed is 0.
     NumEdit1->setToolTip(QString::fromStdString("Palette colours lighter than this turn to snow in winter: from 0 to " +

@@ -275,13 +275,13 @@ TEST_F(WindowBatch, UndoTheLastBatchPutsBackWhatItReplacedAskingAboutChangedFile
     ChooseUndo(window_->Button5);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked.front(), "1 file in " + Destination() +
-                                 " has changed since the last batch:\n\n010102w1.bmp\n\nReplace it too with what the "
-                                 "batch replaced? No puts back only the others.");
+                                 " has changed since the last batch:\n\n010102w1.bmp\n\nPut back what the batch "
+                                 "replaced there too? No leaves it as it is and puts back only the others.");
     EXPECT_EQ(testing::ReadText(testing::PathIn(Destination(), "010101w1.bmp")), "old 010101w1.bmp");
     EXPECT_EQ(testing::ReadText(testing::PathIn(Destination(), "010102w1.bmp")), "edited after the run");
     EXPECT_EQ(testing::ReadText(testing::PathIn(Destination(), "010103w1.bmp")), "old 010103w1.bmp");
     EXPECT_EQ(Status(),
-              "Put back 2 files the batch replaced in " + Destination() + "; 1 file changed since left as it is");
+              "Put back 2 files the batch replaced in " + Destination() + "; 1 file that changed since left as it is");
 
     // The run still keeps the changed one; Yes replaces it, and the store is empty.
     answer = true;
@@ -313,8 +313,9 @@ TEST_F(WindowBatch, UndoWithNothingChangedAsksNothing)
 TEST_F(WindowBatch, TheBatchButtonsTooltipsNameTheListAndTheDestination)
 {
     const auto expected = [&](const char *season, const std::string &folder) {
-        return "Writes the " + std::string(season) + " variant of every texture that " + window_->ListFilePath +
-               " names into " + folder + ", keeping the files it replaces.\nRight-click to undo the last batch.";
+        return "Writes the " + std::string(season) +
+               " variant of every texture the list names, keeping the files it replaces.\nList: " +
+               window_->ListFilePath + "\nInto: " + folder + "\nRight-click to undo the last batch.";
     };
     EXPECT_EQ(window_->Button3->toolTip().toStdString(), expected("winter", Destination()));
     EXPECT_EQ(window_->Button5->toolTip().toStdString(), expected("fall", Destination()));
