@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <span>
@@ -35,6 +37,7 @@
 #include "platform/gui/updown.h"
 #include "season/season_number.h"
 #include "season/snow.h"
+#include "season/texture_layout.h"
 #include "settings/locations.h"
 #include "settings/stored_settings.h"
 #include "settings/work_files.h"
@@ -239,7 +242,7 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
         // A texture that loads keeps its preview when only a result fails; nothing of another texture's results
         // stays.
         if (outcome.failedResult)
-            Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Texture());
+            ShowTexture();
         else
             Image1->Picture()->Bitmap()->Clear();
         selection_.Clear();
@@ -250,7 +253,7 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
     }
     if (!outcome.converted)
         return;
-    Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Texture());
+    ShowTexture();
     try {
         Button2Click(nullptr);
     } catch (const std::exception &) {
@@ -272,11 +275,42 @@ platform::TImage *TForm1::Preview(season::Season season) const
     return nullptr;
 }
 
+void TForm1::ShowTexture()
+{
+    platform::TBitmap *shown = Image1->Picture()->Bitmap();
+    if (selection_.Texture().size() == selection_.TextureBytes())
+        shown->LoadFromBytes(selection_.Texture());
+    else
+        shown->LoadFromFile(selection_.Path());
+}
+
 void TForm1::ShowResult(season::Season season)
 {
-    Preview(season)->Picture()->Bitmap()->LoadFromBytes(selection_.Result(season));
+    platform::TBitmap *shown = Preview(season)->Picture()->Bitmap();
+    const std::span<const std::uint8_t> result = selection_.Result(season);
+    // A result differs from its texture only in its colour table, so a texture whose pixels lie beyond it shows them
+    // in the result's colours; only another kind of texture is shown from the whole result.
+    if (result.size() == selection_.TextureBytes())
+        shown->LoadFromBytes(result);
+    else if (!shown->LoadRecoloured(*Image1->Picture()->Bitmap(), result, selection_.TextureBytes(),
+                                    season::kPixelOffset))
+        shown->LoadFromBytes(WholeResult(season));
     if (!workFilesAfterRun_)
         WriteWorkFile(season);
+}
+
+std::vector<std::uint8_t> TForm1::WholeResult(season::Season season) const
+{
+    const std::span<const std::uint8_t> front = selection_.Result(season);
+    std::vector<std::uint8_t> whole(front.begin(), front.end());
+    std::ifstream file(platform::PathOf(selection_.Path()), std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(front.size()));
+    whole.resize(static_cast<std::size_t>(selection_.TextureBytes()));
+    file.read(reinterpret_cast<char *>(whole.data() + front.size()),
+              static_cast<std::streamsize>(whole.size() - front.size()));
+    // A texture cut short since it was read shows as the file it now is: what the decoder makes of it.
+    whole.resize(front.size() + static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return whole;
 }
 
 void TForm1::WriteWorkFile(season::Season season)

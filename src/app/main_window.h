@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "batch/selection.h"
 #include "platform/gui/form.h"
@@ -139,8 +141,12 @@ private:
     void ShowTooltips();
     void ShowStatus(const std::string &text);
 
+    // Shows the selected texture in the source preview, read whole from its file unless it is held whole.
+    void ShowTexture();
     // Shows the selection's result of the season in its preview and writes it to the season's work file.
     void ShowResult(season::Season season);
+    // The season's result as a whole file, for a texture whose pixels its preview cannot take.
+    std::vector<std::uint8_t> WholeResult(season::Season season) const;
     // Writes the selection's result to the season's work file; raises EFOpenError, with no work file left and the
     // season's preview emptied, when it cannot: a save copies the work file, so the preview shows only what it holds.
     void WriteWorkFile(season::Season season);
@@ -152,8 +158,10 @@ private:
 
     // The one snow sequence of the program: every winter conversion of the process continues it.
     season::SnowGenerator snow_;
-    // The selected texture and its results, which the previews, the work files and the batch all take.
-    batch::TextureSelection selection_{snow_};
+    // The selected texture and its results, which the previews, the work files and the batch all take. Only the front
+    // of a texture is held, as the command line holds it: results are written with the rest copied from the file, and
+    // the previews hold the one picture of the texture's pixels between them.
+    batch::TextureSelection selection_{snow_, texture_file::Holding::Front};
     // Set while the source list follows a selection already made, which must not be converted again.
     bool listFollowsSelection_ = false;
     // Set while a batch runs: the work files wait for its end.

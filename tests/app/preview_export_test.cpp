@@ -102,6 +102,69 @@ protected:
     int overwritePrompts_ = 0;
 };
 
+// Textures larger than the front the window holds of them, each of a kind the previews take differently.
+struct LargeTexture {
+    const char *name;
+    Bytes file;
+    bool pixelsShared;  // The season previews show the source preview's pixels in their own colours.
+};
+
+tools::BitmapParts LargeParts(std::uint16_t bits, int width, int height)
+{
+    tools::BitmapParts parts;
+    parts.width = width;
+    parts.height = height;
+    parts.bits = bits;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bits / 8 + 3) / 4 * 4;
+    for (std::size_t i = 0; i < rowBytes * static_cast<std::size_t>(height); ++i)
+        parts.pixels.push_back(static_cast<std::uint8_t>(i * 13 / 5));
+    if (bits <= 8) {
+        for (std::uint32_t i = 0; i < (1u << bits); ++i)
+            parts.colours.push_back(i * 0x010203u % 0xFFFFFF);
+    }
+    return parts;
+}
+
+class LargeTextures : public Preview, public ::testing::WithParamInterface<LargeTexture> {};
+
+// What the window holds of a texture is its front, as the command line holds it: the work files are the command
+// line's conversions byte for byte, and each preview shows what its work file holds, decoded whole.
+TEST_P(LargeTextures, AreShownAndWrittenWhole)
+{
+    const LargeTexture &texture = GetParam();
+    ASSERT_GT(texture.file.size(), texture_file::kFirstReadBytes);
+    const std::string path = testing::PathIn(Root(), "large/texture.bmp");
+    fs::create_directories(testing::PathIn(Root(), "large"));
+    testing::WriteBytes(path, texture.file);
+    window_->FileListBox1->SetFileName(path);
+    ASSERT_TRUE(errors_.messages().empty()) << errors_.messages().front();
+
+    season::SnowGenerator snow;
+    const Bytes winter = Converted(texture.file, season::Season::Winter, 70, snow);
+    const Bytes fall = Converted(texture.file, season::Season::Fall, 12, snow);
+    EXPECT_EQ(WorkFile(season::Season::Winter), winter);
+    EXPECT_EQ(WorkFile(season::Season::Fall), fall);
+    EXPECT_EQ(Shown(window_->Image1), platform::DecodeBitmap(texture.file));
+    EXPECT_EQ(Shown(window_->Image2), platform::DecodeBitmap(winter));
+    EXPECT_EQ(Shown(window_->Image3), platform::DecodeBitmap(fall));
+    EXPECT_EQ(Shown(window_->Image2).constBits() == Shown(window_->Image1).constBits(), texture.pixelsShared);
+    EXPECT_EQ(Shown(window_->Image3).constBits() == Shown(window_->Image1).constBits(), texture.pixelsShared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LargeTextures,
+    ::testing::Values(LargeTexture{"EightBitsWithAFullTable", tools::EncodeBitmap(LargeParts(8, 120, 50)), true},
+                      LargeTexture{"EightBitsWithAShortTableThatTheRewriteRunsPast",
+                                   testing::Encoded(LargeParts(8, 80, 60),
+                                                    [](tools::BitmapParts &parts) {
+                                                        parts.coloursUsed = 16;
+                                                        parts.colours.resize(16);
+                                                    }),
+                                   false},
+                      LargeTexture{"FourBits", tools::EncodeBitmap(LargeParts(4, 200, 50)), false},
+                      LargeTexture{"TwentyFourBits", tools::EncodeBitmap(LargeParts(24, 40, 40)), false}),
+    testing::RowName());
+
 TEST_F(Preview, SelectingATextureShowsItAndItsTwoSeasonsInTheirPalettes)
 {
     Click("010101s1.bmp");

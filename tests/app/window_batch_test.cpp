@@ -50,7 +50,16 @@ protected:
         fs::create_directories(Textures());
         fs::create_directories(Destination());
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            textures_.push_back(tools::EncodeBitmap8(Texture(static_cast<std::uint8_t>(10 + 40 * i))));
+            tools::Bitmap8 texture = Texture(static_cast<std::uint8_t>(10 + 40 * i));
+            // The second is larger than the front the window holds of a texture, so its results take the rest from
+            // the file as the command line's do.
+            if (i == 1) {
+                texture.width = 100;
+                texture.height = 60;
+                for (int pixel = 15; pixel < texture.width * texture.height; ++pixel)
+                    texture.pixels.push_back(static_cast<std::uint8_t>(pixel * 7));
+            }
+            textures_.push_back(tools::EncodeBitmap8(texture));
             testing::WriteBytes(testing::PathIn(Textures(), kNames[i]), textures_.back());
         }
         StoreSettings("\"Texture\"=\"" + Textures() + "\"\n\"Winter\"=\"70\"\n\"Fall\"=\"12\"\n");

@@ -334,7 +334,7 @@ struct NeedsWholeFile {};
 // The structure of a file of `size` bytes, of which `bytes` are the first (at least kBitmapHeadBytes of them, or
 // all): a layout (none for an empty file), a fault, or the need for the rest.
 std::variant<std::optional<Layout>, FileFault, NeedsWholeFile> CheckStructure(std::span<const std::uint8_t> bytes,
-                                                                                std::size_t size)
+                                                                              std::size_t size)
 {
     if (const std::optional<FileFault> fault = CheckBitmapHeaders(bytes))
         return *fault;
@@ -352,7 +352,27 @@ std::variant<std::optional<Layout>, FileFault, NeedsWholeFile> CheckStructure(st
     return layout;
 }
 
+// The layout's 256 colours, black beyond the file's own table.
+std::vector<std::uint32_t> ColoursOf(std::span<const std::uint8_t> bytes, const Layout &layout)
+{
+    std::vector<std::uint32_t> colours(kTableColours, kBlack);
+    for (std::size_t i = 0; i < layout.tableEntries; ++i)
+        colours[i] = kBlack | Little(bytes, layout.tableAt + i * layout.entryBytes, 3);
+    return colours;
+}
+
 }  // namespace
+
+std::optional<ColourTable> DecodeColourTable(std::span<const std::uint8_t> front, std::uintmax_t size)
+{
+    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
+        return std::nullopt;
+    const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
+    const auto *layout = std::get_if<std::optional<Layout>>(&checked);
+    if (layout == nullptr || !*layout || (*layout)->bits > 8 || (*layout)->compression != kNone)
+        return std::nullopt;
+    return ColourTable{ColoursOf(front, **layout), (*layout)->pixelsAt};
+}
 
 std::optional<FileFault> CheckBitmap(std::span<const std::uint8_t> bytes)
 {
@@ -387,11 +407,7 @@ std::variant<BitmapPicture, FileFault> DecodeBitmapPicture(std::span<const std::
         ReadColourRows(bytes, *layout, picture);
         return picture;
     }
-    picture.colours.assign(kTableColours, kBlack);
-    for (std::size_t i = 0; i < layout->tableEntries; ++i) {
-        const std::size_t entry = layout->tableAt + i * layout->entryBytes;
-        picture.colours[i] = kBlack | Little(bytes, entry, 3);
-    }
+    picture.colours = ColoursOf(bytes, *layout);
     picture.indices = ZeroedBytes(picture.IndexStride() * static_cast<std::size_t>(picture.height));
     if (runLength)
         RunLengthReader(bytes, *layout, picture.indices.data(), picture.IndexStride()).Read();

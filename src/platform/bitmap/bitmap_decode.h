@@ -102,6 +102,16 @@ struct FrontCheck {
 // nothing is settled.
 FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size);
 
+// The colour table of an uncompressed bitmap of 1, 4 or 8 bits of `size` bytes from its front (as CheckBitmapFront
+// takes it), as DecodeBitmapPicture gives it, and where its pixels begin: so a file that differs from one already
+// decoded only before that offset shows the same pixels in these colours. None when the front does not hold a valid
+// bitmap of that kind.
+struct ColourTable {
+    std::vector<std::uint32_t> colours;
+    std::size_t pixelsAt = 0;
+};
+std::optional<ColourTable> DecodeColourTable(std::span<const std::uint8_t> front, std::uintmax_t size);
+
 // The picture a whole file's bytes hold, or why they do not hold one: FileFault::StreamRead or NotValid.
 std::variant<BitmapPicture, FileFault> DecodeBitmapPicture(std::span<const std::uint8_t> bytes);
 

@@ -51,6 +51,31 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes)
         OnChange();
 }
 
+bool TBitmap::LoadRecoloured(const TBitmap &source, std::span<const std::uint8_t> front, std::uintmax_t size,
+                             std::size_t changedBefore)
+{
+    if (source.image_.format() != QImage::Format_Indexed8)
+        return false;
+    const std::optional<ColourTable> table = DecodeColourTable(front, size);
+    if (!table || table->pixelsAt < changedBefore)
+        return false;
+    // An image over rows it does not own keeps them shared when its colours change; the copy of the source it holds
+    // keeps them alive as long as it lives.
+    auto *kept = new QImage(source.image_);
+    const auto release = [](void *held) { delete static_cast<QImage *>(held); };
+    QImage image(kept->constBits(), kept->width(), kept->height(), kept->bytesPerLine(), QImage::Format_Indexed8,
+                 release, kept);
+    if (image.isNull()) {
+        delete kept;
+        return false;
+    }
+    image.setColorTable(QList<QRgb>(table->colours.begin(), table->colours.end()));
+    image_ = image;
+    if (OnChange)
+        OnChange();
+    return true;
+}
+
 void TBitmap::Clear()
 {
     image_ = QImage();

@@ -1,6 +1,9 @@
 #include "platform/bitmap/bitmap_decode.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -335,6 +338,66 @@ INSTANTIATE_TEST_SUITE_P(
                       UnloadableCase{"MaskOutsideTheSixteenBits", Masked({0x1F0000, 0x07E0, 0x001F}), kNotValid},
                       UnloadableCase{"MasksCutShort", FirstBytes(Masked({0xF800, 0x07E0, 0x001F}), 62), kNotValid}),
     [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hoarvale::platform
+
+namespace hoarvale::platform {
+namespace {
+
+// What the front alone tells of a file's colours: the whole decode's table, and where the pixels begin; nothing
+// for a kind whose pixels a table cannot recolour, or a front that does not settle the file.
+TEST(ColourTable, FromTheFrontIsTheWholeDecodesTable)
+{
+    const auto parts = [](std::uint16_t bits, std::uint32_t infoBytes, std::uint32_t compression) {
+        tools::BitmapParts made;
+        made.width = 64;
+        made.height = 32;
+        made.bits = bits;
+        made.infoBytes = infoBytes;
+        made.compression = compression;
+        made.pixels.assign((64 * bits / 8 + 3) / 4 * 4 * 32, 0x21);
+        if (bits <= 8) {
+            for (std::uint32_t i = 0; i < (1u << bits); ++i)
+                made.colours.push_back(0x102030u * i % 0xFFFFFF);
+        }
+        return made;
+    };
+    struct Case {
+        const char *name;
+        testing::Bytes file;
+        bool recolourable;
+    };
+    const Case cases[] = {
+        {"EightBits", tools::EncodeBitmap(parts(8, 40, 0)), true},
+        {"FourBits", tools::EncodeBitmap(parts(4, 40, 0)), true},
+        {"CoreHeader", tools::EncodeBitmap(parts(8, 12, 0)), true},
+        {"ShortTable",
+         testing::Encoded(parts(8, 40, 0),
+                          [](tools::BitmapParts &made) {
+                              made.coloursUsed = 3;
+                              made.colours.resize(3);
+                          }),
+         true},
+        {"TwentyFourBits", tools::EncodeBitmap(parts(24, 40, 0)), false},
+        {"CutShort", testing::Encoded(parts(8, 40, 0), [](tools::BitmapParts &made) { made.pixels.resize(100); }),
+         false},
+    };
+    for (const Case &c : cases) {
+        const std::span<const std::uint8_t> front(c.file.data(), std::min(c.file.size(), kBitmapHeadBytes));
+        const std::optional<ColourTable> table = DecodeColourTable(front, c.file.size());
+        ASSERT_EQ(table.has_value(), c.recolourable) << c.name;
+        if (!table)
+            continue;
+        const auto whole = DecodeBitmapPicture(c.file);
+        ASSERT_TRUE(std::holds_alternative<BitmapPicture>(whole)) << c.name;
+        EXPECT_EQ(table->colours, std::get<BitmapPicture>(whole).colours) << c.name;
+        EXPECT_EQ(table->pixelsAt, static_cast<std::size_t>(c.file[10] | c.file[11] << 8)) << c.name;
+    }
+    // A front shorter than the headers and table settles nothing.
+    const testing::Bytes file = tools::EncodeBitmap(parts(8, 40, 0));
+    EXPECT_FALSE(DecodeColourTable(std::span<const std::uint8_t>(file.data(), 100), file.size()));
+}
 
 }  // namespace
 }  // namespace hoarvale::platform
