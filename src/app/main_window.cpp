@@ -281,7 +281,7 @@ void TForm1::ShowTexture()
     if (selection_.Texture().size() == selection_.TextureBytes())
         shown->LoadFromBytes(selection_.Texture());
     else
-        shown->LoadFromFile(selection_.Path());
+        shown->LoadCornerFromFile(selection_.Path(), Image1->width(), Image1->height());
 }
 
 void TForm1::ShowResult(season::Season season)

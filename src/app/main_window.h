@@ -141,7 +141,8 @@ private:
     void ShowTooltips();
     void ShowStatus(const std::string &text);
 
-    // Shows the selected texture in the source preview, read whole from its file unless it is held whole.
+    // Shows the selected texture in the source preview: the part of it the preview shows, read from its file, unless
+    // it is held whole.
     void ShowTexture();
     // Shows the selection's result of the season in its preview and writes it to the season's work file.
     void ShowResult(season::Season season);

@@ -144,9 +144,17 @@ TEST_P(LargeTextures, AreShownAndWrittenWhole)
     const Bytes fall = Converted(texture.file, season::Season::Fall, 12, snow);
     EXPECT_EQ(WorkFile(season::Season::Winter), winter);
     EXPECT_EQ(WorkFile(season::Season::Fall), fall);
-    EXPECT_EQ(Shown(window_->Image1), platform::DecodeBitmap(texture.file));
-    EXPECT_EQ(Shown(window_->Image2), platform::DecodeBitmap(winter));
-    EXPECT_EQ(Shown(window_->Image3), platform::DecodeBitmap(fall));
+    // A texture whose pixels the previews share is read only as far as the previews show it: their top-left corner.
+    const auto shows = [&](const Bytes &file) {
+        const QImage whole = platform::DecodeBitmap(file);
+        if (!texture.pixelsShared)
+            return whole;
+        return whole.copy(0, 0, std::min(whole.width(), window_->Image1->width()),
+                          std::min(whole.height(), window_->Image1->height()));
+    };
+    EXPECT_EQ(Shown(window_->Image1), shows(texture.file));
+    EXPECT_EQ(Shown(window_->Image2), shows(winter));
+    EXPECT_EQ(Shown(window_->Image3), shows(fall));
     EXPECT_EQ(Shown(window_->Image2).constBits() == Shown(window_->Image1).constBits(), texture.pixelsShared);
     EXPECT_EQ(Shown(window_->Image3).constBits() == Shown(window_->Image1).constBits(), texture.pixelsShared);
 }
@@ -154,6 +162,11 @@ TEST_P(LargeTextures, AreShownAndWrittenWhole)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LargeTextures,
     ::testing::Values(LargeTexture{"EightBitsWithAFullTable", tools::EncodeBitmap(LargeParts(8, 120, 50)), true},
+                      LargeTexture{"EightBitsLargerThanThePreview", tools::EncodeBitmap(LargeParts(8, 300, 270)), true},
+                      LargeTexture{"EightBitsTopDownLargerThanThePreview",
+                                   testing::Encoded(LargeParts(8, 300, 270),
+                                                    [](tools::BitmapParts &parts) { parts.height = -270; }),
+                                   true},
                       LargeTexture{"EightBitsWithAShortTableThatTheRewriteRunsPast",
                                    testing::Encoded(LargeParts(8, 80, 60),
                                                     [](tools::BitmapParts &parts) {

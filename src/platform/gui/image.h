@@ -24,6 +24,10 @@ public:
     // Raises EFOpenError, EReadError or EInvalidGraphic and keeps the old content when the file does not load. An
     // empty file loads as an empty bitmap.
     void LoadFromFile(const std::string &fileName);
+    // The top-left corner of the file's picture, at most `width` x `height` pixels, as a control of that size shows
+    // it: of an uncompressed bitmap of up to 8 bits only the headers and the corner's rows are read; any other file
+    // loads whole, with LoadFromFile's errors. A large texture so costs what its preview shows.
+    void LoadCornerFromFile(const std::string &fileName, int width, int height);
     // The same from a whole file's bytes held in memory: EReadError or EInvalidGraphic, the old content kept.
     void LoadFromBytes(std::span<const std::uint8_t> bytes);
     // The picture of a file that differs from the one `source` was loaded from only before `changedBefore` (its colour
