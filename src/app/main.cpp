@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,6 +22,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite");
 #endif
+    const std::span<char *const> arguments(argv, static_cast<std::size_t>(argc));
+    if (const std::optional<std::string> answer = hoarvale::app::AnswerWithoutWindow(arguments)) {
+        std::fputs(answer->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QApplication qt(argc, argv);
     using hoarvale::platform::Application;
     // Taken before the window exists: making it moves the working directory a relative name depends on.

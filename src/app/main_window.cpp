@@ -1,14 +1,24 @@
 #include "app/main_window.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <span>
 #include <system_error>
 
 #include "app/app_icon.h"
+#include "app/status_texts.h"
 #include "app/window_batch_host.h"
+#include "batch/backup_store.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
 #include "platform/base/exceptions.h"
@@ -19,6 +29,7 @@
 #include "platform/files/folders.h"
 #include "platform/gui/application.h"
 #include "platform/gui/directory_list_box.h"
+#include "platform/gui/dispatch.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
@@ -26,6 +37,7 @@
 #include "platform/gui/updown.h"
 #include "season/season_number.h"
 #include "season/snow.h"
+#include "season/texture_layout.h"
 #include "settings/locations.h"
 #include "settings/stored_settings.h"
 #include "settings/work_files.h"
@@ -63,8 +75,22 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     GroupBox1 = layout.GroupBox1;
     DriveComboBox2 = layout.DriveComboBox2;
     DirectoryListBox2 = layout.DirectoryListBox2;
+    StatusLine = layout.StatusLine;
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
+    AskYesNo = [this](const std::string &question) {
+        return QMessageBox::question(this, QString::fromStdString(platform::Application->Title()),
+                                     QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
+    BatchMenu = new QMenu(this);
+    UndoLastBatchItem = BatchMenu->addAction(QStringLiteral("Undo the Last Batch"));
+    connect(UndoLastBatchItem, &QAction::triggered, this, [this] { platform::Dispatch([this] { UndoLastBatch(); }); });
+    for (QPushButton *button : {Button3, Button5}) {
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QWidget::customContextMenuRequested, this,
+                [this, button](const QPoint &where) { ShowBatchMenu(button->mapToGlobal(where)); });
+    }
 
     // 2. The location texts start empty, as declared. 3. The program's own folder and texture list.
     const settings::ProgramLocations program = settings::ResolveProgramLocations();
@@ -78,9 +104,10 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
 
     // 5. The store; a stored texture folder wins over the host's.
     SettingsFile = settings::OpenSettingsStore();
-    settings::StartingSettings starting{TextureFolder, {}};
+    settings::StartingSettings starting{
+        TextureFolder, {}, settings::StartingDestination({}, ProgramFolder, host.textureFolder)};
     try {
-        starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder);
+        starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder, ProgramFolder);
     } catch (const platform::ERegistryException &error) {
         // A value of another type is shown in the usual box; the window then starts with the defaults, as with a
         // store that cannot be read, rather than never opening until the registry is mended by hand.
@@ -95,13 +122,14 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     // writes where the destination list shows, never into an empty path.
     try {
         DirectoryListBox1->SetDirectory(TextureFolder);
-        DirectoryListBox2->SetDirectory(ProgramFolder);
+        DirectoryListBox2->SetDirectory(starting.destinationFolder);
     } catch (const std::exception &) {
     }
 
     // 7. The stored season numbers; the fields hold them within their limits.
     NumEdit1->setNumber(static_cast<double>(starting.numbers.winter));
     NumEdit2->setNumber(static_cast<double>(starting.numbers.fall));
+    ShowTooltips();
 }
 
 TForm1::~TForm1() = default;
@@ -132,7 +160,7 @@ void TForm1::FormClose(QObject *, platform::TCloseAction &)
         // After a close that stored everything, a later one (when the window was kept open) needs the store again.
         if (!SettingsFile)
             SettingsFile = settings::OpenSettingsStore();
-        settings::StoreSettings(SettingsFile, TextureFolder, Numbers());
+        settings::StoreSettings(SettingsFile, TextureFolder, Numbers(), BatchDestination());
     } catch (const platform::Exception &error) {
         // A store that cannot be written would fail every close alike: say once what is lost, and close all the
         // same, so the user is never kept in the window.
@@ -179,8 +207,10 @@ void TForm1::Image2DblClick(QObject *Sender)
         // Nothing converted yet, or a folder that cannot be written: the box names the file and why.
         const std::optional<platform::CopyFailure> failed =
             platform::FileCopy(platform::TextOf(settings::WorkFilePath(season)), save->FileName(), false);
-        if (!failed)
+        if (!failed) {
+            ShowStatus(SavedStatus(save->FileName()));
             return;
+        }
         if (failed->side == platform::CopyFailure::Side::Source)
             throw platform::EFOpenError(failed->Message());
         throw platform::EFCreateError(failed->Message());
@@ -190,6 +220,15 @@ void TForm1::Image2DblClick(QObject *Sender)
 void TForm1::DirectoryListBox2Change(QObject *)
 {
     DestinationFolder = DirectoryListBox2->Directory();
+    ShowTooltips();
+}
+
+std::string TForm1::BatchDestination() const
+{
+    // Never the root by accident: without a folder of its own the result lands where the destination list shows.
+    if (DestinationFolder.empty())
+        return DirectoryListBox2->Directory();
+    return DestinationFolder;
 }
 
 season::SeasonNumbers TForm1::Numbers() const
@@ -203,7 +242,7 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
         // A texture that loads keeps its preview when only a result fails; nothing of another texture's results
         // stays.
         if (outcome.failedResult)
-            Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Texture());
+            ShowTexture();
         else
             Image1->Picture()->Bitmap()->Clear();
         selection_.Clear();
@@ -214,8 +253,14 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
     }
     if (!outcome.converted)
         return;
-    Image1->Picture()->Bitmap()->LoadFromBytes(selection_.Texture());
-    Button2Click(nullptr);
+    ShowTexture();
+    try {
+        Button2Click(nullptr);
+    } catch (const std::exception &) {
+        // Fall is never reached: nothing of the texture before may stay in its preview or work file.
+        EmptySeason(season::Season::Fall);
+        throw;
+    }
     Button6Click(nullptr);
 }
 
@@ -230,23 +275,62 @@ platform::TImage *TForm1::Preview(season::Season season) const
     return nullptr;
 }
 
+void TForm1::ShowTexture()
+{
+    platform::TBitmap *shown = Image1->Picture()->Bitmap();
+    if (selection_.Texture().size() == selection_.TextureBytes())
+        shown->LoadFromBytes(selection_.Texture());
+    else
+        shown->LoadCornerFromFile(selection_.Path(), Image1->width(), Image1->height());
+}
+
 void TForm1::ShowResult(season::Season season)
 {
-    Preview(season)->Picture()->Bitmap()->LoadFromBytes(selection_.Result(season));
+    platform::TBitmap *shown = Preview(season)->Picture()->Bitmap();
+    const std::span<const std::uint8_t> result = selection_.Result(season);
+    // A result differs from its texture only in its colour table, so a texture whose pixels lie beyond it shows them
+    // in the result's colours; only another kind of texture is shown from the whole result.
+    if (result.size() == selection_.TextureBytes())
+        shown->LoadFromBytes(result);
+    else if (!shown->LoadRecoloured(*Image1->Picture()->Bitmap(), result, selection_.TextureBytes(),
+                                    season::kPixelOffset))
+        shown->LoadFromBytes(WholeResult(season));
     if (!workFilesAfterRun_)
         WriteWorkFile(season);
 }
 
+std::vector<std::uint8_t> TForm1::WholeResult(season::Season season) const
+{
+    const std::span<const std::uint8_t> front = selection_.Result(season);
+    std::vector<std::uint8_t> whole(front.begin(), front.end());
+    std::ifstream file(platform::PathOf(selection_.Path()), std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(front.size()));
+    whole.resize(static_cast<std::size_t>(selection_.TextureBytes()));
+    file.read(reinterpret_cast<char *>(whole.data() + front.size()),
+              static_cast<std::streamsize>(whole.size() - front.size()));
+    // A texture cut short since it was read shows as the file it now is: what the decoder makes of it.
+    whole.resize(front.size() + static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return whole;
+}
+
 void TForm1::WriteWorkFile(season::Season season)
 {
-    // A save copies the work file, so it must hold what the preview shows or be gone.
+    // A save copies the work file, so it must hold what the preview shows or be gone, and the preview with it.
     const std::filesystem::path workFile = settings::WorkFilePath(season);
     if (settings::PrepareWorkFolder() && !selection_.WriteResult(season, platform::TextOf(workFile)))
         return;
+    EmptySeason(season);
+    throw platform::EFOpenError(platform::CannotOpenFileMessage(platform::TextOf(workFile)));
+}
+
+void TForm1::EmptySeason(season::Season season)
+{
+    // Only a file goes: whatever else stands in the work file's place is not the window's to remove.
+    const std::filesystem::path workFile = settings::WorkFilePath(season);
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(workFile, error)))
         std::filesystem::remove(workFile, error);
-    throw platform::EFOpenError(platform::CannotOpenFileMessage(platform::TextOf(workFile)));
+    Preview(season)->Picture()->Bitmap()->Clear();
 }
 
 void TForm1::ListSelected(const std::string &path)
@@ -259,6 +343,19 @@ void TForm1::RunSeasonBatch(season::Season season)
 {
     WindowBatchHost host(*this);
     batch::BatchReport report;
+    // The runs the store held before, to count the files this batch kept in the ones it adds.
+    std::set<std::string> runsBefore;
+    for (const batch::BackupRunRecord &run : batch::ListBackupRuns(host.BackupStore()))
+        runsBefore.insert(run.name);
+    const auto showCounts = [&] {
+        BatchCounts counts{season, BatchDestination(), host.Written(), 0, host.Unwritten()};
+        for (const batch::BackupRunRecord &run : batch::ListBackupRuns(host.BackupStore())) {
+            if (!runsBefore.contains(run.name))
+                counts.kept += static_cast<int>(run.files.size());
+        }
+        ShowStatus(report.listProblem ? "The texture list " + ListFilePath + " was not read: " + *report.listProblem
+                                      : BatchStatus(counts));
+    };
     {
         // Nobody can save while the run holds the window, so only the last selection's work files are written, once
         // the run is over.
@@ -267,19 +364,26 @@ void TForm1::RunSeasonBatch(season::Season season)
             report = batch::RunBatch(platform::PathOf(ListFilePath), season, selection_, host);
         } catch (const std::exception &) {
             RemoveWorkFiles();
+            showCounts();
             throw;
         }
     }
     if (report.stopped)
         platform::Application->HandleException(platform::EInOutError(*report.stopped));
+    showCounts();
     // One box for every result that was not written, shown now so that a texture that ended the run still gets its
     // own.
     if (const std::optional<std::string> unwritten = host.UnwrittenMessage())
         platform::Application->HandleException(platform::EInOutError(*unwritten));
     if (!report.failure) {
         if (!selection_.Empty()) {
-            for (const season::Season each : season::kSeasons)
-                WriteWorkFile(each);
+            try {
+                WriteWorkFile(season::Season::Winter);
+            } catch (const std::exception &) {
+                EmptySeason(season::Season::Fall);
+                throw;
+            }
+            WriteWorkFile(season::Season::Fall);
         }
         return;
     }
@@ -289,6 +393,13 @@ void TForm1::RunSeasonBatch(season::Season season)
     } catch (const platform::Exception &) {
     }
     ShowSelection({report.failure, false, report.failedResult});
+}
+
+void TForm1::ShowStatus(const std::string &text)
+{
+    StatusLine->setText(QString::fromStdString(text));
+    // A long folder is cut off at the window's edge; the whole text is a rest of the pointer away.
+    StatusLine->setToolTip(StatusLine->text());
 }
 
 void TForm1::RemoveWorkFiles()

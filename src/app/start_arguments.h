@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,5 +18,10 @@ struct StartArguments {
 };
 
 StartArguments ReadStartArguments(std::span<char *const> arguments);
+
+// What the program prints on standard output instead of opening the window: the help or the version, for the first
+// "--help" or "--version" before any "--", as GNU programs answer them; none when the window opens. Read before Qt
+// starts, so that no display is needed to ask.
+std::optional<std::string> AnswerWithoutWindow(std::span<char *const> arguments);
 
 }  // namespace hoarvale::app

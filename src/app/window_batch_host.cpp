@@ -16,10 +16,7 @@ std::string WindowBatchHost::TextureFolder()
 
 std::string WindowBatchHost::DestinationFolder()
 {
-    // Never the root by accident: without a folder of its own the result lands where the destination list shows.
-    if (window_.DestinationFolder.empty())
-        return window_.DirectoryListBox2->Directory();
-    return window_.DestinationFolder;
+    return window_.BatchDestination();
 }
 
 season::SeasonNumbers WindowBatchHost::Numbers()
@@ -45,8 +42,10 @@ void WindowBatchHost::Selected(const batch::TextureSelection &selection, season:
 
 void WindowBatchHost::Wrote(const std::string &destination, std::error_code error)
 {
-    if (!error)
+    if (!error) {
+        ++written_;
         return;
+    }
     if (unwritten_++ == 0) {
         folder_ = platform::ExtractFileDir(destination);
         firstReason_ = error.message();

@@ -1,4 +1,5 @@
-// Opening a texture from outside the source list: a dropped file, and the file the window was started with.
+// Opening a texture from outside the source list: a dropped file, and the file the window was started with; and a
+// dropped folder as the source folder.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include "app/main_window.h"
 #include "platform/base/native_path.h"
 #include "platform/bitmap/bitmap_file.h"
+#include "platform/gui/directory_list_box.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/file_list_box.h"
 
@@ -18,9 +20,16 @@ namespace hoarvale::app {
 
 namespace {
 
-// The first of the dropped items that is a local file the platform loads as a bitmap; empty when none is. An empty
+// What a drop opens: a bitmap is selected, a folder becomes the source folder.
+struct Dropped {
+    enum class Kind { Nothing, Bitmap, Folder };
+    Kind kind = Kind::Nothing;
+    std::string path;
+};
+
+// The first of the dropped items that is a local folder, or a local file the platform loads as a bitmap. An empty
 // file loads as an empty picture but shows nothing to convert, so it counts as no bitmap here.
-std::string DroppedBitmap(const QMimeData *data)
+Dropped DroppedItem(const QMimeData *data)
 {
     if (data == nullptr || !data->hasUrls())
         return {};
@@ -28,13 +37,16 @@ std::string DroppedBitmap(const QMimeData *data)
         if (!url.isLocalFile())
             continue;
         const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
-        // Only a plain file: reading a dropped pipe or device would hang the window.
         std::error_code error;
-        if (!std::filesystem::is_regular_file(platform::PathOf(path), error))
+        const std::filesystem::file_status status = std::filesystem::status(platform::PathOf(path), error);
+        if (std::filesystem::is_directory(status))
+            return {Dropped::Kind::Folder, path};
+        // Only a plain file: reading a dropped pipe or device would hang the window.
+        if (!std::filesystem::is_regular_file(status))
             continue;
         const platform::BitmapFile file = platform::ReadBitmapFile(path);
         if (!file.error && !file.bytes.empty())
-            return path;
+            return {Dropped::Kind::Bitmap, path};
     }
     return {};
 }
@@ -49,7 +61,7 @@ void TForm1::OpenTexture(const std::string &path)
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!DroppedBitmap(event->mimeData()).empty())
+    if (DroppedItem(event->mimeData()).kind != Dropped::Kind::Nothing)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -57,13 +69,21 @@ void TForm1::dragEnterEvent(QDragEnterEvent *event)
 
 void TForm1::dropEvent(QDropEvent *event)
 {
-    const std::string path = DroppedBitmap(event->mimeData());
-    if (path.empty()) {
+    const Dropped dropped = DroppedItem(event->mimeData());
+    switch (dropped.kind) {
+    case Dropped::Kind::Nothing:
         event->ignore();
         return;
+    case Dropped::Kind::Bitmap:
+        event->acceptProposedAction();
+        OpenTexture(dropped.path);
+        return;
+    case Dropped::Kind::Folder:
+        event->acceptProposedAction();
+        // As a click in the folder list: the file list follows, and the next texture chosen is converted.
+        platform::Dispatch([&] { DirectoryListBox1->SetDirectory(dropped.path); });
+        return;
     }
-    event->acceptProposedAction();
-    OpenTexture(path);
 }
 
 }  // namespace hoarvale::app

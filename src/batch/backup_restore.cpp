@@ -89,6 +89,13 @@ std::error_code PutBack(const Folder &files, std::string_view name, const Entry 
     return CopyBack(files, name, kept, file, place);
 }
 
+// Whether what stands in the place is left alone by a restore without force.
+bool IsChanged(const Entry &standing, const Entry &kept, const KeptFile &file)
+{
+    return standing.kind != Entry::Kind::Nothing && !IsTheKeptFile(standing, kept, file) &&
+           !IsWhatTheRunWrote(standing, file);
+}
+
 std::string NoRunMessage(const fs::path &store, bool anyRun)
 {
     const std::string shown = "'" + platform::TextOf(store) + "'";
@@ -161,7 +168,7 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
             files.Remove(file.name);
         } else if (standing.kind == Entry::Kind::Directory || standing.kind == Entry::Kind::Other) {
             restored = {file.name, RestoredFile::Outcome::Failed, platform::NotARegularFileError()};
-        } else if (standing.kind != Entry::Kind::Nothing && !force && !IsWhatTheRunWrote(standing, file)) {
+        } else if (!force && IsChanged(standing, kept, file)) {
             restored.outcome = RestoredFile::Outcome::Changed;
         } else if (const std::error_code notKept = undo.Keep(file.name)) {
             restored = {file.name, RestoredFile::Outcome::Failed, notKept};
@@ -190,6 +197,23 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
         runFolder.RenameInto(kRewritten, runFolder, store::kManifestName);
     runFolder.Remove(kRewritten);
     return report;
+}
+
+std::vector<std::string> ChangedSinceRun(const fs::path &path, const BackupRunRecord &run)
+{
+    std::vector<std::string> changed;
+    auto opened = store::OpenStore(path, false);
+    auto *store = std::get_if<store::OpenedStore>(&opened);
+    Folder place;
+    Folder runFolder;
+    Folder files;
+    if (store == nullptr || store->missing || Folder::OpenWithoutLinks(platform::PathOf(run.folder), place) ||
+        store->folder.OpenFolder(run.name, runFolder) || runFolder.OpenFolder(store::kKeptFolderName, files))
+        return changed;
+    for (const KeptFile &file : run.files)
+        if (IsChanged(place.Look(file.name), files.Look(file.name), file))
+            changed.push_back(file.name);
+    return changed;
 }
 
 }  // namespace hoarvale::batch

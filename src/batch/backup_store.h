@@ -94,4 +94,9 @@ struct RestoreReport {
 std::variant<RestoreReport, std::string> RestoreBackupRun(const std::filesystem::path &store,
                                                           std::optional<std::string_view> run, bool force);
 
+// What a restore of the run without `force` would leave as it is: the names of its files whose places hold anything
+// but what the run wrote there (or the very file kept), in the run's order, by the same rules. Asked before a restore,
+// so that the user can be told of them before anything is replaced; it changes nothing.
+std::vector<std::string> ChangedSinceRun(const std::filesystem::path &store, const BackupRunRecord &run);
+
 }  // namespace hoarvale::batch

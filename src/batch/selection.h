@@ -58,6 +58,8 @@ public:
     // The bytes held of the texture and of a result: all of them when holding whole textures.
     std::span<const std::uint8_t> Texture() const { return texture_.Held(); }
     std::span<const std::uint8_t> Result(season::Season season) const;
+    // The size of the selected texture's file, held or not.
+    std::uintmax_t TextureBytes() const { return texture_.Held().size() + texture_.RestBytes(); }
     // Writes the whole result in the destination's place (see platform::ReplacementFile) as the placement says;
     // empty when it worked. A destination that is the selected texture itself, through any link or spelling, is
     // never written over and fails with texture_file::TextureItselfError.

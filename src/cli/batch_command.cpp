@@ -62,8 +62,6 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(const Words &words)
             return std::move(*message);
         *number = std::get<std::int32_t>(given);
     }
-    if (!options.out)
-        return std::string("batch needs --out DIR, the folder the results go to");
     return options;
 }
 
@@ -72,7 +70,8 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(const Words &words)
 // as well, making nothing, so that it fails where the real run would, with the same message and exit status. The
 // list comes back open, or the message of the first failure.
 std::variant<batch::TextureList, std::string> CheckBeforeTheFirstTexture(const BatchOptions &options,
-                                                                         const std::string &listName)
+                                                                         const std::string &listName,
+                                                                         const std::string &destination)
 {
     // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
     // the window.
@@ -93,7 +92,7 @@ std::variant<batch::TextureList, std::string> CheckBeforeTheFirstTexture(const B
         return "cannot read the texture list '" + listName + "': " + list.Problem();
     // The first thing a user types is a folder that is not there yet.
     if (auto problem =
-            PrepareDestinationFolder(*options.out, options.dryRun ? MissingFolder::OnlyLook : MissingFolder::Make))
+            PrepareDestinationFolder(destination, options.dryRun ? MissingFolder::OnlyLook : MissingFolder::Make))
         return std::move(*problem);
     return list;
 }
@@ -108,15 +107,18 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.
-    settings::StartingSettings starting{options.textures.value_or(""), {}};
-    if (!options.textures || !options.winter || !options.fall) {
-        auto looked = LookUpStartingSettings(options.textures ? settings::HostLocations{} : settings::LookUpHost());
+    settings::StartingSettings starting{options.textures.value_or(""), {}, options.out.value_or("")};
+    if (!options.textures || !options.winter || !options.fall || !options.out) {
+        // The host is looked up only when a folder may come from it.
+        const bool hostNeeded = !options.textures || !options.out;
+        auto looked = LookUpStartingSettings(hostNeeded ? settings::LookUpHost() : settings::HostLocations{});
         if (const auto *message = std::get_if<std::string>(&looked))
             return ReportFailure(err, *message);
         WarnAboutUnreadStores(err);
         const settings::StartingSettings &stored = std::get<settings::StartingSettings>(looked);
         starting.textureFolder = options.textures.value_or(stored.textureFolder);
         starting.numbers = stored.numbers;
+        starting.destinationFolder = options.out.value_or(stored.destinationFolder);
     }
     starting.numbers.winter = options.winter.value_or(starting.numbers.winter);
     starting.numbers.fall = options.fall.value_or(starting.numbers.fall);
@@ -126,11 +128,13 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
                                   "--textures DIR");
     // The list beside the program is a file, as the window reads it; one the user names may come through a pipe.
     const std::string listName = options.list.value_or(settings::ResolveProgramLocations().listFilePath);
-    auto checked = CheckBeforeTheFirstTexture(options, listName);
+    const std::string &destination = starting.destinationFolder;
+    if (destination.empty())
+        return ReportFailure(err, "no destination folder is stored; name one with --out DIR");
+    auto checked = CheckBeforeTheFirstTexture(options, listName, destination);
     if (const auto *message = std::get_if<std::string>(&checked))
         return ReportFailure(err, *message);
     batch::TextureList &list = std::get<batch::TextureList>(checked);
-    const std::string &destination = *options.out;
 
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
     batch::TextureSelection selection(snow, texture_file::Holding::Front);

@@ -40,8 +40,8 @@ constexpr std::array kCommands{
             RunConvertCommand},
     Command{"batch", kBatchOptions, "winter|fall",
             "Converts every texture the list names to the season into DIR, which is made when missing, as the "
-            "window's batch button does right after start-up. Left out, DIR is the destination the window stored, "
-            "the texture folder and the numbers are the stored ones and the list is the one beside the program. The "
+            "window's batch button does right after start-up. Left out, DIR, the texture folder and the numbers are "
+            "the ones the window starts with and the list is the one beside the program. The "
             "list may be a pipe; '--list -' reads it from standard input. Every file a result replaces is kept "
             "first ('hoarvale restore' puts it back). --dry-run prints what would be written, replaced, not found "
             "and refused, and writes nothing.",

@@ -19,7 +19,7 @@ int RunSettingsCommand(const Words &words, std::ostream &out, std::ostream &err,
     const auto starting = LookUpStartingSettings(host);
     if (const auto *message = std::get_if<std::string>(&starting))
         return ReportFailure(err, *message);
-    const auto &[texture, numbers] = std::get<settings::StartingSettings>(starting);
+    const auto &[texture, numbers, destination] = std::get<settings::StartingSettings>(starting);
     WarnAboutUnreadStores(err);
     // One setting a line, whatever the values hold.
     out << "program=" << Printable(program.programFolder) << "\n"
@@ -27,7 +27,8 @@ int RunSettingsCommand(const Words &words, std::ostream &out, std::ostream &err,
         << "host=" << Printable(host.hostFolder) << "\n"
         << "texture=" << Printable(texture) << "\n"
         << "winter=" << numbers.winter << "\n"
-        << "fall=" << numbers.fall << "\n";
+        << "fall=" << numbers.fall << "\n"
+        << "destination=" << Printable(destination) << "\n";
     for (const season::Season season : season::kSeasons)
         out << "work-" << season::SeasonName(season) << "="
             << Printable(platform::TextOf(settings::WorkFilePath(season))) << "\n";

@@ -11,7 +11,8 @@ std::variant<settings::StartingSettings, std::string> LookUpStartingSettings(con
     try {
         // Read access: looking must not create the store's key or write the hive.
         const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
-        return settings::ReadStartingSettings(*store, host.textureFolder);
+        return settings::ReadStartingSettings(*store, host.textureFolder,
+                                              settings::ResolveProgramLocations().programFolder);
     } catch (const platform::Exception &error) {
         // Only the per-user store raises here; the host's look-up swallows its errors. The key is named after the
         // store, since the value's name alone does not say where it lies.

@@ -1,5 +1,11 @@
 #include "settings/stored_settings.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/base/native_path.h"
+#include "platform/files/folders.h"
+
 namespace hoarvale::settings {
 
 using platform::TRegIniFile;
@@ -12,6 +18,22 @@ std::unique_ptr<TRegIniFile> OpenSettingsStore(platform::RegistryAccess access)
 std::string ReadTextureFolder(const TRegIniFile &store, std::string_view derivedFolder)
 {
     return store.ReadString(SettingsSection, kTextureValue, derivedFolder);
+}
+
+std::string ReadDestinationFolder(const TRegIniFile &store)
+{
+    return store.ReadString(SettingsSection, kDestinationValue, "");
+}
+
+std::string StartingDestination(std::string_view stored, std::string_view programFolder,
+                                std::string_view hostTextureFolder)
+{
+    std::error_code error;
+    if (!stored.empty() && std::filesystem::is_directory(platform::PathOf(stored), error))
+        return std::string(stored);
+    if (hostTextureFolder.empty() || platform::CanCreateFilesIn(platform::PathOf(programFolder)))
+        return std::string(programFolder);
+    return std::string(hostTextureFolder);
 }
 
 SeasonNumbers ReadSeasonNumbers(const TRegIniFile &store)
@@ -30,16 +52,22 @@ SeasonNumbers StartingNumbers(SeasonNumbers stored)
     return {shown(stored.winter, kWinterField), shown(stored.fall, kFallField)};
 }
 
-StartingSettings ReadStartingSettings(const TRegIniFile &store, std::string_view hostTextureFolder)
+StartingSettings ReadStartingSettings(const TRegIniFile &store, std::string_view hostTextureFolder,
+                                      std::string_view programFolder)
 {
-    return {ReadTextureFolder(store, hostTextureFolder), StartingNumbers(ReadSeasonNumbers(store))};
+    StartingSettings starting{
+        ReadTextureFolder(store, hostTextureFolder), StartingNumbers(ReadSeasonNumbers(store)), {}};
+    starting.destinationFolder = StartingDestination(ReadDestinationFolder(store), programFolder, hostTextureFolder);
+    return starting;
 }
 
-void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers)
+void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers,
+                   std::string_view destinationFolder)
 {
     store->WriteString(SettingsSection, kTextureValue, textureFolder);
     store->WriteInteger(SettingsSection, kWinterValue, numbers.winter);
     store->WriteInteger(SettingsSection, kFallValue, numbers.fall);
+    store->WriteString(SettingsSection, kDestinationValue, destinationFolder);
     store.reset();
 }
 

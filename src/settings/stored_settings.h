@@ -9,7 +9,8 @@
 #include "platform/registry/registry.h"
 #include "season/season_number.h"
 
-// The three values remembered per user between runs, kept in the settings section of the maker's key.
+// The values remembered per user between runs, kept in the settings section of the maker's key: the texture folder
+// and the two season numbers, and after them the batch's destination folder.
 namespace hoarvale::settings {
 
 inline constexpr std::string_view SettingsSection = "Rimefold";
@@ -17,6 +18,7 @@ inline constexpr std::string_view kStoreKey = "\\Software\\Brannick";
 inline constexpr std::string_view kTextureValue = "Texture";
 inline constexpr std::string_view kWinterValue = "Winter";
 inline constexpr std::string_view kFallValue = "Fall";
+inline constexpr std::string_view kDestinationValue = "Destination";
 using season::kDefaultFall;
 using season::kDefaultWinter;
 using season::SeasonNumbers;
@@ -34,6 +36,15 @@ std::unique_ptr<platform::TRegIniFile> OpenSettingsStore(
 // The stored texture folder, or the derived one when none is stored. A stored empty text stays empty.
 std::string ReadTextureFolder(const platform::TRegIniFile &store, std::string_view derivedFolder);
 
+// The stored destination folder; empty when none is stored.
+std::string ReadDestinationFolder(const platform::TRegIniFile &store);
+
+// Where the batch's destination starts: the stored folder while it is still a folder; else the program's folder,
+// unless nothing can be created there (an installed copy, whose folder belongs to the system), and then the host's
+// texture folder, where the simulator reads seasonal textures from. Without a host the program's folder stays.
+std::string StartingDestination(std::string_view stored, std::string_view programFolder,
+                                std::string_view hostTextureFolder);
+
 // The stored winter threshold and fall adjustment, each with its default when missing or not a number.
 SeasonNumbers ReadSeasonNumbers(const platform::TRegIniFile &store);
 
@@ -41,20 +52,24 @@ SeasonNumbers ReadSeasonNumbers(const platform::TRegIniFile &store);
 // and made whole.
 SeasonNumbers StartingNumbers(SeasonNumbers stored);
 
-// What the program starts with: the stored texture folder and season numbers.
+// What the program starts with: the stored texture folder and season numbers, and the batch's destination.
 struct StartingSettings {
     std::string textureFolder;
     SeasonNumbers numbers;
+    std::string destinationFolder;
 };
 
 // The stored settings, with the host's texture folder where none is stored and the defaults where a number is
 // missing or not a number (see ReadTextureFolder and ReadSeasonNumbers), the numbers as the window's fields show
-// them (StartingNumbers). The window and the command line both start from here.
-StartingSettings ReadStartingSettings(const platform::TRegIniFile &store, std::string_view hostTextureFolder);
+// them (StartingNumbers), and the destination as StartingDestination finds it. The window and the command line both
+// start from here.
+StartingSettings ReadStartingSettings(const platform::TRegIniFile &store, std::string_view hostTextureFolder,
+                                      std::string_view programFolder);
 
-// Writes "Texture", "Winter" and "Fall" in this order, then closes the store. The first failure raises and leaves
-// the later values unwritten and the store open, so a later attempt can try again. The store must be open.
-void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, std::string_view textureFolder,
-                   SeasonNumbers numbers);
+// Writes "Texture", "Winter", "Fall" and "Destination" in this order, then closes the store. The first failure
+// raises and leaves the later values unwritten and the store open, so a later attempt can try again. The store must
+// be open.
+void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers,
+                   std::string_view destinationFolder);
 
 }  // namespace hoarvale::settings

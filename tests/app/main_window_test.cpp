@@ -206,24 +206,44 @@ protected:
     }
 };
 
-TEST_F(Closing, StoresTheThreeSettingsInOrderThenDeletesTheWorkFiles)
+TEST_F(Closing, StoresTheFourSettingsInOrderThenDeletesTheWorkFiles)
 {
     EXPECT_TRUE(window_->close());
 #ifdef _WIN32
     // Windows lists a key's values in the order they were first set. Wine keeps them sorted by name, so there only
     // the values show; the order is seen where the hive files keep it.
     std::vector<std::pair<std::string, std::string>> stored{
-        {"Texture", HostTextures()}, {"Winter", "300"}, {"Fall", "7"}};
+        {"Texture", HostTextures()}, {"Winter", "300"}, {"Fall", "7"}, {"Destination", ProgramFolderShown()}};
     if (testing::UnderWine())
         std::ranges::sort(stored);
     EXPECT_EQ(testing::UserStringValues("Software\\Brannick\\Rimefold"), stored);
 #else
     EXPECT_EQ(testing::ReadText(testing::UserHivePath(folders_)),
               "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + "\"Texture\"=\"" +
-                  HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n");
+                  HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n\"Destination\"=\"" + ProgramFolderShown() +
+                  "\"\n");
 #endif
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);
+    EXPECT_TRUE(errors_.messages().empty());
+}
+
+// The destination picked is where the next start's destination list stands, until that folder is gone.
+TEST_F(Closing, TheDestinationIsRememberedWhileItsFolderIsThere)
+{
+    const std::string picked = testing::PathIn(Root(), "picked");
+    fs::create_directories(picked);
+    window_->DirectoryListBox2->SetDirectory(picked);
+    ASSERT_TRUE(window_->close());
+
+    Open();
+    EXPECT_EQ(window_->DirectoryListBox2->Directory(), picked);
+    EXPECT_EQ(window_->BatchDestination(), picked);
+    ASSERT_TRUE(window_->close());
+
+    fs::remove(picked);
+    Open();
+    EXPECT_EQ(window_->DirectoryListBox2->Directory(), ProgramFolderShown()) << "a folder that is gone is forgotten";
     EXPECT_TRUE(errors_.messages().empty());
 }
 
@@ -354,6 +374,7 @@ TEST_F(MainWindow, EveryControlSitsWhereTheLayoutPutsIt)
         {"GroupBox1", "TForm1", {232, 368, 161, 185}},
         {"DriveComboBox2", "GroupBox1", {24, 22, 121, 19}},
         {"DirectoryListBox2", "GroupBox1", {24, 48, 121, 121}},
+        {"StatusLine", "TForm1", {0, 560, 663, 20}},
     };
     for (const Placement &placement : placements) {
         const auto *control = window.findChild<QWidget *>(placement.name);
@@ -365,7 +386,7 @@ TEST_F(MainWindow, EveryControlSitsWhereTheLayoutPutsIt)
         }
     }
     EXPECT_EQ(window.windowTitle(), "Hoarvale for CFS 1.1");
-    EXPECT_EQ(window.size(), QSize(663, 560));
+    EXPECT_EQ(window.size(), QSize(663, 580)) << "the layout's 560, and the status line below it";
     EXPECT_EQ(window.minimumSize(), window.size()) << "never smaller than its layout";
     EXPECT_EQ(window.GroupBox1->title(), "Destination Folder");
     EXPECT_EQ(window.windowIcon().actualSize(QSize(32, 32)), QSize(32, 32));

@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -100,6 +101,82 @@ protected:
     bool overwrite_ = true;
     int overwritePrompts_ = 0;
 };
+
+// Textures larger than the front the window holds of them, each of a kind the previews take differently.
+struct LargeTexture {
+    const char *name;
+    Bytes file;
+    bool pixelsShared;  // The season previews show the source preview's pixels in their own colours.
+};
+
+tools::BitmapParts LargeParts(std::uint16_t bits, int width, int height)
+{
+    tools::BitmapParts parts;
+    parts.width = width;
+    parts.height = height;
+    parts.bits = bits;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bits / 8 + 3) / 4 * 4;
+    for (std::size_t i = 0; i < rowBytes * static_cast<std::size_t>(height); ++i)
+        parts.pixels.push_back(static_cast<std::uint8_t>(i * 13 / 5));
+    if (bits <= 8) {
+        for (std::uint32_t i = 0; i < (1u << bits); ++i)
+            parts.colours.push_back(i * 0x010203u % 0xFFFFFF);
+    }
+    return parts;
+}
+
+class LargeTextures : public Preview, public ::testing::WithParamInterface<LargeTexture> {};
+
+// What the window holds of a texture is its front, as the command line holds it: the work files are the command
+// line's conversions byte for byte, and each preview shows what its work file holds, decoded whole.
+TEST_P(LargeTextures, AreShownAndWrittenWhole)
+{
+    const LargeTexture &texture = GetParam();
+    ASSERT_GT(texture.file.size(), texture_file::kFirstReadBytes);
+    const std::string path = testing::PathIn(Root(), "large/texture.bmp");
+    fs::create_directories(testing::PathIn(Root(), "large"));
+    testing::WriteBytes(path, texture.file);
+    window_->FileListBox1->SetFileName(path);
+    ASSERT_TRUE(errors_.messages().empty()) << errors_.messages().front();
+
+    season::SnowGenerator snow;
+    const Bytes winter = Converted(texture.file, season::Season::Winter, 70, snow);
+    const Bytes fall = Converted(texture.file, season::Season::Fall, 12, snow);
+    EXPECT_EQ(WorkFile(season::Season::Winter), winter);
+    EXPECT_EQ(WorkFile(season::Season::Fall), fall);
+    // A texture whose pixels the previews share is read only as far as the previews show it: their top-left corner.
+    const auto shows = [&](const Bytes &file) {
+        const QImage whole = platform::DecodeBitmap(file);
+        if (!texture.pixelsShared)
+            return whole;
+        return whole.copy(0, 0, std::min(whole.width(), window_->Image1->width()),
+                          std::min(whole.height(), window_->Image1->height()));
+    };
+    EXPECT_EQ(Shown(window_->Image1), shows(texture.file));
+    EXPECT_EQ(Shown(window_->Image2), shows(winter));
+    EXPECT_EQ(Shown(window_->Image3), shows(fall));
+    EXPECT_EQ(Shown(window_->Image2).constBits() == Shown(window_->Image1).constBits(), texture.pixelsShared);
+    EXPECT_EQ(Shown(window_->Image3).constBits() == Shown(window_->Image1).constBits(), texture.pixelsShared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LargeTextures,
+    ::testing::Values(LargeTexture{"EightBitsWithAFullTable", tools::EncodeBitmap(LargeParts(8, 120, 50)), true},
+                      LargeTexture{"EightBitsLargerThanThePreview", tools::EncodeBitmap(LargeParts(8, 300, 270)), true},
+                      LargeTexture{"EightBitsTopDownLargerThanThePreview",
+                                   testing::Encoded(LargeParts(8, 300, 270),
+                                                    [](tools::BitmapParts &parts) { parts.height = -270; }),
+                                   true},
+                      LargeTexture{"EightBitsWithAShortTableThatTheRewriteRunsPast",
+                                   testing::Encoded(LargeParts(8, 80, 60),
+                                                    [](tools::BitmapParts &parts) {
+                                                        parts.coloursUsed = 16;
+                                                        parts.colours.resize(16);
+                                                    }),
+                                   false},
+                      LargeTexture{"FourBits", tools::EncodeBitmap(LargeParts(4, 200, 50)), false},
+                      LargeTexture{"TwentyFourBits", tools::EncodeBitmap(LargeParts(24, 40, 40)), false}),
+    testing::RowName());
 
 TEST_F(Preview, SelectingATextureShowsItAndItsTwoSeasonsInTheirPalettes)
 {
@@ -295,15 +372,22 @@ TEST_F(Preview, ATextureWhoseResultsAreNoBitmapsStaysShownWithoutThem)
     EXPECT_EQ(errors_.messages().size(), 2U);
 }
 
-TEST_F(Preview, AWinterWorkFileThatCannotBeReadEndsTheEventBeforeFall)
+// A preview shows only what its work file holds, which a save copies: a result that could not be written is not
+// shown, and fall, never reached, keeps nothing of the texture before.
+TEST_F(Preview, AWinterWorkFileThatCannotBeWrittenEndsTheEventBeforeFallAndShowsNoResult)
 {
-    settings::PrepareWorkFolder();
-    fs::create_directories(settings::WorkFilePath(season::Season::Winter));  // Neither written nor read as a file.
     Click("010101s1.bmp");
+    ASSERT_FALSE(Shown(window_->Image3).isNull());
+    fs::remove(settings::WorkFilePath(season::Season::Winter));
+    fs::create_directories(settings::WorkFilePath(season::Season::Winter));  // Neither written nor read as a file.
+    Click("010102s1.bmp");
     const std::string message = "Cannot open file " + settings::WorkFilePath(season::Season::Winter).string();
     EXPECT_EQ(errors_.messages(), std::vector<std::string>{message});
     EXPECT_FALSE(WorkFile(season::Season::Fall));
     EXPECT_FALSE(Shown(window_->Image1).isNull());
+    EXPECT_TRUE(Shown(window_->Image2).isNull());
+    EXPECT_TRUE(Shown(window_->Image3).isNull()) << "the first texture's fall result is gone with its work file";
+    EXPECT_TRUE(fs::is_directory(settings::WorkFilePath(season::Season::Winter))) << "what is in the way stays";
 }
 
 TEST_F(Preview, SavingAddsTheExtensionAndTheNextDialogOpensWhereTheLastSaveWent)
@@ -323,6 +407,29 @@ TEST_F(Preview, SavingAddsTheExtensionAndTheNextDialogOpensWhereTheLastSaveWent)
     EXPECT_EQ(asked_[1].fileName, testing::PathIn(Root(), "saved/snowy.bmp"));
     EXPECT_EQ(window_->save->FileName(), testing::PathIn(Root(), "saved/warm.bmp"));
     EXPECT_EQ(overwritePrompts_, 0);
+    EXPECT_EQ(window_->StatusLine->text().toStdString(), "Saved " + testing::PathIn(Root(), "saved/warm.bmp"));
+
+    // A cancelled save and a selection say nothing: the line keeps the last save.
+    answer_.reset();
+    DoubleClick(window_->Image2);
+    Click("010102s1.bmp");
+    EXPECT_EQ(window_->StatusLine->text().toStdString(), "Saved " + testing::PathIn(Root(), "saved/warm.bmp"));
+}
+
+// Each preview and field says what it does when the pointer rests on it.
+TEST_F(Preview, TooltipsSayWhatThePreviewsAndFieldsDo)
+{
+    const std::pair<QWidget *, const char *> tips[] = {
+        {window_->Image2, "Double-click to save the winter result under a name of your choice"},
+        {window_->Image3, "Double-click to save the fall result under a name of your choice"},
+        {window_->Image1, "The selected texture as it is: choose another in the list on the left, or drop a bitmap or "
+                          "a folder on the window"},
+        {window_->NumEdit1, "Palette colours lighter than this turn to snow in winter: from 0 to 255, the lower the "
+                            "more snow"},
+        {window_->NumEdit2, "How far fall warms every colour towards red: from 0 to 25"},
+    };
+    for (const auto &[control, tip] : tips)
+        EXPECT_EQ(control->toolTip().toStdString(), tip) << control->objectName().toStdString();
 }
 
 TEST_F(Preview, SavingOverAnExistingFileAsksFirstAndThenReplacesIt)
@@ -360,18 +467,18 @@ TEST_P(FailingSaves, NameTheFileAndTheReasonAndWriteNothing)
     const std::string named = c.workFileNamed
                                   ? "Cannot open file " + settings::WorkFilePath(season::Season::Fall).string()
                                   : "Cannot create file " + *answer_;
-    EXPECT_EQ(errors_.messages(),
-              std::vector<std::string>{named + ": " + std::make_error_code(c.reason).message()});
+    EXPECT_EQ(errors_.messages(), std::vector<std::string>{named + ": " + std::make_error_code(c.reason).message()});
     EXPECT_EQ(std::distance(fs::directory_iterator(Root()), fs::directory_iterator()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FailingSaves,
-    ::testing::Values(
-        FailingSave{"BeforeAnyConversion", false, "early.bmp", true, std::errc::no_such_file_or_directory},
-        FailingSave{"IntoAFolderThatIsNotThere", true, "gone/warm.bmp", false, std::errc::no_such_file_or_directory},
-        FailingSave{"OverAFolder", true, "folder.bmp", false, std::errc::is_a_directory}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, FailingSaves,
+                         ::testing::Values(FailingSave{"BeforeAnyConversion", false, "early.bmp", true,
+                                                       std::errc::no_such_file_or_directory},
+                                           FailingSave{"IntoAFolderThatIsNotThere", true, "gone/warm.bmp", false,
+                                                       std::errc::no_such_file_or_directory},
+                                           FailingSave{"OverAFolder", true, "folder.bmp", false,
+                                                       std::errc::is_a_directory}),
+                         testing::RowName());
 
 TEST_F(Preview, CancellingOrDoubleClickingTheSourceSavesNothing)
 {

@@ -103,7 +103,8 @@ if [[ -n $screenshot ]]; then
 fi
 # Two files: the first that is a bitmap opens.
 expect_drop copy 030507s1 "$work/textures/notes.txt" "$work/textures/030507s1.bmp"
-# A folder and a piece of text are refused, and the window keeps what it shows.
-expect_drop ignore 030507s1 "$work/textures"
+# A folder is taken as the source folder, which selects nothing: the work files keep what they hold.
+expect_drop copy 030507s1 "$work/expected"
+# A piece of text is refused, and the window keeps what it shows.
 expect_drop ignore 030507s1 --text "$work/textures/010101s1.bmp"
 echo "every drop did what it should"

@@ -1,3 +1,8 @@
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -45,7 +50,16 @@ protected:
         fs::create_directories(Textures());
         fs::create_directories(Destination());
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            textures_.push_back(tools::EncodeBitmap8(Texture(static_cast<std::uint8_t>(10 + 40 * i))));
+            tools::Bitmap8 texture = Texture(static_cast<std::uint8_t>(10 + 40 * i));
+            // The second is larger than the front the window holds of a texture, so its results take the rest from
+            // the file as the command line's do.
+            if (i == 1) {
+                texture.width = 100;
+                texture.height = 60;
+                for (int pixel = 15; pixel < texture.width * texture.height; ++pixel)
+                    texture.pixels.push_back(static_cast<std::uint8_t>(pixel * 7));
+            }
+            textures_.push_back(tools::EncodeBitmap8(texture));
             testing::WriteBytes(testing::PathIn(Textures(), kNames[i]), textures_.back());
         }
         StoreSettings("\"Texture\"=\"" + Textures() + "\"\n\"Winter\"=\"70\"\n\"Fall\"=\"12\"\n");
@@ -76,6 +90,25 @@ protected:
                 testing::build::kHoarvaleCli, {"batch", season, "--out", out, "--textures", Textures(), "--list",
                                                testing::PathIn(Root(), "list.txt"), "--winter", "70", "--fall", "12"}));
         return runs;
+    }
+
+    std::string Status() const { return window_->StatusLine->text().toStdString(); }
+    // Right-clicks the button, as the mouse or the menu key asks for its menu; the item as the menu shows it.
+    QAction *OpenBatchMenu(QPushButton *button) const
+    {
+        const QPoint inside(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, button->mapToGlobal(inside));
+        QCoreApplication::sendEvent(button, &event);
+        EXPECT_TRUE(window_->BatchMenu->isVisible());
+        return window_->UndoLastBatchItem;
+    }
+    // Chooses the menu's item with the mouse.
+    void ChooseUndo(QPushButton *button) const
+    {
+        QAction *item = OpenBatchMenu(button);
+        ASSERT_TRUE(item->isEnabled());
+        QTest::mouseClick(window_->BatchMenu, Qt::LeftButton, {}, window_->BatchMenu->actionGeometry(item).center());
+        EXPECT_FALSE(window_->BatchMenu->isVisible());
     }
 
     // The third is named outside the list's mask, as a non-standard texture would be.
@@ -189,12 +222,116 @@ TEST_F(WindowBatch, KeepsWhatItReplacesAndLeavesAReadOnlyFile)
               "the user's own");
 }
 
-TEST_F(WindowBatch, AMissingListDoesNothing)
+TEST_F(WindowBatch, AMissingListDoesNothingButSaySo)
 {
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
     EXPECT_TRUE(window_->SourceFile.empty());
     EXPECT_TRUE(fs::is_empty(Destination()));
     EXPECT_TRUE(errors_.messages().empty());
+    EXPECT_EQ(Status().rfind("The texture list " + window_->ListFilePath + " was not read: ", 0), 0u) << Status();
+}
+
+// After a batch the status line says how many results were written where, how many replaced files were kept and
+// how many results were not written; each count but the first only when there are any.
+TEST_F(WindowBatch, TheStatusLineSaysWhatTheRunWroteKeptAndDidNotWrite)
+{
+    WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
+    testing::WriteText(testing::PathIn(Destination(), "010101w1.bmp"), "the user's own");
+    fs::create_directories(testing::PathIn(Destination(), "010103w1.bmp/in the way"));
+    EXPECT_EQ(Status(), "") << "nothing before a batch";
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    EXPECT_EQ(Status(), "2 winter textures written to " + Destination() +
+                            "; 1 replaced file kept (right-click a batch button to undo); 1 result not written");
+    EXPECT_EQ(errors_.messages().size(), 1u) << "the box after the run stays";
+
+    testing::WriteText(testing::PathIn(Destination(), "010101f1.bmp"), "one");
+    testing::WriteText(testing::PathIn(Destination(), "010102f1.bmp"), "two");
+    QTest::mouseClick(window_->Button5, Qt::LeftButton);
+    EXPECT_EQ(Status(), "3 fall textures written to " + Destination() +
+                            "; 2 replaced files kept (right-click a batch button to undo)")
+        << "only the files of this run's keeping are counted";
+
+    fs::remove_all(testing::PathIn(Destination(), "010103w1.bmp"));
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    EXPECT_EQ(Status(), "3 winter textures written to " + Destination() +
+                            "; 2 replaced files kept (right-click a batch button to undo)");
+}
+
+// The batch buttons' menu: its one item is disabled while the store holds no run; it puts back the newest run's
+// files through the command line's restore, asking first about those that changed since.
+TEST_F(WindowBatch, UndoTheLastBatchPutsBackWhatItReplacedAskingAboutChangedFiles)
+{
+    std::vector<std::string> asked;
+    bool answer = false;
+    window_->AskYesNo = [&](const std::string &question) {
+        asked.push_back(question);
+        return answer;
+    };
+    EXPECT_FALSE(OpenBatchMenu(window_->Button3)->isEnabled()) << "no run to undo";
+    EXPECT_EQ(window_->UndoLastBatchItem->text().toStdString(), "Undo the Last Batch");
+    EXPECT_EQ(window_->BatchMenu->actions().size(), 1);
+    window_->BatchMenu->hide();
+
+    WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
+    for (const char *name : {"010101w1.bmp", "010102w1.bmp", "010103w1.bmp"})
+        testing::WriteText(testing::PathIn(Destination(), name), std::string("old ") + name);
+    QTest::mouseClick(window_->Button3, Qt::LeftButton);
+    ASSERT_TRUE(errors_.messages().empty()) << errors_.messages().front();
+    // One result changed since, and one gone.
+    testing::WriteText(testing::PathIn(Destination(), "010102w1.bmp"), "edited after the run");
+    fs::remove(testing::PathIn(Destination(), "010103w1.bmp"));
+
+    ChooseUndo(window_->Button5);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front(), "1 file in " + Destination() +
+                                 " has changed since the last batch:\n\n010102w1.bmp\n\nPut back what the batch "
+                                 "replaced there too? No leaves it as it is and puts back only the others.");
+    EXPECT_EQ(testing::ReadText(testing::PathIn(Destination(), "010101w1.bmp")), "old 010101w1.bmp");
+    EXPECT_EQ(testing::ReadText(testing::PathIn(Destination(), "010102w1.bmp")), "edited after the run");
+    EXPECT_EQ(testing::ReadText(testing::PathIn(Destination(), "010103w1.bmp")), "old 010103w1.bmp");
+    EXPECT_EQ(Status(),
+              "Put back 2 files the batch replaced in " + Destination() + "; 1 file that changed since left as it is");
+
+    // The run still keeps the changed one; Yes replaces it, and the store keeps only what the undoing replaced.
+    answer = true;
+    ChooseUndo(window_->Button3);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(testing::ReadText(testing::PathIn(Destination(), "010102w1.bmp")), "old 010102w1.bmp");
+    EXPECT_EQ(Status(), "Put back 1 file the batch replaced in " + Destination());
+    const std::vector<batch::BackupRunRecord> left = batch::ListBackupRuns(settings::BackupsFolder());
+    ASSERT_FALSE(left.empty());
+    EXPECT_TRUE(std::ranges::all_of(left, [](const auto &run) { return run.IsRestore(); }));
+    EXPECT_FALSE(OpenBatchMenu(window_->Button5)->isEnabled());
+    EXPECT_TRUE(errors_.messages().empty());
+}
+
+// Without changes nothing is asked.
+TEST_F(WindowBatch, UndoWithNothingChangedAsksNothing)
+{
+    window_->AskYesNo = [](const std::string &question) -> bool {
+        ADD_FAILURE() << "asked: " << question;
+        return false;
+    };
+    WriteList("010101s1.bmp\n");
+    testing::WriteText(testing::PathIn(Destination(), "010101f1.bmp"), "mine");
+    QTest::mouseClick(window_->Button5, Qt::LeftButton);
+    ChooseUndo(window_->Button5);
+    EXPECT_EQ(testing::ReadText(testing::PathIn(Destination(), "010101f1.bmp")), "mine");
+    EXPECT_EQ(Status(), "Put back 1 file the batch replaced in " + Destination());
+}
+
+// The batch buttons say which list they take and into which folder they write, following the destination.
+TEST_F(WindowBatch, TheBatchButtonsTooltipsNameTheListAndTheDestination)
+{
+    const auto expected = [&](const char *season, const std::string &folder) {
+        return "Writes the " + std::string(season) +
+               " variant of every texture the list names, keeping the files it replaces.\nList: " +
+               window_->ListFilePath + "\nInto: " + folder + "\nRight-click to undo the last batch.";
+    };
+    EXPECT_EQ(window_->Button3->toolTip().toStdString(), expected("winter", Destination()));
+    EXPECT_EQ(window_->Button5->toolTip().toStdString(), expected("fall", Destination()));
+    window_->DirectoryListBox2->SetDirectory(Textures());
+    EXPECT_EQ(window_->Button5->toolTip().toStdString(), expected("fall", Textures()));
 }
 
 // The command line's run must give the very bytes of the window's run started on the same inputs: the same

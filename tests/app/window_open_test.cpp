@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,8 +19,11 @@
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
 #include "settings/work_files.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
+#include "support/environment_variables.h"
 #include "support/native_paths.h"
+#include "support/processes.h"
 #include "support/test_files.h"
 
 namespace hoarvale::app {
@@ -110,6 +114,27 @@ TEST_P(DroppingABitmap, SelectsItInItsFolderAndConvertsIt)
 INSTANTIATE_TEST_SUITE_P(Names, DroppingABitmap, ::testing::Values("010101s1.bmp", "photo.bmp"),
                          [](const auto &info) { return fs::path(info.param).stem().string(); });
 
+// A dropped folder is the source folder, as a click in the folder list makes it: listed, nothing selected, and the
+// next texture chosen there converted; the folder is taken even after a file that is no bitmap.
+TEST_F(Opening, DroppingAFolderMakesItTheSourceFolder)
+{
+    const std::string path = testing::PathIn(Elsewhere(), "010101s1.bmp");
+    testing::WriteBytes(path, texture_);
+    testing::WriteText(testing::PathIn(Root(), "notes.txt"), "not a bitmap");
+    OpenAndShow();
+
+    EXPECT_TRUE(Drop({Local(testing::PathIn(Root(), "notes.txt")), Local(Elsewhere())}));
+    EXPECT_TRUE(errors_.messages().empty());
+    EXPECT_EQ(window_->DirectoryListBox1->Directory(), Elsewhere());
+    EXPECT_EQ(window_->TextureFolder, Elsewhere());
+    EXPECT_EQ(window_->FileListBox1->count(), 1);
+    EXPECT_EQ(window_->SourceFile, "");
+    EXPECT_FALSE(WorkFile(season::Season::Winter));
+
+    window_->FileListBox1->SetFileName(path);
+    ExpectOpened(path);
+}
+
 TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
 {
     testing::WriteText(testing::PathIn(Elsewhere(), "010102s1.bmp"), std::string(2000, 'x'));
@@ -124,7 +149,6 @@ TEST_F(Opening, DroppingAnythingElseIsRefusedAndChangesNothing)
     const Case cases[] = {
         {"TextNamedLikeATexture", {Local(testing::PathIn(Elsewhere(), "010102s1.bmp"))}, {}},
         {"EmptyFile", {Local(testing::PathIn(Elsewhere(), "010103s1.bmp"))}, {}},
-        {"Folder", {Local(Elsewhere())}, {}},
         {"MissingFile", {Local(testing::PathIn(Elsewhere(), "010104s1.bmp"))}, {}},
         {"RemoteAddress", {QUrl("https://example.org/010101s1.bmp")}, {}},
         {"PlainText", {}, QString::fromStdString(testing::PathIn(Stored(), "010101s1.bmp"))},
@@ -165,6 +189,53 @@ TEST(StartArguments, TheFirstNameIsMadeAbsoluteAndTheRestIsSaidToBeIgnored)
         const StartArguments start = ReadStartArguments(argv);
         EXPECT_EQ(start.file, c.file) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(start.ignored, c.ignored) << ::testing::PrintToString(c.arguments);
+    }
+}
+
+// --help and --version are answered in the GNU form, by the program itself before Qt starts: with no display and no
+// platform named, which would end Qt's start.
+TEST(StartArguments, HelpAndVersionAreAnsweredWithoutADisplay)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> arguments;
+        const char *starts;  // The answer's start; empty: the window opens.
+    };
+    const Case cases[] = {
+        {.name = "Help", .arguments = {"--help"}, .starts = "Usage: kestrune [OPTION]... [FILE]\n"},
+        {.name = "Version", .arguments = {"--version"}, .starts = "kestrune (Hoarvale) "},
+        {.name = "TheFirstOfThemWins", .arguments = {"--version", "--help"}, .starts = "kestrune (Hoarvale) "},
+        {.name = "AfterAQtOptionAndAFile",
+         .arguments = {"-platform", "offscreen", "a.bmp", "--help"},
+         .starts = "Usage: kestrune"},
+        {.name = "AfterTheEndOfOptionsANameOnly", .arguments = {"--", "--help"}, .starts = ""},
+        {.name = "NoAbbreviation", .arguments = {"--hel"}, .starts = ""},
+    };
+    std::vector<std::pair<const char *, std::optional<std::string>>> saved;
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = std::getenv(name);
+        saved.emplace_back(name, value == nullptr ? std::nullopt : std::optional<std::string>(value));
+        testing::RemoveVariable(name);
+    }
+    for (const Case &c : cases) {
+        std::vector<char *> argv{const_cast<char *>("kestrune")};
+        for (const std::string &argument : c.arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        const std::optional<std::string> answer = AnswerWithoutWindow(argv);
+        if (std::string_view(c.starts).empty()) {
+            EXPECT_FALSE(answer) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_TRUE(answer->starts_with(c.starts)) << c.name << ": " << *answer;
+        const testing::ProcessResult run = testing::RunProcess(testing::build::kKestrune, c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, *answer) << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+    }
+    for (const auto &[name, value] : saved) {
+        if (value)
+            testing::SetVariable(name, *value);
     }
 }
 

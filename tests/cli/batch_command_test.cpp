@@ -25,11 +25,13 @@
 #include "season/texture_rewrite.h"
 #include "settings/stored_settings.h"
 #include "support/bitmap_parts.h"
+#include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"
 #include "support/loop_device.h"
 #include "support/named_rows.h"
+#include "support/native_paths.h"
 #include "support/processes.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -202,6 +204,32 @@ TEST_F(BatchCommand, TakesTheStoredFolderAndNumbersAndTheListBesideTheProgram)
     });
     EXPECT_EQ(after, before);
     EXPECT_TRUE(batch::ListBackupRuns(folders_.BackupStore()).empty());
+}
+
+// Without --out the results go where the window's destination starts: the stored folder, or once that is gone the
+// program's folder (here the test's, which files can be made in). `settings` names the same folder.
+TEST_F(BatchCommand, TakesTheStoredDestinationWhileItIsThere)
+{
+    const std::string stored = std::string(testing::kSectionLine) + "\"Texture\"=\"" + textures().string() +
+                               "\"\n\"Destination\"=\"" + out().string() + "\"\n";
+    testing::WriteHive(testing::UserHivePath(folders_), stored);
+    WriteBytes(textures() / "010203s1.bmp", Texture(10));
+    WriteText(list(), "010203s1.bmp\n");
+
+    const auto result = RunInProcess({"batch", "fall", "--list", list().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "1 fall textures written to " + out().string() + "; 0 listed names not found\n");
+    EXPECT_EQ(FilesIn(out()),
+              (std::map<std::string, Bytes>{
+                  {"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp", season::Season::Fall, 12)}}));
+    EXPECT_NE(RunInProcess({"settings"}).out.find("\ndestination=" + out().string() + "\n"), std::string::npos);
+
+    fs::remove_all(out());
+    const std::string programFolder = testing::BuildPath(testing::build::kTestProgramFolder).string();
+    EXPECT_NE(RunInProcess({"settings"}).out.find("\ndestination=" + programFolder + "\n"), std::string::npos);
+    const auto gone = RunInProcess({"batch", "fall", "--list", list().string(), "--dry-run"});
+    EXPECT_NE(gone.out.find("\ndry run: 1 fall textures would be written to " + programFolder + ","), std::string::npos)
+        << gone.out;
 }
 
 // With no texture folder stored, the simulator's is taken; a number given on the command line wins over the stored.
@@ -405,7 +433,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"NoSeason", {"batch", "--out", "@/out", "--textures", "@/Texture"}, 2, "batch needs a season"},
         RefusedRun{"TwoSeasons", {"batch", "winter", "fall", "--out", "@/out"}, 2, "one season"},
         RefusedRun{"UnknownSeason", {"batch", "spring", "--out", "@/out"}, 2, "'winter' or 'fall'"},
-        RefusedRun{"NoDestination", {"batch", "winter", "--textures", "@/Texture"}, 2, "--out DIR"},
         RefusedRun{"OptionWithoutValue", {"batch", "winter", "--out"}, 2, "--out needs a value"},
         RefusedRun{"NumberNotWhole", {"batch", "winter", "--out", "@/out", "--winter", "7.5"}, 2, "whole number"},
         RefusedRun{"UnknownOption", {"batch", "winter", "--out", "@/out", "--season", "x"}, 2, "unknown option"},

@@ -64,8 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"Version", {"--version"}, 0, ""}, ProcessCase{"Help", {"--help"}, 0, ""},
         ProcessCase{
             "MissingSource", {"convert", "fall", "12", "@/missing.bmp", "@/out.bmp"}, 1, "hoarvale: cannot read '"},
-        ProcessCase{
-            "BatchWithoutDestination", {"batch", "fall", "--textures", "@"}, 2, "hoarvale: batch needs --out DIR"},
         ProcessCase{"BatchListMissing",
                     {"batch", "fall", "--textures", "@", "--out", "@", "--list", "@/none.txt", "--winter", "70",
                      "--fall", "12"},

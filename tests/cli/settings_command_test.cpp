@@ -76,7 +76,7 @@ TEST_P(SettingsCommand, ReportsWhatTheHivesHoldAndWritesNothing)
     EXPECT_EQ(result.out, "program=" + programFolder + "\n" + "list=" + programFolder + "Kestrune.txt\n" +
                               "host=" + hives.host + "\n" + "texture=" + hives.texture + "\n" +
                               "winter=" + hives.winter + "\n" + "fall=" + hives.fall + "\n" +
-                              "work-winter=" + workFolder + "tempw.bmp\n" + "work-fall=" + workFolder + "tempf.bmp\n");
+                              "destination=" + programFolder + "\n" + "work-winter=" + workFolder + "tempw.bmp\n" + "work-fall=" + workFolder + "tempf.bmp\n");
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 

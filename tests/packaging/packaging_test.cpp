@@ -30,7 +30,7 @@ std::set<std::string> ExpectedEntries()
     };
     if (WITH_WINDOW) {
         entries.insert({"bin/kestrune -> ../lib/hoarvale/Kestrune", "lib/hoarvale/Kestrune",
-                        "share/applications/org.hoarvale.Hoarvale.desktop",
+                        "share/man/man1/kestrune.1.gz", "share/applications/org.hoarvale.Hoarvale.desktop",
                         "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml"});
         for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const std::string folder = std::to_string(size) + "x" + std::to_string(size);

@@ -1,6 +1,7 @@
 #include "settings/stored_settings.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -115,32 +116,94 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredFailure{"FallAsBinary", "\"Fall\"=hex:31,32\n", "Invalid data type for 'Fall'"}),
     testing::RowName());
 
-TEST_F(StoredSettings, StoringWritesTheThreeValuesInOrderAndClosesTheStore)
+TEST_F(StoredSettings, StoringWritesTheFourValuesInOrderAndClosesTheStore)
 {
     auto store = OpenSettingsStore();
-    StoreSettings(store, "/home/pilot/tex", SeasonNumbers{70, -4});
+    StoreSettings(store, "/home/pilot/tex", SeasonNumbers{70, -4}, "/home/pilot/out");
     EXPECT_EQ(store, nullptr);
 #ifdef _WIN32
     // Windows lists a key's values in the order they were first set. Wine keeps them sorted by name, so there only
     // the set of values shows; the order is seen where the hive files keep it.
-    std::vector<std::string> order{"Texture", "Winter", "Fall"};
+    std::vector<std::string> order{"Texture", "Winter", "Fall", "Destination"};
     if (testing::UnderWine())
         std::ranges::sort(order);
     EXPECT_EQ(testing::UserValueNames("Software\\Brannick\\Rimefold"), order);
 #else
-    EXPECT_EQ(testing::ReadText(UserHive()),
-              "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) +
-                  "\"Texture\"=\"/home/pilot/tex\"\n\"Winter\"=\"70\"\n\"Fall\"=\"-4\"\n");
+    EXPECT_EQ(testing::ReadText(UserHive()), "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" +
+                                                 std::string(kSectionLine) +
+                                                 "\"Texture\"=\"/home/pilot/tex\"\n\"Winter\"=\"70\"\n\"Fall\"=\"-4\"\n"
+                                                 "\"Destination\"=\"/home/pilot/out\"\n");
 #endif
 
     auto next = OpenSettingsStore();
     EXPECT_EQ(ReadTextureFolder(*next, "/derived"), "/home/pilot/tex");
     EXPECT_EQ(ReadSeasonNumbers(*next).fall, -4);
-    StoreSettings(next, "", SeasonNumbers{255, 12});
+    EXPECT_EQ(ReadDestinationFolder(*next), "/home/pilot/out");
+    StoreSettings(next, "", SeasonNumbers{255, 12}, "");
     auto third = OpenSettingsStore();
     EXPECT_EQ(ReadTextureFolder(*third, "/derived"), "") << "an empty folder is stored as empty text";
     EXPECT_EQ(ReadSeasonNumbers(*third).winter, 255);
+    EXPECT_EQ(ReadDestinationFolder(*third), "");
 }
+
+// Where the destination starts, in the test's folder with a stored, a program and a host texture folder in it.
+struct DestinationCase {
+    const char *name;
+    const char *stored;           // A path in the test's folder: "stored", a file in it, or "gone", which is not there.
+    bool programWritable = true;  // Whether files can be made in the program's folder.
+    bool hostFound = true;
+    const char *starts;  // "stored", "program" or "host".
+};
+
+class StartingDestinations : public StoredSettings, public ::testing::WithParamInterface<DestinationCase> {};
+
+TEST_P(StartingDestinations, AreTheStoredFolderWhileItIsThereElseAWritableOne)
+{
+    const DestinationCase &row = GetParam();
+    const fs::path root = folders_.root();
+    for (const char *folder : {"stored", "program", "host"})
+        fs::create_directories(root / folder);
+    testing::WriteText(root / "stored" / "file", "x");
+    const std::string stored = std::string(row.stored).empty() ? "" : (root / row.stored).string();
+    std::string program = (root / "program").string() + "/";
+    const std::string host = row.hostFound ? (root / "host").string() : "";
+    if (!row.programWritable) {
+#ifdef _WIN32
+        GTEST_SKIP() << "no folder refuses this test's files on every Windows and under Wine";
+#else
+        // No one makes files here, not even the superuser the tests may run as.
+        program = "/proc/";
+#endif
+    }
+    const auto before = testing::FolderSnapshot(root);
+    const std::string starts = StartingDestination(stored, program, host);
+    const std::string expected = std::string(row.starts) == "stored"    ? stored
+                                 : std::string(row.starts) == "program" ? program
+                                                                        : host;
+    EXPECT_EQ(starts, expected);
+    EXPECT_EQ(testing::FolderSnapshot(root), before) << "looking leaves nothing behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartingDestinations,
+    ::testing::Values(DestinationCase{.name = "StoredFolderThatIsThere", .stored = "stored", .starts = "stored"},
+                      DestinationCase{.name = "StoredFolderWinsOverAnUnwritableProgramFolder",
+                                      .stored = "stored",
+                                      .programWritable = false,
+                                      .starts = "stored"},
+                      DestinationCase{.name = "NoneStored", .stored = "", .starts = "program"},
+                      DestinationCase{.name = "StoredFolderGone", .stored = "gone", .starts = "program"},
+                      DestinationCase{.name = "StoredFileIsNoFolder", .stored = "stored/file", .starts = "program"},
+                      DestinationCase{.name = "InstalledCopyStartsAtTheTextureFolder",
+                                      .stored = "gone",
+                                      .programWritable = false,
+                                      .starts = "host"},
+                      DestinationCase{.name = "InstalledCopyWithoutHostKeepsTheProgramFolder",
+                                      .stored = "",
+                                      .programWritable = false,
+                                      .hostFound = false,
+                                      .starts = "program"}),
+    testing::RowName());
 
 class StoreThatFails : public StoredSettings, public ::testing::WithParamInterface<StoredFailure> {};
 
@@ -156,7 +219,7 @@ TEST_P(StoreThatFails, LeavesTheRestUnwrittenAndTheStoreOpen)
     const auto before = testing::FolderSnapshot(folders_.root());
     auto store = OpenSettingsStore();
     try {
-        StoreSettings(store, "/new", SeasonNumbers{80, 20});
+        StoreSettings(store, "/new", SeasonNumbers{80, 20}, "/out");
         ADD_FAILURE() << "no exception";
     } catch (const ERegistryException &error) {
         EXPECT_EQ(error.Message(), GetParam().message);

@@ -13,6 +13,8 @@ extern const char *const kBuildFolder;
 extern const char *const kTestProgramFolder;
 // The command-line program of this build.
 extern const char *const kHoarvaleCli;
+// The window program of this build.
+extern const char *const kKestrune;
 // The sample texture generator of this build.
 extern const char *const kMakeSamples;
 // The helper that stores numbered settings, for the registry's concurrency test.

@@ -261,12 +261,14 @@ std::size_t FileRow(const Layout &layout, std::size_t y)
     return layout.topDown ? y : static_cast<std::size_t>(layout.rows) - 1 - y;
 }
 
-void ReadIndexRows(std::span<const std::uint8_t> bytes, const Layout &layout, BitmapPicture &picture)
+// The picture's rows of indices, as wide as the picture, from the file's rows, of which `rows` begins with the file row
+// `firstRow`.
+void ReadIndexRows(const std::uint8_t *rows, std::size_t firstRow, const Layout &layout, BitmapPicture &picture)
 {
-    const std::size_t width = static_cast<std::size_t>(layout.width);
+    const std::size_t width = static_cast<std::size_t>(picture.width);
     const std::size_t rowBytes = RowBytes(layout);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(layout.rows); ++y) {
-        const std::uint8_t *in = bytes.data() + layout.pixelsAt + FileRow(layout, y) * rowBytes;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+        const std::uint8_t *in = rows + (FileRow(layout, y) - firstRow) * rowBytes;
         std::uint8_t *out = picture.indices.data() + y * picture.IndexStride();
         if (layout.bits == 8) {
             std::memcpy(out, in, width);
@@ -334,7 +336,7 @@ struct NeedsWholeFile {};
 // The structure of a file of `size` bytes, of which `bytes` are the first (at least kBitmapHeadBytes of them, or
 // all): a layout (none for an empty file), a fault, or the need for the rest.
 std::variant<std::optional<Layout>, FileFault, NeedsWholeFile> CheckStructure(std::span<const std::uint8_t> bytes,
-                                                                                std::size_t size)
+                                                                              std::size_t size)
 {
     if (const std::optional<FileFault> fault = CheckBitmapHeaders(bytes))
         return *fault;
@@ -352,7 +354,80 @@ std::variant<std::optional<Layout>, FileFault, NeedsWholeFile> CheckStructure(st
     return layout;
 }
 
+// The layout's 256 colours, black beyond the file's own table.
+std::vector<std::uint32_t> ColoursOf(std::span<const std::uint8_t> bytes, const Layout &layout)
+{
+    std::vector<std::uint32_t> colours(kTableColours, kBlack);
+    for (std::size_t i = 0; i < layout.tableEntries; ++i)
+        colours[i] = kBlack | Little(bytes, layout.tableAt + i * layout.entryBytes, 3);
+    return colours;
+}
+
 }  // namespace
+
+namespace {
+
+// The layout of an uncompressed bitmap of up to 8 bits from its front, and its corner: the pictures rows and columns
+// kept, and the first of the file rows that hold them.
+struct Corner {
+    Layout layout;
+    int width = 0;
+    int height = 0;
+    std::size_t firstRow = 0;
+};
+
+std::optional<Corner> CornerOf(std::span<const std::uint8_t> front, std::uintmax_t size, int width, int height)
+{
+    if (width <= 0 || height <= 0 || size > SIZE_MAX || front.size() > size ||
+        front.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
+        return std::nullopt;
+    const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
+    const auto *layout = std::get_if<std::optional<Layout>>(&checked);
+    if (layout == nullptr || !*layout || (*layout)->bits > 8 || (*layout)->compression != kNone)
+        return std::nullopt;
+    Corner corner{**layout, std::min(width, (*layout)->width), std::min(height, (*layout)->rows), 0};
+    corner.firstRow =
+        std::min(FileRow(corner.layout, 0), FileRow(corner.layout, static_cast<std::size_t>(corner.height) - 1));
+    return corner;
+}
+
+}  // namespace
+
+std::optional<CornerRows> LocateCorner(std::span<const std::uint8_t> front, std::uintmax_t size, int width, int height)
+{
+    const std::optional<Corner> corner = CornerOf(front, size, width, height);
+    if (!corner)
+        return std::nullopt;
+    const std::size_t rowBytes = RowBytes(corner->layout);
+    return CornerRows{corner->layout.pixelsAt + corner->firstRow * rowBytes,
+                      static_cast<std::size_t>(corner->height) * rowBytes};
+}
+
+std::optional<BitmapPicture> DecodeCorner(std::span<const std::uint8_t> front, std::uintmax_t size,
+                                          std::span<const std::uint8_t> rows, int width, int height)
+{
+    const std::optional<Corner> corner = CornerOf(front, size, width, height);
+    if (!corner || rows.size() != static_cast<std::size_t>(corner->height) * RowBytes(corner->layout))
+        return std::nullopt;
+    BitmapPicture picture;
+    picture.width = corner->width;
+    picture.height = corner->height;
+    picture.colours = ColoursOf(front, corner->layout);
+    picture.indices = ZeroedBytes(picture.IndexStride() * static_cast<std::size_t>(picture.height));
+    ReadIndexRows(rows.data(), corner->firstRow, corner->layout, picture);
+    return picture;
+}
+
+std::optional<ColourTable> DecodeColourTable(std::span<const std::uint8_t> front, std::uintmax_t size)
+{
+    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
+        return std::nullopt;
+    const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
+    const auto *layout = std::get_if<std::optional<Layout>>(&checked);
+    if (layout == nullptr || !*layout || (*layout)->bits > 8 || (*layout)->compression != kNone)
+        return std::nullopt;
+    return ColourTable{ColoursOf(front, **layout), (*layout)->pixelsAt};
+}
 
 std::optional<FileFault> CheckBitmap(std::span<const std::uint8_t> bytes)
 {
@@ -387,16 +462,12 @@ std::variant<BitmapPicture, FileFault> DecodeBitmapPicture(std::span<const std::
         ReadColourRows(bytes, *layout, picture);
         return picture;
     }
-    picture.colours.assign(kTableColours, kBlack);
-    for (std::size_t i = 0; i < layout->tableEntries; ++i) {
-        const std::size_t entry = layout->tableAt + i * layout->entryBytes;
-        picture.colours[i] = kBlack | Little(bytes, entry, 3);
-    }
+    picture.colours = ColoursOf(bytes, *layout);
     picture.indices = ZeroedBytes(picture.IndexStride() * static_cast<std::size_t>(picture.height));
     if (runLength)
         RunLengthReader(bytes, *layout, picture.indices.data(), picture.IndexStride()).Read();
     else
-        ReadIndexRows(bytes, *layout, picture);
+        ReadIndexRows(bytes.data() + layout->pixelsAt, 0, *layout, picture);
     return picture;
 }
 

@@ -10,9 +10,13 @@
 #include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
+#include "platform/files/temporary_names.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace hoarvale::platform {
@@ -260,6 +264,25 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &fold
     if (!found)
         return std::nullopt;
     return folder / PathOf(*found);
+}
+
+bool CanCreateFilesIn(const fs::path &folder)
+{
+    const fs::path probe = folder / PathOf(".hoarvale-probe-" + replacement::RandomLetters());
+#ifdef _WIN32
+    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+#else
+    const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    ::close(file);
+    ::unlink(probe.c_str());
+#endif
+    return true;
 }
 
 }  // namespace hoarvale::platform

@@ -27,6 +27,11 @@ std::vector<std::string> ListFiles(const std::string &folder, std::string_view m
 // but not listed still holds the file of the name itself when there is one, as opening it by its path finds it.
 std::vector<std::string> ListFilesNamed(const std::string &folder, const std::string &name);
 
+// Whether a file can be made in the folder now: one is made under a hidden name no other file has, and removed at
+// once. The rights alone do not tell, as a read-only mount or a Windows folder's access list can refuse a writer
+// that has them.
+bool CanCreateFilesIn(const std::filesystem::path &folder);
+
 // Whether two paths name one existing file, reached through links or hard links alike; false when either does not
 // exist or cannot be examined, so a target not yet written is never its source.
 bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);

@@ -3,23 +3,26 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstdio>
+#include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
+#include "platform/base/native_path.h"
 #include "platform/bitmap/bitmap_decode.h"
 #include "platform/bitmap/bitmap_file.h"
+#include "platform/files/input_file.h"
 
 namespace hoarvale::platform {
 
-QImage DecodeBitmap(std::span<const std::uint8_t> bytes)
+namespace {
+
+// An image that takes the decoded rows over instead of copying them; they go when its last copy goes.
+QImage ImageOf(BitmapPicture picture)
 {
-    std::variant<BitmapPicture, FileFault> decoded = DecodeBitmapPicture(bytes);
-    if (const FileFault *fault = std::get_if<FileFault>(&decoded))
-        RaiseFileError({*fault});
-    BitmapPicture &picture = std::get<BitmapPicture>(decoded);
     if (picture.Empty())
         return {};
-    // The image takes the decoded rows over instead of copying them; they go when its last copy goes.
     const auto release = [](void *held) { delete static_cast<BitmapPicture *>(held); };
     auto *held = new BitmapPicture(std::move(picture));
     QImage image = held->Indexed()
@@ -36,6 +39,28 @@ QImage DecodeBitmap(std::span<const std::uint8_t> bytes)
     return image;
 }
 
+// Reads `count` bytes from `at` of the opened file; false when it ends before them or the read fails.
+bool ReadAt(InputFile &file, std::size_t at, std::size_t count, std::vector<std::uint8_t> &bytes)
+{
+#ifdef _WIN32
+    const bool placed = _fseeki64(file.file.get(), static_cast<__int64>(at), SEEK_SET) == 0;
+#else
+    const bool placed = fseeko(file.file.get(), static_cast<off_t>(at), SEEK_SET) == 0;
+#endif
+    bytes.resize(count);
+    return placed && std::fread(bytes.data(), 1, count, file.file.get()) == count;
+}
+
+}  // namespace
+
+QImage DecodeBitmap(std::span<const std::uint8_t> bytes)
+{
+    std::variant<BitmapPicture, FileFault> decoded = DecodeBitmapPicture(bytes);
+    if (const FileFault *fault = std::get_if<FileFault>(&decoded))
+        RaiseFileError({*fault});
+    return ImageOf(std::move(std::get<BitmapPicture>(decoded)));
+}
+
 void TBitmap::LoadFromFile(const std::string &fileName)
 {
     const BitmapFile file = ReadBitmapFile(fileName);
@@ -49,6 +74,52 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes)
     image_ = DecodeBitmap(bytes);
     if (OnChange)
         OnChange();
+}
+
+void TBitmap::LoadCornerFromFile(const std::string &fileName, int width, int height)
+{
+    // Only the front and the corner's rows are read; any other bitmap, and any fault, is the whole file's to tell.
+    InputFile file = OpenInputFile(PathOf(fileName), kMaxBitmapFileBytes);
+    std::vector<std::uint8_t> front;
+    std::vector<std::uint8_t> rows;
+    std::optional<CornerRows> corner;
+    if (!file.fault && !ReadFirst(file, kBitmapHeadBytes, front))
+        corner = LocateCorner(front, file.size, width, height);
+    std::optional<BitmapPicture> picture;
+    if (corner && ReadAt(file, corner->at, corner->bytes, rows))
+        picture = DecodeCorner(front, file.size, rows, width, height);
+    if (!picture) {
+        LoadFromFile(fileName);
+        return;
+    }
+    image_ = ImageOf(std::move(*picture));
+    if (OnChange)
+        OnChange();
+}
+
+bool TBitmap::LoadRecoloured(const TBitmap &source, std::span<const std::uint8_t> front, std::uintmax_t size,
+                             std::size_t changedBefore)
+{
+    if (source.image_.format() != QImage::Format_Indexed8)
+        return false;
+    const std::optional<ColourTable> table = DecodeColourTable(front, size);
+    if (!table || table->pixelsAt < changedBefore)
+        return false;
+    // An image over rows it does not own keeps them shared when its colours change; the copy of the source it holds
+    // keeps them alive as long as it lives.
+    auto *kept = new QImage(source.image_);
+    const auto release = [](void *held) { delete static_cast<QImage *>(held); };
+    QImage image(kept->constBits(), kept->width(), kept->height(), kept->bytesPerLine(), QImage::Format_Indexed8,
+                 release, kept);
+    if (image.isNull()) {
+        delete kept;
+        return false;
+    }
+    image.setColorTable(QList<QRgb>(table->colours.begin(), table->colours.end()));
+    image_ = image;
+    if (OnChange)
+        OnChange();
+    return true;
 }
 
 void TBitmap::Clear()

@@ -13,9 +13,9 @@
 
 namespace hoarvale::platform {
 
-// Decodes a whole bitmap file's bytes by the platform's own rules (platform/bitmap/bitmap_decode.h): bitmaps of 1, 4 and
-// 8 bits become indexed images with 256 colours, others RGB32; an empty file is an empty image. Raises EReadError or
-// EInvalidGraphic with the platform's fixed messages.
+// Decodes a whole bitmap file's bytes by the platform's own rules (platform/bitmap/bitmap_decode.h): bitmaps of 1, 4
+// and 8 bits become indexed images with 256 colours, others RGB32; an empty file is an empty image. Raises EReadError
+// or EInvalidGraphic with the platform's fixed messages.
 QImage DecodeBitmap(std::span<const std::uint8_t> bytes);
 
 // A bitmap held in memory, loaded by the platform's own decoder, so what loads and the errors are the platform's.
@@ -24,8 +24,19 @@ public:
     // Raises EFOpenError, EReadError or EInvalidGraphic and keeps the old content when the file does not load. An
     // empty file loads as an empty bitmap.
     void LoadFromFile(const std::string &fileName);
+    // The top-left corner of the file's picture, at most `width` x `height` pixels, as a control of that size shows
+    // it: of an uncompressed bitmap of up to 8 bits only the headers and the corner's rows are read; any other file
+    // loads whole, with LoadFromFile's errors. A large texture so costs what its preview shows.
+    void LoadCornerFromFile(const std::string &fileName, int width, int height);
     // The same from a whole file's bytes held in memory: EReadError or EInvalidGraphic, the old content kept.
     void LoadFromBytes(std::span<const std::uint8_t> bytes);
+    // The picture of a file that differs from the one `source` was loaded from only before `changedBefore` (its colour
+    // table, say), given by its front and size: the source's pixels, shared rather than copied, in the colours the
+    // front gives (see DecodeColourTable), as LoadFromBytes would show the whole file. False, with nothing changed,
+    // where the front cannot tell that: the source is no indexed picture, the file is no uncompressed bitmap of up to
+    // 8 bits, or its pixels begin before `changedBefore`.
+    bool LoadRecoloured(const TBitmap &source, std::span<const std::uint8_t> front, std::uintmax_t size,
+                        std::size_t changedBefore);
     // Makes the bitmap empty.
     void Clear();
 

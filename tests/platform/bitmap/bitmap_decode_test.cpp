@@ -1,6 +1,9 @@
 #include "platform/bitmap/bitmap_decode.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -335,6 +338,132 @@ INSTANTIATE_TEST_SUITE_P(
                       UnloadableCase{"MaskOutsideTheSixteenBits", Masked({0x1F0000, 0x07E0, 0x001F}), kNotValid},
                       UnloadableCase{"MasksCutShort", FirstBytes(Masked({0xF800, 0x07E0, 0x001F}), 62), kNotValid}),
     [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hoarvale::platform
+
+namespace hoarvale::platform {
+namespace {
+
+// An uncompressed bitmap of the size with every pixel byte set and, up to 8 bits, a full colour table; a negative
+// height is top-down.
+tools::BitmapParts PaletteBitmap(std::uint16_t bits, std::int32_t width, std::int32_t height)
+{
+    tools::BitmapParts made;
+    made.width = width;
+    made.height = height;
+    made.bits = bits;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+    for (std::size_t i = 0; i < rowBytes * static_cast<std::size_t>(height < 0 ? -height : height); ++i)
+        made.pixels.push_back(static_cast<std::uint8_t>(i * 37 / 3));
+    for (std::uint32_t i = 0; bits <= 8 && i < (1u << bits); ++i)
+        made.colours.push_back(0x0A0B0Cu * i % 0xFFFFFF);
+    return made;
+}
+
+// What the front alone tells of a file's colours: the whole decode's table, and where the pixels begin; nothing
+// for a kind whose pixels a table cannot recolour, or a front that does not settle the file.
+TEST(ColourTable, FromTheFrontIsTheWholeDecodesTable)
+{
+    const auto parts = [](std::uint16_t bits, std::uint32_t infoBytes) {
+        tools::BitmapParts made = PaletteBitmap(bits, 64, 32);
+        made.infoBytes = infoBytes;
+        return made;
+    };
+    struct Case {
+        const char *name;
+        testing::Bytes file;
+        bool recolourable;
+    };
+    const Case cases[] = {
+        {"EightBits", tools::EncodeBitmap(parts(8, 40)), true},
+        {"FourBits", tools::EncodeBitmap(parts(4, 40)), true},
+        {"CoreHeader", tools::EncodeBitmap(parts(8, 12)), true},
+        {"ShortTable",
+         testing::Encoded(parts(8, 40),
+                          [](tools::BitmapParts &made) {
+                              made.coloursUsed = 3;
+                              made.colours.resize(3);
+                          }),
+         true},
+        {"TwentyFourBits", tools::EncodeBitmap(parts(24, 40)), false},
+        {"CutShort", testing::Encoded(parts(8, 40), [](tools::BitmapParts &made) { made.pixels.resize(100); }), false},
+    };
+    for (const Case &c : cases) {
+        const std::span<const std::uint8_t> front(c.file.data(), std::min(c.file.size(), kBitmapHeadBytes));
+        const std::optional<ColourTable> table = DecodeColourTable(front, c.file.size());
+        ASSERT_EQ(table.has_value(), c.recolourable) << c.name;
+        if (!table)
+            continue;
+        const auto whole = DecodeBitmapPicture(c.file);
+        ASSERT_TRUE(std::holds_alternative<BitmapPicture>(whole)) << c.name;
+        EXPECT_EQ(table->colours, std::get<BitmapPicture>(whole).colours) << c.name;
+        EXPECT_EQ(table->pixelsAt, static_cast<std::size_t>(c.file[10] | c.file[11] << 8)) << c.name;
+    }
+    // A front shorter than the headers and table settles nothing.
+    const testing::Bytes file = tools::EncodeBitmap(parts(8, 40));
+    EXPECT_FALSE(DecodeColourTable(std::span<const std::uint8_t>(file.data(), 100), file.size()));
+}
+
+}  // namespace
+}  // namespace hoarvale::platform
+
+namespace hoarvale::platform {
+namespace {
+
+// The corner a preview shows, read from the front and the rows LocateCorner names alone, is the whole decode cut to
+// that corner, for each depth and row order.
+TEST(BitmapCorner, IsTheWholePictureCutToTheCorner)
+{
+    const auto parts = PaletteBitmap;
+    struct Case {
+        const char *name;
+        testing::Bytes file;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"EightBitsBottomUp", tools::EncodeBitmap(parts(8, 300, 40)), 256, 16},
+        {"EightBitsTopDown", tools::EncodeBitmap(parts(8, 300, -40)), 256, 16},
+        {"FourBitsOddWidth", tools::EncodeBitmap(parts(4, 301, 30)), 255, 29},
+        {"OneBit", tools::EncodeBitmap(parts(1, 260, 9)), 250, 9},
+        {"SmallerThanTheCorner", tools::EncodeBitmap(parts(8, 20, 10)), 256, 256},
+    };
+    for (const Case &c : cases) {
+        const std::span<const std::uint8_t> front(c.file.data(), std::min(c.file.size(), kBitmapHeadBytes));
+        const std::optional<CornerRows> rows = LocateCorner(front, c.file.size(), c.width, c.height);
+        ASSERT_TRUE(rows) << c.name;
+        ASSERT_LE(rows->at + rows->bytes, c.file.size()) << c.name;
+        const std::optional<BitmapPicture> corner =
+            DecodeCorner(front, c.file.size(), std::span<const std::uint8_t>(c.file.data() + rows->at, rows->bytes),
+                         c.width, c.height);
+        ASSERT_TRUE(corner) << c.name;
+        const auto decoded = DecodeBitmapPicture(c.file);
+        const BitmapPicture &whole = std::get<BitmapPicture>(decoded);
+        ASSERT_EQ(corner->width, std::min(c.width, whole.width)) << c.name;
+        ASSERT_EQ(corner->height, std::min(c.height, whole.height)) << c.name;
+        EXPECT_EQ(corner->colours, whole.colours) << c.name;
+        for (int y = 0; y < corner->height; ++y) {
+            for (int x = 0; x < corner->width; ++x) {
+                ASSERT_EQ(corner->indices[static_cast<std::size_t>(y) * corner->IndexStride() + x],
+                          whole.indices[static_cast<std::size_t>(y) * whole.IndexStride() + x])
+                    << c.name << " at " << x << "," << y;
+            }
+        }
+        // Rows that are not the ones named give no picture.
+        EXPECT_FALSE(
+            DecodeCorner(front, c.file.size(), std::span<const std::uint8_t>(c.file.data(), 3), c.width, c.height))
+            << c.name;
+    }
+    // Kinds that must be decoded whole have no corner of their own.
+    const testing::Bytes rgb = testing::Encoded(parts(8, 30, 30), [](tools::BitmapParts &made) {
+        made.bits = 24;
+        made.colours.clear();
+        made.pixels.assign(92 * 30, 1);
+    });
+    EXPECT_FALSE(LocateCorner(std::span<const std::uint8_t>(rgb.data(), std::min(rgb.size(), kBitmapHeadBytes)),
+                              rgb.size(), 16, 16));
+}
 
 }  // namespace
 }  // namespace hoarvale::platform
