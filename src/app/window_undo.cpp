@@ -1,9 +1,8 @@
 // Undoing the last batch from the window: the batch buttons' menu, and the restore behind its one item.
-#include <algorithm>
-
 #include <QAction>
 #include <QMenu>
 #include <QPoint>
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,9 +27,8 @@ void TForm1::UndoLastBatch()
     const std::filesystem::path store = settings::BackupsFolder();
     const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store);
     // The newest batch, as 'hoarvale restore' takes it: a restore's own run is undone only by name.
-    const auto newestBatch = std::ranges::find_if(runs.rbegin(), runs.rend(), [](const batch::BackupRunRecord &run) {
-        return !run.IsRestore();
-    });
+    const auto newestBatch = std::ranges::find_if(runs.rbegin(), runs.rend(),
+                                                  [](const batch::BackupRunRecord &run) { return !run.IsRestore(); });
     if (newestBatch == runs.rend())
         return;
     const batch::BackupRunRecord &newest = *newestBatch;

@@ -190,12 +190,7 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
         store.folder.Remove(record.name);
         return report;
     }
-    OpenFile rewritten;
-    constexpr std::string_view kRewritten = "manifest.new";
-    runFolder.Remove(kRewritten);
-    if (!runFolder.OpenToWrite(kRewritten, 0600, true, rewritten) && !rewritten.Append(manifest) && !rewritten.Sync())
-        runFolder.RenameInto(kRewritten, runFolder, store::kManifestName);
-    runFolder.Remove(kRewritten);
+    store::RewriteManifest(runFolder, manifest);
     return report;
 }
 

@@ -45,7 +45,6 @@ std::string Now()
 
 // Where a copy is written until it is whole, so that a run stopped part way lists no half of a file.
 constexpr std::string_view kCopyingName = "copying";
-constexpr std::string_view kRewrittenManifestName = "manifest.new";
 
 // A run folder's name: its number, then its kind.
 std::string RunName(std::uint64_t sequence, const std::string &kind)
@@ -277,11 +276,7 @@ void BackupRun::End()
             std::string text = store::ManifestHeader(record_);
             for (const auto &[name, file] : noted_)
                 text += store::ManifestFileLine(file);
-            OpenFile rewritten;
-            run_.Remove(kRewrittenManifestName);
-            if (!run_.OpenToWrite(kRewrittenManifestName, 0600, true, rewritten) && !rewritten.Append(text))
-                run_.RenameInto(kRewrittenManifestName, run_, store::kManifestName);
-            run_.Remove(kRewrittenManifestName);
+            store::RewriteManifest(run_, text);
         }
     }
     manifest_ = {};

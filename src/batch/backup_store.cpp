@@ -373,6 +373,16 @@ std::string ManifestFileLine(const KeptFile &file)
            "\t" + std::to_string(file.resultTime) + "\t" + permissions + "\n";
 }
 
+void RewriteManifest(const Folder &run, std::string_view text)
+{
+    constexpr std::string_view kRewritten = "manifest.new";
+    OpenFile rewritten;
+    run.Remove(kRewritten);
+    if (!run.OpenToWrite(kRewritten, 0600, true, rewritten) && !rewritten.Append(text) && !rewritten.Sync())
+        run.RenameInto(kRewritten, run, kManifestName);
+    run.Remove(kRewritten);
+}
+
 bool IsPlainName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." &&
@@ -381,15 +391,25 @@ bool IsPlainName(std::string_view name)
 
 }  // namespace store
 
-std::optional<std::string> BackupStoreProblem(const fs::path &path, bool lookAtFiles)
+namespace {
+
+// The runs of the store at the path, checked; none for a store not made yet.
+std::variant<std::vector<BackupRunRecord>, std::string> ReadStore(const fs::path &path, bool lookAtFiles)
 {
     auto opened = store::OpenStore(path, false);
     if (auto *message = std::get_if<std::string>(&opened))
         return std::move(*message);
     const store::OpenedStore &store = std::get<store::OpenedStore>(opened);
     if (store.missing)
-        return std::nullopt;
-    auto runs = store::ReadRuns(store.folder, lookAtFiles);
+        return std::vector<BackupRunRecord>{};
+    return store::ReadRuns(store.folder, lookAtFiles);
+}
+
+}  // namespace
+
+std::optional<std::string> BackupStoreProblem(const fs::path &path, bool lookAtFiles)
+{
+    auto runs = ReadStore(path, lookAtFiles);
     if (auto *message = std::get_if<std::string>(&runs))
         return std::move(*message);
     return std::nullopt;
@@ -397,11 +417,7 @@ std::optional<std::string> BackupStoreProblem(const fs::path &path, bool lookAtF
 
 std::vector<BackupRunRecord> ListBackupRuns(const fs::path &path)
 {
-    auto opened = store::OpenStore(path, false);
-    const auto *store = std::get_if<store::OpenedStore>(&opened);
-    if (store == nullptr || store->missing)
-        return {};
-    auto runs = store::ReadRuns(store->folder);
+    auto runs = ReadStore(path, true);
     if (auto *records = std::get_if<std::vector<BackupRunRecord>>(&runs))
         return std::move(*records);
     return {};

@@ -52,6 +52,9 @@ void Prune(const platform::Folder &store, BackupLimits limits);
 std::string ManifestHeader(const BackupRunRecord &run);
 std::string ManifestFileLine(const KeptFile &file);
 
+// Writes the run folder's manifest anew, whole, in place of the one there.
+void RewriteManifest(const platform::Folder &run, std::string_view text);
+
 // A name that stays within a folder, whatever a manifest says.
 bool IsPlainName(std::string_view name);
 
