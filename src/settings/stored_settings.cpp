@@ -1,24 +1,27 @@
 #include "settings/stored_settings.h"
 
+#include "settings/program_folders.h"
+
 namespace hoarvale::settings {
 
 using platform::TRegIniFile;
 
 std::unique_ptr<TRegIniFile> OpenSettingsStore(platform::RegistryAccess access)
 {
+    UseProgramSettingsFiles();
     return std::make_unique<TRegIniFile>(kStoreKey, access);
 }
 
 std::string ReadTextureFolder(const TRegIniFile &store, std::string_view derivedFolder)
 {
-    return store.ReadString(SettingsSection, kTextureValue, derivedFolder);
+    return store.ReadString(kSettingsSection, kTextureValue, derivedFolder);
 }
 
 SeasonNumbers ReadSeasonNumbers(const TRegIniFile &store)
 {
     SeasonNumbers numbers;
-    numbers.winter = store.ReadInteger(SettingsSection, kWinterValue, kDefaultWinter);
-    numbers.fall = store.ReadInteger(SettingsSection, kFallValue, kDefaultFall);
+    numbers.winter = store.ReadInteger(kSettingsSection, kWinterValue, kDefaultWinter);
+    numbers.fall = store.ReadInteger(kSettingsSection, kFallValue, kDefaultFall);
     return numbers;
 }
 
@@ -37,9 +40,9 @@ StartingSettings ReadStartingSettings(const TRegIniFile &store, std::string_view
 
 void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers)
 {
-    store->WriteString(SettingsSection, kTextureValue, textureFolder);
-    store->WriteInteger(SettingsSection, kWinterValue, numbers.winter);
-    store->WriteInteger(SettingsSection, kFallValue, numbers.fall);
+    store->WriteString(kSettingsSection, kTextureValue, textureFolder);
+    store->WriteInteger(kSettingsSection, kWinterValue, numbers.winter);
+    store->WriteInteger(kSettingsSection, kFallValue, numbers.fall);
     store.reset();
 }
 

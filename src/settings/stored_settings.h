@@ -12,7 +12,7 @@
 // The three values remembered per user between runs, kept in the settings section of the maker's key.
 namespace hoarvale::settings {
 
-inline constexpr std::string_view SettingsSection = "Rimefold";
+inline constexpr std::string_view kSettingsSection = "Rimefold";
 inline constexpr std::string_view kStoreKey = "\\Software\\Brannick";
 inline constexpr std::string_view kTextureValue = "Texture";
 inline constexpr std::string_view kWinterValue = "Winter";

@@ -1,6 +1,7 @@
 #include "platform/registry/text_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace hoarvale::platform {
@@ -10,6 +11,28 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 
 }  // namespace
+
+std::optional<BracketLine> NextBracketLine(std::string_view text, std::size_t from)
+{
+    while (from < text.size()) {
+        const auto *found = static_cast<const char *>(std::memchr(text.data() + from, '[', text.size() - from));
+        if (found == nullptr)
+            return std::nullopt;
+        const auto bracket = static_cast<std::size_t>(found - text.data());
+        std::size_t start = bracket;
+        while (start > from && text[start - 1] != '\n')
+            --start;
+        if (text.substr(start, bracket - start).find_first_not_of(kBlanks) == std::string_view::npos) {
+            std::size_t end = start > 0 ? start - 1 : 0;
+            while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
+                --end;
+            return BracketLine{start, end > 0 && text[end - 1] == '\\'};
+        }
+        // Any later bracket on this line is not at its start either.
+        from = std::min(text.find('\n', bracket), text.size() - 1) + 1;
+    }
+    return std::nullopt;
+}
 
 std::string_view TrimLeft(std::string_view text)
 {

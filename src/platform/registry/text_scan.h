@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,6 +11,17 @@
 
 // Small scanners shared by the readers of registry text files: the hive format and Wine's registry file.
 namespace hoarvale::platform {
+
+// A line that starts with a bracket but for blanks, and whether the line before it ends in a backslash (blanks and
+// carriage returns after it aside), so that it may go on in this one.
+struct BracketLine {
+    std::size_t start = 0;
+    bool afterBackslash = false;
+};
+
+// The next such line from `from`, a place where a line starts, found without reading the lines between; none when
+// there is no more.
+std::optional<BracketLine> NextBracketLine(std::string_view text, std::size_t from);
 
 // What stands for a character that cannot be read.
 inline constexpr char32_t kReplacement = 0xFFFD;
