@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/base/sysutils.h"
+#include "platform/base/utf8.h"
 #include "platform/registry/text_scan.h"
 
 namespace hoarvale::wine {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/base/sysutils.h"
+#include "platform/base/utf8.h"
 #include "platform/registry/hive.h"
 #include "platform/registry/text_scan.h"
 

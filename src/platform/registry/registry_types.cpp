@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/sysutils.h"
+#include "platform/base/utf8.h"
 #include "platform/registry/text_scan.h"
 
 namespace hoarvale::platform {
