@@ -40,7 +40,6 @@ public:
     }
     void Insert(std::uint32_t hash, std::uint32_t number);
     void Clear() { *this = FoldedTable(); }
-    std::size_t HeldBytes() const { return slots_.capacity() * sizeof(Slot); }
 
 private:
     static constexpr std::uint32_t kFree = UINT32_MAX;

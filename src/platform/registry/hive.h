@@ -43,7 +43,6 @@ public:
     std::size_t ListKey(std::string_view path);
     HiveKey &KeyAt(std::size_t place) { return keys_[place]; }
     void Reserve(std::size_t keys) { keys_.reserve(keys); }
-    std::size_t HeldBytes() const { return keys_.capacity() * sizeof(HiveKey) + index_.HeldBytes(); }
 
 private:
     const HiveKey *Find(std::string_view path) const;

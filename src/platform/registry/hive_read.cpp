@@ -1,6 +1,5 @@
 // Reading a hive's text into keys and values. Each line costs about its own length, however many keys and values
-// came before: keys and values are found through tables. Deletions are found first, so a key line knows at once
-// whether a later line deletes what it lists.
+// came before: keys and values are found through tables.
 #include <algorithm>
 #include <unordered_set>
 
@@ -27,7 +26,7 @@ public:
         const std::optional<std::size_t> body = Header();
         if (!body)
             return failure_;
-        if (within_ ? ReadKept(*body) : ReadAll(*body))
+        if (ReadKeys(*body))
             return {Finish(), 0};
         return failure_;
     }
@@ -112,52 +111,44 @@ private:
         return held_ <= budget_ || Fail(line, true);
     }
 
-    bool ReadAll(std::size_t body)
+    // Deletions are noted first, so a key line knows whether a later line deletes what it lists; in a look-up every
+    // key line is checked then too, and the kept ones found. Then the kept key lines are read in order, each with the
+    // lines after it up to the next key line; without a key to keep, all of them, and the lines before the first.
+    bool ReadKeys(std::size_t body)
     {
-        KeyLines keys(Text(), body);
+        std::vector<Line> kept;
         std::size_t keyLines = 0;
-        for (Line key; keys.Next(key); ++keyLines)
-            if (key.text.starts_with("[-"))
+        KeyLines keys(Text(), body);
+        for (Line key; keys.Next(key); ++keyLines) {
+            if (within_ && !KeyLineReads(key.text))
+                return Fail(key);
+            const KeyRelation relation = within_ ? RelationOf(key.text, *within_) : KeyRelation::AtOrBelow;
+            if (relation != KeyRelation::Apart && key.text.starts_with("[-"))
                 NoteDeletion(key);
-        hive_.Reserve(keyLines);
-        LogicalLines lines(Text(), body);
-        for (Line line; lines.Next(line);) {
-            if (line.text.empty() || line.text.starts_with(';'))
-                continue;
-            if (!(line.text.starts_with('[') ? KeyLine(line) : ValueLine(line)))
-                return false;
+            if (within_ && relation == KeyRelation::AtOrBelow)
+                kept.push_back(key);
         }
+        if (within_)
+            return std::ranges::all_of(kept,
+                                       [&](const Line &key) { return KeyLine(key) && (!current_ || Section(key)); });
+        hive_.Reserve(keyLines);
+        if (!Section(Line{body, {}}))
+            return false;
+        KeyLines again(Text(), body);
+        for (Line key; again.Next(key);)
+            if (!KeyLine(key) || !Section(key))
+                return false;
         return true;
     }
 
-    // Every key line is checked, but only the deletions that reach the kept key are noted, and only the lines of the
-    // keys at or below it read, once the deletions are known.
-    bool ReadKept(std::size_t body)
+    // The lines after a key line (or from the start of the body) up to the next key line.
+    bool Section(const Line &key)
     {
-        std::vector<Line> kept;
-        KeyLines keys(Text(), body);
-        for (Line key; keys.Next(key);) {
-            if (!KeyLineReads(key.text))
-                return Fail(key);
-            const KeyRelation relation = RelationOf(key.text, *within_);
-            if (relation == KeyRelation::Apart)
-                continue;
-            if (key.text.starts_with("[-"))
-                NoteDeletion(key);
-            else if (relation == KeyRelation::AtOrBelow)
-                kept.push_back(key);
-        }
-        for (const Line &key : kept) {
-            if (!KeyLine(key))
+        const std::size_t end = key.text.empty() ? key.start : Text().find('\n', key.start);
+        LogicalLines lines(Text(), end == std::string_view::npos ? Text().size() : end + !key.text.empty());
+        for (Line line; lines.Next(line) && !line.text.starts_with('[');) {
+            if (!line.text.empty() && !line.text.starts_with(';') && !ValueLine(line))
                 return false;
-            if (!current_)
-                continue;
-            const std::size_t end = Text().find('\n', key.start);
-            LogicalLines lines(Text(), end == std::string_view::npos ? Text().size() : end + 1);
-            for (Line line; lines.Next(line) && !line.text.starts_with('[');) {
-                if (!line.text.empty() && !line.text.starts_with(';') && !ValueLine(line))
-                    return false;
-            }
         }
         return true;
     }
