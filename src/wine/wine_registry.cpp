@@ -295,8 +295,9 @@ bool MayName(std::string_view line, std::string_view key)
             if (i + 1 >= line.size() || line[i + 1] != '\\')
                 return true;
             ++i;
-            if (!separated) {
-                if (k == key.size() || key[k] != '\\')
+            // A run of backslashes at the end makes no name either.
+            if (!separated && k < key.size()) {
+                if (key[k] != '\\')
                     return false;
                 ++k;
             }

@@ -153,12 +153,13 @@ TEST(WineRegistryKeys, FilterKeepsOnlyTheChosenKeys)
 }
 
 // A look-up reads only the key lines and the lines of the keys it looks up, and must find what the whole parse finds:
-// here lines that start with a bracket but go on a value's hex data, and a key listed twice.
+// here lines that start with a bracket but go on a value's hex data, a key line ending in backslashes and a key listed
+// twice.
 TEST(WineRegistryKeys, ALookUpFindsWhatTheWholeParseFinds)
 {
     const std::string text = std::string(kHeader) + std::string(kTestKeyLine) +
                              "\"v\"=hex:01,\\\n[Software\\\\Fake]\n" +
-                             "\"after\"=\"kept\"\n[Software\\\\Other] 1\n\"x\"=hex(2):41,00,\\\n  [\\\n  42,00\n" +
+                             "\"after\"=\"kept\"\n[Software\\\\Other\\\\] 1\n\"x\"=hex(2):41,00,\\\n  [\\\n  42,00\n" +
                              "; a comment \\\n[SOFTWARE\\\\MAKER\\\\TOOL]\n\"w\"=\"2\"\n";
     const std::vector<KeyPath> wanted{kTestKey, {"Software", "Other"}, {"Software", "Fake"}};
     const auto looked = ReadWineKeys(text, wanted);
