@@ -319,7 +319,7 @@ struct NeedsWholeFile {};
 // The structure of a file of `size` bytes, of which `bytes` are the first (at least kBitmapHeadBytes of them, or
 // all): a layout (none for an empty file), a fault, or the need for the rest.
 std::variant<std::optional<Layout>, FileFault, NeedsWholeFile> CheckStructure(std::span<const std::uint8_t> bytes,
-                                                                                std::size_t size)
+                                                                              std::size_t size)
 {
     if (const std::optional<FileFault> fault = CheckBitmapHeaders(bytes))
         return *fault;
