@@ -1,14 +1,18 @@
 // How long the window takes from process start to its first painted frame, with the 294 summer samples in the
 // source folder, next to a bare Qt window of the same size started the same way. Each sample is a fresh process of
 // this program (a child mode shows one window, paints it once and exits), so both include Qt's own start-up; the
-// median of several runs and the ratio are printed.
+// median of several runs and the ratio are printed. Two more rows find the simulator through settings files as
+// large as they may be: a Wine prefix's system.reg of 16 MiB, and a machine.reg of 16 MiB, each beside the usual
+// start.
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "platform/base/beep.h"
 #include "platform/gui/application.h"
 #include "support/isolated_user_folders.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -54,6 +59,62 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+constexpr std::size_t kLargeFile = 16 * 1024 * 1024;
+
+// Lines from the generator for as long as they fit in a file of kLargeFile bytes with the head and the tail; the
+// tail goes halfway, so a look-up finds it neither first nor last.
+template <typename NextLine>
+std::string LargeFile(const std::string &head, const std::string &middle, NextLine next)
+{
+    std::string first = head, second;
+    for (std::size_t i = 0;; ++i) {
+        const std::string line = next(i);
+        if (first.size() + second.size() + line.size() + middle.size() > kLargeFile)
+            return first + middle + second;
+        (i % 2 == 0 ? first : second) += line;
+    }
+}
+
+std::string HostKeyHive(const fs::path &host)
+{
+    return "\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n"
+           "\"path\"=\"" +
+           host.string() + "\"\n";
+}
+
+// A machine.reg of 16 MiB: keys as a registry editor exports a branch, the host's among them.
+std::string LargeMachineHive(const fs::path &host)
+{
+    return LargeFile("REGEDIT4\n", HostKeyHive(host), [](std::size_t i) {
+        const std::string n = std::to_string(i);
+        return "\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{" + n + "}\\InprocServer32]\n@=\"C:\\\\Windows\\\\x" +
+               n + ".dll\"\n\"ThreadingModel\"=\"Both\"\n\"Flags\"=dword:00000001\n\"Data\"=hex:01,02,03\n";
+    });
+}
+
+// A system.reg body of 16 MiB as Wine writes one, the host's key among the others.
+std::string LargeWineRegistry()
+{
+    const std::string host =
+        "\n[Software\\\\Microsoft\\\\Microsoft Games\\\\Combat Flight Simulator\\\\1.00] 1700000000\n"
+        "#time=1d9f0c0a1b2c3d4\n\"path\"=\"C:\\\\cfs\"\n";
+    return LargeFile("", host, [](std::size_t i) {
+        const std::string n = std::to_string(i);
+        return "\n[Software\\\\Classes\\\\CLSID\\\\{" + n +
+               "}\\\\InprocServer32] 1700000000\n#time=1d9f0c0a1b2c3d4\n"
+               "@=str(2):\"%SystemRoot%\\\\system32\\\\x" +
+               n +
+               ".dll\"\n\"ThreadingModel\"=\"Both\"\n"
+               "\"Flags\"=dword:00000001\n\"Data\"=hex:01,02,03\n";
+    });
+}
+
+struct Row {
+    const char *what;
+    std::string environment;  // What the window's process is started with beside the usual.
+    std::vector<double> seconds;
+};
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -68,7 +129,6 @@ int main(int argc, char *argv[])
     const fs::path folder = folders.root();
     const fs::path textures = folder / "cfs" / "Texture";
     fs::create_directories(textures);
-    fs::create_directories(folders.ConfigDir() / "hoarvale");
     const std::string makeSamples = (self.parent_path() / "make_samples").string() + " " +
                                     (self.parent_path() / "Kestrune.txt").string() + " " + textures.string() +
                                     " >/dev/null";
@@ -76,28 +136,47 @@ int main(int argc, char *argv[])
         std::cerr << "startup_bench: could not make the samples\n";
         return 1;
     }
-    {
-        std::FILE *hive = std::fopen((folders.ConfigDir() / "hoarvale" / "machine.reg").c_str(), "w");
-        std::fprintf(hive,
-                     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Combat Flight "
-                     "Simulator\\1.00]\n\"path\"=\"%s\"\n",
-                     (folder / "cfs").c_str());
-        std::fclose(hive);
-    }
+    // Each row's machine-wide settings folder: the usual small machine.reg, none (the simulator is found in the
+    // Wine prefix), and the large one.
+    const fs::path usual = folders.ConfigDir(), none = folder / "xdg-none", large = folder / "xdg-large";
+    for (const fs::path &settings : {usual, none, large})
+        fs::create_directories(settings / "hoarvale");
+    hoarvale::testing::WriteText(usual / "hoarvale" / "machine.reg", "REGEDIT4\n" + HostKeyHive(folder / "cfs"));
+    hoarvale::testing::WriteText(large / "hoarvale" / "machine.reg", LargeMachineHive(folder / "cfs"));
+    // The prefix as Wine lays it out, drive C holding the sample install.
+    const fs::path prefix = folders.WinePrefix();
+    fs::create_directories(prefix / "drive_c");
+    fs::create_directories(prefix / "dosdevices");
+    fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
+    fs::create_directory_symlink(folder / "cfs", prefix / "drive_c" / "cfs");
+    hoarvale::testing::WriteText(prefix / "system.reg", "WINE REGISTRY Version 2\n;; All keys relative to "
+                                                        "\\\\Machine\n\n#arch=win64\n" +
+                                                            LargeWineRegistry());
+
     const std::string environment = "QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ";
     constexpr int kRuns = 15;
-    std::vector<double> window;
     std::vector<double> bare;
+    Row rows[] = {
+        {"Kestrune window, 294 samples listed:   ", "XDG_CONFIG_DIRS=" + usual.string() + " ", {}},
+        {"the simulator found in a 16 MiB system.reg:", "XDG_CONFIG_DIRS=" + none.string() + " ", {}},
+        {"the simulator found in a 16 MiB machine.reg:", "XDG_CONFIG_DIRS=" + large.string() + " ", {}},
+    };
     for (int i = 0; i < kRuns; ++i) {
         bare.push_back(SecondsToRun(environment + self.string() + " bare"));
-        window.push_back(SecondsToRun(environment + self.string() + " window"));
+        for (Row &row : rows)
+            row.seconds.push_back(SecondsToRun(environment + row.environment + self.string() + " window"));
     }
 
-    const double windowSeconds = Median(window);
     const double bareSeconds = Median(bare);
+    const double usualSeconds = Median(rows[0].seconds);
     std::cout << "start-up to the first painted window, median of " << kRuns << " runs:\n"
-              << "  Kestrune window, 294 samples listed: " << windowSeconds * 1000 << " ms\n"
-              << "  bare Qt window:                      " << bareSeconds * 1000 << " ms\n"
-              << "  ratio: " << windowSeconds / bareSeconds << " (goal: at most 1.5)\n";
+              << "  " << rows[0].what << " " << usualSeconds * 1000 << " ms\n"
+              << "  bare Qt window:                          " << bareSeconds * 1000 << " ms\n"
+              << "  ratio: " << usualSeconds / bareSeconds << " (goal: at most 1.5)\n";
+    for (const Row &row : std::span(rows).subspan(1)) {
+        const double seconds = Median(row.seconds);
+        std::cout << "  " << row.what << " " << seconds * 1000 << " ms, " << seconds / usualSeconds
+                  << " times the usual start (goal: at most 1.5)\n";
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Any text may stand in a hive file, and any name may be given to a key or value the program creates. Parsing must
 // never crash; whatever parses, and whatever a key and value accepted, must write to a text that parses to the same
-// keys, values and types and writes the same text again.
+// keys, values and types and writes the same text again; and a look-up of a key must find what the whole parse finds,
+// and fail only where the whole parse fails too.
 
 #include <algorithm>
 #include <cstddef>
@@ -41,8 +42,18 @@ void ExpectWritesBackAsItReads(const Hive &hive)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    if (const std::optional<Hive> hive = ParseHive(text).hive)
+    const std::optional<Hive> hive = ParseHive(text).hive;
+    if (hive)
         ExpectWritesBackAsItReads(*hive);
+    const KeyPath wanted = hive && !hive->Keys().empty() ? hive->PathOf(hive->Keys().back()) : KeyPath{"K"};
+    const std::optional<Hive> looked = ParseHiveKey(text, wanted).hive;
+    if (hive && (!looked || looked->KeyExists(wanted) != hive->KeyExists(wanted)))
+        std::abort();
+    if (hive && !hive->Keys().empty()) {
+        const HiveKey *key = looked->FindKey(wanted);
+        if (key == nullptr || !SameKey(*hive, hive->Keys().back(), *looked, *key))
+            std::abort();
+    }
 
     // The same bytes as names: the key's names between slashes, the last one also naming a value.
     KeyPath path;

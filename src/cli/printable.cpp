@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/base/paths.h"
+#include "platform/base/utf8.h"
 
 namespace hoarvale::cli {
 
@@ -14,37 +15,6 @@ void AppendHex(std::string &out, unsigned char byte)
     char escaped[5];
     std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
     out += escaped;
-}
-
-// The length of the valid UTF-8 sequence of two or more bytes at the start of text; 0 when there is none.
-std::size_t SequenceLength(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    // Overlong forms, surrogates and code points beyond U+10FFFF are not valid.
-    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0) || (lead == 0xF0 && byte(1) < 0x90) ||
-        (lead == 0xF4 && byte(1) >= 0x90))
-        return 0;
-    return length;
-}
-
-// The code point of a valid sequence of two or more bytes.
-char32_t CodePoint(std::string_view sequence)
-{
-    const auto lead = static_cast<unsigned char>(sequence[0]);
-    char32_t point = lead & (sequence.size() == 2 ? 0x1F : sequence.size() == 3 ? 0x0F : 0x07);
-    for (std::size_t i = 1; i < sequence.size(); ++i)
-        point = (point << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3F);
-    return point;
 }
 
 // Characters that reorder or break the text around them on a terminal: the direction marks, embeddings, overrides
@@ -75,11 +45,14 @@ std::string Printable(std::string_view text)
         } else if (c < 0x20 || c == 0x7F) {
             AppendHex(out, c);
         } else if (c >= 0x80) {
-            const std::size_t length = SequenceLength(text.substr(i));
-            // U+0080 to U+009F are the C1 controls, which some terminals obey.
-            if (length == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+            std::string_view rest = text.substr(i);
+            const char32_t point = platform::TakeUtf8(rest);
+            const std::size_t length = text.size() - i - rest.size();
+            // A byte that starts no character is taken alone; U+0080 to U+009F are the C1 controls, which some
+            // terminals obey.
+            if (length == 1 || point < 0xA0) {
                 AppendHex(out, c);
-            } else if (MovesText(CodePoint(text.substr(i, length)))) {
+            } else if (MovesText(point)) {
                 for (std::size_t j = 0; j < length; ++j)
                     AppendHex(out, static_cast<unsigned char>(text[i + j]));
                 i += length;

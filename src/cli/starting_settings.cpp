@@ -17,7 +17,7 @@ std::variant<settings::StartingSettings, std::string> LookUpStartingSettings(con
         // Only the per-user store raises here; the host's look-up swallows its errors. The key is named after the
         // store, since the value's name alone does not say where it lies.
         return platform::RegistryStoreLocation(platform::HKEY_CURRENT_USER) + ", key " +
-               std::string(settings::kStoreKey.substr(1)) + "\\" + std::string(settings::SettingsSection) + ": " +
+               std::string(settings::kStoreKey.substr(1)) + "\\" + std::string(settings::kSettingsSection) + ": " +
                error.Message();
     }
 }

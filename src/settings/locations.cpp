@@ -7,6 +7,7 @@
 #include "platform/base/sysutils.h"
 #include "platform/files/folders.h"
 #include "platform/registry/registry.h"
+#include "settings/program_folders.h"
 #if !defined(_WIN32)
 #include "wine/wine_prefix.h"
 #endif
@@ -32,6 +33,7 @@ std::string LookUpHostFolder()
 {
     // Read access is all the look-up needs; asking for more would hide the host from every user who may not
     // change the machine-wide key.
+    UseProgramSettingsFiles();
     TRegistry registry(RegistryAccess::Read);
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     if (!registry.OpenKey(kHostKey, false))
@@ -58,13 +60,14 @@ namespace {
 // path.
 HostLocations LookUpHostInWinePrefix()
 {
-    const std::filesystem::path prefix = WinePrefixFolder();
-    const std::optional<std::string> windowsPath = ReadWineMachineText(prefix, SplitKeyPath(kHostKey), kHostPathValue);
-    const auto folder = windowsPath ? TranslateWindowsPath(prefix, *windowsPath) : std::nullopt;
+    const std::filesystem::path prefix = wine::WinePrefixFolder();
+    const std::optional<std::string> windowsPath =
+        wine::ReadWineMachineText(prefix, SplitKeyPath(kHostKey), kHostPathValue);
+    const auto folder = windowsPath ? wine::TranslateWindowsPath(prefix, *windowsPath) : std::nullopt;
     if (!folder)
         return {};
     // The texture folder may differ in letter case on disk too; when it is missing, it is named as elsewhere.
-    const auto texture = TranslateWindowsPath(prefix, *windowsPath + "\\Texture");
+    const auto texture = wine::TranslateWindowsPath(prefix, *windowsPath + "\\Texture");
     return {folder->string(), texture ? texture->string() : TextureFolderOf(folder->string())};
 }
 #endif

@@ -5,6 +5,7 @@
 
 #include "platform/base/native_path.h"
 #include "platform/files/folders.h"
+#include "settings/program_folders.h"
 
 namespace hoarvale::settings {
 
@@ -12,17 +13,18 @@ using platform::TRegIniFile;
 
 std::unique_ptr<TRegIniFile> OpenSettingsStore(platform::RegistryAccess access)
 {
+    UseProgramSettingsFiles();
     return std::make_unique<TRegIniFile>(kStoreKey, access);
 }
 
 std::string ReadTextureFolder(const TRegIniFile &store, std::string_view derivedFolder)
 {
-    return store.ReadString(SettingsSection, kTextureValue, derivedFolder);
+    return store.ReadString(kSettingsSection, kTextureValue, derivedFolder);
 }
 
 std::string ReadDestinationFolder(const TRegIniFile &store)
 {
-    return store.ReadString(SettingsSection, kDestinationValue, "");
+    return store.ReadString(kSettingsSection, kDestinationValue, "");
 }
 
 std::string StartingDestination(std::string_view stored, std::string_view programFolder,
@@ -39,8 +41,8 @@ std::string StartingDestination(std::string_view stored, std::string_view progra
 SeasonNumbers ReadSeasonNumbers(const TRegIniFile &store)
 {
     SeasonNumbers numbers;
-    numbers.winter = store.ReadInteger(SettingsSection, kWinterValue, kDefaultWinter);
-    numbers.fall = store.ReadInteger(SettingsSection, kFallValue, kDefaultFall);
+    numbers.winter = store.ReadInteger(kSettingsSection, kWinterValue, kDefaultWinter);
+    numbers.fall = store.ReadInteger(kSettingsSection, kFallValue, kDefaultFall);
     return numbers;
 }
 
@@ -64,10 +66,10 @@ StartingSettings ReadStartingSettings(const TRegIniFile &store, std::string_view
 void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers,
                    std::string_view destinationFolder)
 {
-    store->WriteString(SettingsSection, kTextureValue, textureFolder);
-    store->WriteInteger(SettingsSection, kWinterValue, numbers.winter);
-    store->WriteInteger(SettingsSection, kFallValue, numbers.fall);
-    store->WriteString(SettingsSection, kDestinationValue, destinationFolder);
+    store->WriteString(kSettingsSection, kTextureValue, textureFolder);
+    store->WriteInteger(kSettingsSection, kWinterValue, numbers.winter);
+    store->WriteInteger(kSettingsSection, kFallValue, numbers.fall);
+    store->WriteString(kSettingsSection, kDestinationValue, destinationFolder);
     store.reset();
 }
 

@@ -13,7 +13,7 @@
 // and the two season numbers, and after them the batch's destination folder.
 namespace hoarvale::settings {
 
-inline constexpr std::string_view SettingsSection = "Rimefold";
+inline constexpr std::string_view kSettingsSection = "Rimefold";
 inline constexpr std::string_view kStoreKey = "\\Software\\Brannick";
 inline constexpr std::string_view kTextureValue = "Texture";
 inline constexpr std::string_view kWinterValue = "Winter";

@@ -4,7 +4,9 @@
 
 #include "platform/base/paths.h"
 
-namespace hoarvale::platform {
+namespace hoarvale::wine {
+
+using platform::kWindowsDelimiters;
 
 namespace {
 
@@ -44,4 +46,4 @@ std::optional<WindowsPath> SplitWindowsPath(std::string_view path)
     return split;
 }
 
-}  // namespace hoarvale::platform
+}  // namespace hoarvale::wine

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Windows paths as a prefix's registry holds them, taken apart without looking at any disk.
-namespace hoarvale::platform {
+namespace hoarvale::wine {
 
 // A drive-absolute Windows path taken apart: "C:\Games\.\CFS\..\Kit" is drive 'C' and the names Games, Kit.
 struct WindowsPath {
@@ -20,4 +20,4 @@ struct WindowsPath {
 // a drive's current folder and network paths have no place in the prefix.
 std::optional<WindowsPath> SplitWindowsPath(std::string_view path);
 
-}  // namespace hoarvale::platform
+}  // namespace hoarvale::wine

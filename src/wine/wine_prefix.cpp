@@ -5,13 +5,16 @@
 
 #include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
+#include "platform/files/file_text.h"
 #include "platform/files/folders.h"
 #include "platform/files/input_file.h"
 #include "platform/files/user_folders.h"
 #include "wine/windows_path.h"
 #include "wine/wine_registry.h"
 
-namespace hoarvale::platform {
+namespace hoarvale::wine {
+
+using namespace platform;
 
 namespace {
 
@@ -20,12 +23,13 @@ namespace fs = std::filesystem;
 constexpr std::string_view kWow64Node = "Wow6432Node";
 
 // The file's text when it is a regular file of at most maxBytes.
-std::optional<std::string> ReadRegularFile(const fs::path &path, std::uintmax_t maxBytes)
+std::optional<FileText> ReadRegularFile(const fs::path &path, std::uintmax_t maxBytes)
 {
-    InputBytes read = ReadInputFile(path, maxBytes);
-    if (read.fault)
+    InputFile source = OpenInputFile(path, maxBytes);
+    FileText text;
+    if (ReadFileText(source, maxBytes, text))
         return std::nullopt;
-    return std::string(read.bytes.begin(), read.bytes.end());
+    return text;
 }
 
 }  // namespace
@@ -49,14 +53,10 @@ std::optional<std::string> ReadWineMachineText(const fs::path &prefix, const Key
 
     if (prefix.empty())
         return std::nullopt;
-    const std::optional<std::string> text = ReadRegularFile(prefix / "system.reg", kMaxWineRegistryBytes);
+    const std::optional<FileText> text = ReadRegularFile(prefix / "system.reg", kMaxWineRegistryBytes);
     if (!text)
         return std::nullopt;
-    const auto isView = [&](const KeyPath &path) {
-        return std::ranges::any_of(
-            views, [&](const KeyPath &view) { return view.size() == path.size() && StartsWithPath(path, view); });
-    };
-    const std::optional<WineRegistry> registry = ParseWineRegistry(*text, isView);
+    const std::optional<Hive> registry = ReadWineKeys(text->Text(), views);
     if (!registry)
         return std::nullopt;
     for (const KeyPath &view : views) {
@@ -91,4 +91,4 @@ std::optional<fs::path> TranslateWindowsPath(const fs::path &prefix, std::string
     return folder;
 }
 
-}  // namespace hoarvale::platform
+}  // namespace hoarvale::wine

@@ -11,9 +11,9 @@
 
 // A Wine prefix: the folder in which Windows programs run on this system, with their registry and drives. Only
 // ever read.
-namespace hoarvale::platform {
+namespace hoarvale::wine {
 
-// A system.reg larger than this is not read at all: real ones stay far below it, and the file is read whole.
+// A system.reg larger than this is not read at all: real ones stay far below it.
 inline constexpr std::uintmax_t kMaxWineRegistryBytes = 64u * 1024u * 1024u;
 
 // $WINEPREFIX when it is set, else ".wine" in the home folder. Empty when WINEPREFIX is not an absolute path, which
@@ -24,7 +24,7 @@ std::filesystem::path WinePrefixFolder();
 // "Software\Wow6432Node" first (where a 64-bit prefix keeps its 32-bit programs' keys), then the key as written.
 // None when the prefix's system.reg is missing, is not a regular file, is larger than kMaxWineRegistryBytes or
 // cannot be read, and when neither key holds a non-empty text value of that name.
-std::optional<std::string> ReadWineMachineText(const std::filesystem::path &prefix, const KeyPath &key,
+std::optional<std::string> ReadWineMachineText(const std::filesystem::path &prefix, const platform::KeyPath &key,
                                                std::string_view name);
 
 // The Linux folder a Windows folder path names in the prefix: the drive through the prefix's "dosdevices" link
@@ -33,4 +33,4 @@ std::optional<std::string> ReadWineMachineText(const std::filesystem::path &pref
 std::optional<std::filesystem::path> TranslateWindowsPath(const std::filesystem::path &prefix,
                                                           std::string_view windowsPath);
 
-}  // namespace hoarvale::platform
+}  // namespace hoarvale::wine

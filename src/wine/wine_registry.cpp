@@ -3,16 +3,23 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/sysutils.h"
+#include "platform/base/utf8.h"
 #include "platform/registry/text_scan.h"
 
-namespace hoarvale::platform {
+namespace hoarvale::wine {
+
+using namespace platform;
 
 namespace {
 
 // The file's lines one at a time, without their line ends.
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view text) : rest_(text) {}
+    LineCursor(std::string_view text, std::size_t from) : size_(text.size()), rest_(text.substr(from)) {}
+
+    // Where the next line starts.
+    std::size_t Position() const { return size_ - rest_.size(); }
 
     bool Next(std::string_view &line)
     {
@@ -27,6 +34,7 @@ public:
     }
 
 private:
+    std::size_t size_;
     std::string_view rest_;
 };
 
@@ -219,47 +227,163 @@ std::optional<KeyPath> KeyLine(std::string_view line)
     return path;
 }
 
-}  // namespace
+// A line as Wine reads it: a key line, a value line with the lines its hex data goes on in, or another line.
+struct Entry {
+    enum Kind { Key, Value, Other } kind = Other;
+    std::size_t start = 0;
+    std::string_view line;  // Of a key, without the blanks before it.
+    std::optional<HiveValue> value;
+};
 
-const HiveKey *WineRegistry::FindKey(const KeyPath &path) const
+bool NextEntry(LineCursor &lines, Entry &entry)
 {
-    const std::optional<std::size_t> place = index_.PlaceOf(path);
-    return place ? &keys_[*place] : nullptr;
+    entry.start = lines.Position();
+    std::string_view line;
+    if (!lines.Next(line))
+        return false;
+    line = TrimLeft(line);
+    entry.kind = line.starts_with('[') ? Entry::Key : Entry::Other;
+    entry.line = line;
+    // Blank lines, ";" comments, "#" options ("#arch=win64", "#time=...") and unknown lines are skipped.
+    if (line.starts_with('"') || line.starts_with('@')) {
+        entry.kind = Entry::Value;
+        entry.value = ValueLine(line, lines);
+    }
+    return true;
 }
 
-HiveKey &WineRegistry::ListKey(const KeyPath &path)
+// The keys read so far; a value goes to the key listed last, when it is kept.
+class WineReader {
+public:
+    explicit WineReader(WineKeyFilter keep) : keep_(std::move(keep)) {}
+
+    bool Key(std::string_view line)
+    {
+        current_.reset();
+        const std::optional<KeyPath> path = KeyLine(line);
+        if (path && (!keep_ || keep_(*path)))
+            current_ = hive_.ListKey(JoinKeyPath(*path));
+        return current_.has_value();
+    }
+
+    void Value(std::optional<HiveValue> &value)
+    {
+        if (value && current_)
+            PutValue(hive_.KeyAt(*current_), value->name, std::move(value->value));
+    }
+
+    Hive Take() { return std::move(hive_); }
+
+private:
+    WineKeyFilter keep_;
+    Hive hive_;
+    std::optional<std::size_t> current_;
+};
+
+// Whether a key line may name the key of that path (names joined by single backslashes), told without reading it
+// into a path: false only for a line that names another key. Only doubled backslashes are read as escapes here;
+// a line with any other escape, or with bytes beyond ASCII, which would read as other characters, may name it.
+bool MayName(std::string_view line, std::string_view key)
 {
-    const KeyIndex::Node node = index_.Add(path);
-    if (const std::optional<std::size_t> place = index_.Place(node))
-        return keys_[*place];
-    index_.SetPlace(node, keys_.size());
-    return keys_.emplace_back(HiveKey{node, {}});
+    std::size_t k = 0;
+    bool separated = true;  // Just after the bracket or a backslash: more backslashes make no name.
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ']')
+            return k == key.size();
+        if (c == '\\') {
+            if (i + 1 >= line.size() || line[i + 1] != '\\')
+                return true;
+            ++i;
+            // A run of backslashes at the end makes no name either.
+            if (!separated && k < key.size()) {
+                if (key[k] != '\\')
+                    return false;
+                ++k;
+            }
+            separated = true;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+        if (k == key.size() || LowerCaseChar(c) != LowerCaseChar(key[k]))
+            return false;
+        ++k;
+        separated = false;
+    }
+    return true;
 }
 
-std::optional<WineRegistry> ParseWineRegistry(std::string_view text, const WineKeyFilter &keep)
+// Where the lines after the header start; none without the header.
+std::optional<std::size_t> Body(std::string_view text)
 {
-    LineCursor lines(text);
+    LineCursor lines(text, 0);
     std::string_view line;
     if (!lines.Next(line) || line != kWineRegistryHeader)
         return std::nullopt;
-    WineRegistry registry;
-    // Valid until the next key line, the only place that lists keys.
-    HiveKey *current = nullptr;
-    while (lines.Next(line)) {
-        line = TrimLeft(line);
-        if (line.starts_with('[')) {
-            current = nullptr;
-            std::optional<KeyPath> path = KeyLine(line);
-            if (path && (!keep || keep(*path)))
-                current = &registry.ListKey(*path);
-        } else if (line.starts_with('"') || line.starts_with('@')) {
-            std::optional<HiveValue> value = ValueLine(line, lines);
-            if (value && current != nullptr)
-                PutValue(*current, value->name, std::move(value->value));
-        }
-        // Blank lines, ";" comments, "#" options ("#arch=win64", "#time=...") and unknown lines are skipped.
-    }
-    return registry;
+    return lines.Position();
 }
 
-}  // namespace hoarvale::platform
+}  // namespace
+
+std::optional<Hive> ParseWineRegistry(std::string_view text, const WineKeyFilter &keep)
+{
+    const std::optional<std::size_t> body = Body(text);
+    if (!body)
+        return std::nullopt;
+    WineReader reader(keep);
+    LineCursor lines(text, *body);
+    for (Entry entry; NextEntry(lines, entry);) {
+        if (entry.kind == Entry::Key)
+            reader.Key(entry.line);
+        else if (entry.kind == Entry::Value)
+            reader.Value(entry.value);
+    }
+    return reader.Take();
+}
+
+std::optional<Hive> ReadWineKeys(std::string_view text, const std::vector<KeyPath> &keys)
+{
+    const std::optional<std::size_t> body = Body(text);
+    if (!body)
+        return std::nullopt;
+    WineReader reader([&](const KeyPath &path) {
+        return std::ranges::any_of(keys, [&](const KeyPath &key) { return std::ranges::equal(key, path, SameText); });
+    });
+    std::vector<std::string> joined;
+    for (const KeyPath &key : keys)
+        joined.push_back(JoinKeyPath(key));
+    // Key lines are found by their brackets; only a line after one ending in a backslash, which hex data may go on
+    // in, is told by reading the lines from the last key line before it.
+    LineCursor exact(text, *body);
+    Entry exactEntry;
+    exactEntry.start = SIZE_MAX;
+    std::size_t known = *body;
+    for (std::size_t next = *body; const std::optional<BracketLine> found = NextBracketLine(text, next);) {
+        next = std::min(text.find('\n', found->start), text.size() - 1) + 1;
+        if (found->afterBackslash) {
+            if (exactEntry.start == SIZE_MAX || exactEntry.start < known) {
+                exact = LineCursor(text, known);
+                exactEntry.start = known;
+            }
+            while (exactEntry.start < found->start && NextEntry(exact, exactEntry)) {
+            }
+            if (exactEntry.start != found->start)
+                continue;
+        }
+        known = found->start;
+        LineCursor line(text, found->start);
+        Entry key;
+        NextEntry(line, key);
+        if (std::ranges::none_of(joined, [&](const std::string &path) { return MayName(key.line, path); }) ||
+            !reader.Key(key.line))
+            continue;
+        for (Entry entry; NextEntry(line, entry) && entry.kind != Entry::Key;) {
+            if (entry.kind == Entry::Value)
+                reader.Value(entry.value);
+        }
+    }
+    return reader.Take();
+}
+
+}  // namespace hoarvale::wine

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"BluishStaysInWinter", Season::Winter, 0, {200, 100, 50, 9}, {200, 100, 50, 9}, 0},
         TransformCase{"BluishStaysInFall", Season::Fall, 25, {200, 100, 50, 9}, {200, 100, 50, 9}, 0},
         TransformCase{"BlueEqualToGreenIsNotBluish", Season::Fall, 10, {100, 100, 50, 0}, {110, 110, 80, 0}, 0},
+        // Bluish is blue strictly greater than both red and green.
+        TransformCase{"BlueEqualToRedIsNotBluish", Season::Winter, 255, {100, 50, 100, 0}, {130, 80, 130, 0}, 0},
+        TransformCase{"BlueOneAboveBothIsBluish", Season::Winter, 0, {101, 100, 100, 0}, {101, 100, 100, 0}, 0},
         TransformCase{"WinterBrightensBelowThreshold", Season::Winter, 105, {50, 60, 70, 3}, {80, 90, 100, 3}, 0},
         TransformCase{"WinterMeanAboveThresholdIsSnow", Season::Winter, 105, {60, 100, 90, 3}, {249, 249, 249, 3}, 1},
         TransformCase{
@@ -81,6 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Deliberate constants: the state starts at 1, steps as state * 22695477 + 1 modulo 2^32, and a draw is bits 16 to
 // 30. The snow of every winter texture follows from them; keep them.
+// The numbers a texture is converted with when none are given: a winter threshold of 70, where an entry of mean 71
+// after brightening is snow and one of 70 is not, and a fall adjustment of 12.
+TEST(DefaultNumbers, AreAWinterThresholdOf70AndAFallAdjustmentOf12)
+{
+    const SeasonNumbers defaults;
+    SnowGenerator snow;
+    PaletteEntry snowy{41, 41, 41, 0};
+    WinterTransform(snowy, defaults.Of(Season::Winter), snow);
+    EXPECT_EQ(snowy, (PaletteEntry{249, 249, 249, 0}));
+    PaletteEntry dark{40, 40, 40, 0};
+    WinterTransform(dark, defaults.Of(Season::Winter), snow);
+    EXPECT_EQ(dark, (PaletteEntry{70, 70, 70, 0}));
+
+    PaletteEntry leaf{40, 100, 120, 0};
+    FallTransform(leaf, defaults.Of(Season::Fall));
+    EXPECT_EQ(leaf, (PaletteEntry{52, 112, 156, 0}));
+}
+
 TEST(SnowGenerator, FirstDrawsOfARun)
 {
     SnowGenerator snow;

@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"SixteenColours", [](Bytes &b) { Put(b, 28, 4, 2); }, "a 4-bit bitmap"},
                       HeaderCase{"ShortColourTable", [](Bytes &b) { Put(b, 46, 16, 4); },
                                  "an 8-bit bitmap with 16 colours, not 256"},
+                      // The field is four bytes: a count only its high half holds is no full table.
+                      HeaderCase{"ColoursCountedInTheHighBytes", [](Bytes &b) { Put(b, 46, 0x10000, 4); },
+                                 "an 8-bit bitmap with 65536 colours, not 256"},
                       HeaderCase{"PixelsInsideTheTable", [](Bytes &b) { Put(b, 10, 118, 4); },
                                  "an 8-bit bitmap whose pixels start inside the 256-entry colour table"},
                       HeaderCase{"LargerInfoHeader", [](Bytes &b) { Put(b, 14, 124, 4); },

@@ -57,12 +57,12 @@ std::string RepeatedText(std::size_t times, std::string_view text)
 
 std::filesystem::path UserHivePath(const IsolatedUserFolders &folders)
 {
-    return folders.ConfigHome() / "hoarvale" / "user.reg";
+    return folders.ConfigHome() / kHiveFolderName / "user.reg";
 }
 
 std::filesystem::path MachineHivePath(const IsolatedUserFolders &folders)
 {
-    return folders.ConfigDir() / "hoarvale" / "machine.reg";
+    return folders.ConfigDir() / kHiveFolderName / "machine.reg";
 }
 
 std::string UserStoreName(const IsolatedUserFolders &folders)

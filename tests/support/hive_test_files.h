@@ -26,6 +26,10 @@ inline constexpr std::string_view kHostKeyLine =
 inline constexpr std::string_view kStoreKeyLine = "[HKEY_CURRENT_USER\\Software\\Brannick]\n";
 inline constexpr std::string_view kSectionLine = "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n";
 
+// The folder of the hive files that the program names (see SetRegistryFolderName), which tests of the registry alone
+// name as well.
+inline constexpr std::string_view kHiveFolderName = "hoarvale";
+
 // The text that many times over, for names and paths at the registry's limits.
 std::string RepeatedText(std::size_t times, std::string_view text);
 

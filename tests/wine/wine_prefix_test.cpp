@@ -1,4 +1,3 @@
-#include "wine/windows_path.h"
 #include "wine/wine_prefix.h"
 
 #include <cstdlib>
@@ -14,9 +13,12 @@
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 #include "support/wine_test_prefix.h"
+#include "wine/windows_path.h"
 
-namespace hoarvale::platform {
+namespace hoarvale::wine {
 namespace {
+
+using namespace platform;
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -217,4 +219,4 @@ TEST(WinePrefixFolder, IsWinePrefixElseDotWineInTheHomeFolder)
 }
 
 }  // namespace
-}  // namespace hoarvale::platform
+}  // namespace hoarvale::wine

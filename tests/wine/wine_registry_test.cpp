@@ -6,8 +6,10 @@
 
 #include "support/named_rows.h"
 
-namespace hoarvale::platform {
+namespace hoarvale::wine {
 namespace {
+
+using namespace platform;
 
 using namespace std::literals;
 using testing::PrintTo;
@@ -21,15 +23,14 @@ const KeyPath kTestKey{"Software", "Maker", "Tool"};
 constexpr std::string_view kHeader = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
 constexpr std::string_view kTestKeyLine = "[Software\\\\Maker\\\\Tool] 1700000000\n#time=1d9f0c0a1b2c3d4\n";
 
-std::optional<RegistryValue> ValueIn(const std::optional<WineRegistry> &registry, const KeyPath &path,
-                                     std::string_view name)
+std::optional<RegistryValue> ValueIn(const std::optional<Hive> &registry, const KeyPath &path, std::string_view name)
 {
     const HiveKey *key = registry ? registry->FindKey(path) : nullptr;
     const RegistryValue *value = key == nullptr ? nullptr : FindValue(*key, name);
     return value == nullptr ? std::nullopt : std::optional<RegistryValue>(*value);
 }
 
-std::optional<WineRegistry> ParseBody(std::string_view body)
+std::optional<Hive> ParseBody(std::string_view body)
 {
     return ParseWineRegistry(std::string(kHeader) + std::string(body));
 }
@@ -151,6 +152,32 @@ TEST(WineRegistryKeys, FilterKeepsOnlyTheChosenKeys)
     EXPECT_EQ(ValueIn(registry, kTestKey, "v"), Value(kRegString, "2"));
 }
 
+// A look-up reads only the key lines and the lines of the keys it looks up, and must find what the whole parse finds:
+// here lines that start with a bracket but go on a value's hex data, a key line ending in backslashes and a key listed
+// twice.
+TEST(WineRegistryKeys, ALookUpFindsWhatTheWholeParseFinds)
+{
+    const std::string text = std::string(kHeader) + std::string(kTestKeyLine) +
+                             "\"v\"=hex:01,\\\n[Software\\\\Fake]\n" +
+                             "\"after\"=\"kept\"\n[Software\\\\Other\\\\] 1\n\"x\"=hex(2):41,00,\\\n  [\\\n  42,00\n" +
+                             "; a comment \\\n[SOFTWARE\\\\MAKER\\\\TOOL]\n\"w\"=\"2\"\n";
+    const std::vector<KeyPath> wanted{kTestKey, {"Software", "Other"}, {"Software", "Fake"}};
+    const auto looked = ReadWineKeys(text, wanted);
+    const auto whole = ParseWineRegistry(text);
+    ASSERT_TRUE(looked);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(looked->Keys().size(), 2u) << "the bracket inside hex data is no key";
+    for (const KeyPath &key : wanted) {
+        for (const std::string_view name : {"v", "after", "x", "w"})
+            EXPECT_EQ(ValueIn(looked, key, name), ValueIn(whole, key, name)) << name;
+    }
+    EXPECT_EQ(ValueIn(looked, kTestKey, "after"), Value(kRegString, "kept"));
+    EXPECT_EQ(ValueIn(looked, kTestKey, "w"), Value(kRegString, "2"));
+    EXPECT_EQ(ValueIn(looked, kTestKey, "v"), std::nullopt) << "a bracket is no hex byte";
+    ASSERT_NE(looked->FindKey({"Software", "Other"}), nullptr);
+    EXPECT_FALSE(ReadWineKeys("REGEDIT4\n", wanted));
+}
+
 TEST(WineRegistryHeader, IsRequiredOnTheFirstLine)
 {
     EXPECT_TRUE(ParseWineRegistry("WINE REGISTRY Version 2\n"));
@@ -161,4 +188,4 @@ TEST(WineRegistryHeader, IsRequiredOnTheFirstLine)
 }
 
 }  // namespace
-}  // namespace hoarvale::platform
+}  // namespace hoarvale::wine

@@ -11,18 +11,23 @@
 
 namespace hoarvale::platform {
 
+std::optional<unsigned> HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<unsigned>(c - 'A' + 10);
+    return std::nullopt;
+}
+
 namespace {
 
 std::optional<unsigned> DigitValue(char c, unsigned base)
 {
-    unsigned value = base;
-    if (c >= '0' && c <= '9')
-        value = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-        value = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-        value = static_cast<unsigned>(c - 'A' + 10);
-    if (value >= base)
+    const std::optional<unsigned> value = HexDigit(c);
+    if (!value || *value >= base)
         return std::nullopt;
     return value;
 }

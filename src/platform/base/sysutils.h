@@ -15,6 +15,9 @@ constexpr char LowerCaseChar(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The value of a hexadecimal digit in either case; none for any other character.
+std::optional<unsigned> HexDigit(char c);
+
 // The text with its ASCII letters in lower case (see LowerCaseChar).
 std::string LowerCase(std::string_view text);
 

@@ -8,27 +8,21 @@
 #include <new>
 #include <optional>
 
+#include "bmp/bmp_header.h"
+
 namespace hoarvale::platform {
 
 namespace {
 
-constexpr std::size_t kFileHeaderBytes = 14;
-constexpr std::size_t kCoreHeaderBytes = 12;
-constexpr std::size_t kInfoHeaderBytes = 40;
+using bmp::kCoreHeaderBytes;
+using bmp::kFileHeaderBytes;
+using bmp::kInfoHeaderBytes;
+using bmp::Little;
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
 constexpr std::size_t kTableColours = 256;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
 enum Compression : std::uint32_t { kNone = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
-
-// Only ever called after the length has been checked.
-std::uint32_t Little(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t count)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = count; i-- > 0;)
-        value = value << 8 | bytes[offset + i];
-    return value;
-}
 
 // One colour channel of a direct-colour pixel: where its bits are, and the 8-bit value of each of their values.
 struct Channel {
@@ -114,30 +108,21 @@ bool ReadChannels(std::span<const std::uint8_t> bytes, std::size_t size, std::si
 // and the colour table, or to the end of the file.
 std::optional<Layout> ReadLayout(std::span<const std::uint8_t> bytes, std::size_t size)
 {
-    const std::size_t infoBytes = Little(bytes, kFileHeaderBytes, 4);
-    std::size_t at = kFileHeaderBytes + infoBytes;
+    const std::optional<bmp::BmpHeader> header = bmp::ReadBmpHeader(bytes);
+    if (!header)
+        return std::nullopt;
+    std::size_t at = kFileHeaderBytes + header->infoBytes;
     if (size < at)
         return std::nullopt;
     Layout layout;
-    std::int64_t height = 0;
-    std::uint32_t planes = 0;
-    std::uint32_t coloursUsed = 0;
-    if (infoBytes == kCoreHeaderBytes) {
-        // The core header's sizes are unsigned 16-bit numbers: its rows always run from the bottom up.
-        layout.width = static_cast<int>(Little(bytes, 18, 2));
-        height = Little(bytes, 20, 2);
-        planes = Little(bytes, 22, 2);
-        layout.bits = static_cast<int>(Little(bytes, 24, 2));
+    layout.width = header->width;
+    layout.bits = static_cast<int>(header->bits);
+    layout.compression = header->compression;
+    // A core header's colour table holds three bytes an entry.
+    if (header->infoBytes == kCoreHeaderBytes)
         layout.entryBytes = 3;
-    } else {
-        layout.width = static_cast<std::int32_t>(Little(bytes, 18, 4));
-        height = static_cast<std::int32_t>(Little(bytes, 22, 4));
-        planes = Little(bytes, 26, 2);
-        layout.bits = static_cast<int>(Little(bytes, 28, 2));
-        layout.compression = Little(bytes, 30, 4);
-        coloursUsed = Little(bytes, 46, 4);
-    }
-    if (planes != 1 || !KnownFormat(layout.bits, layout.compression))
+    const std::int64_t height = header->height;
+    if (header->planes != 1 || !KnownFormat(layout.bits, layout.compression))
         return std::nullopt;
     layout.topDown = height < 0;
     const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
@@ -152,12 +137,12 @@ std::optional<Layout> ReadLayout(std::span<const std::uint8_t> bytes, std::size_
         return std::nullopt;
     if (layout.bits <= 8) {
         layout.tableAt = at;
-        layout.tableEntries = coloursUsed != 0 ? coloursUsed : std::size_t{1} << layout.bits;
+        layout.tableEntries = header->coloursUsed != 0 ? header->coloursUsed : std::size_t{1} << layout.bits;
         if (layout.tableEntries > kTableColours || (size - at) / layout.entryBytes < layout.tableEntries)
             return std::nullopt;
         at += layout.tableEntries * layout.entryBytes;
     }
-    layout.pixelsAt = Little(bytes, 10, 4);
+    layout.pixelsAt = header->pixelsAt;
     if (layout.pixelsAt < at || layout.pixelsAt > size)
         return std::nullopt;
     return layout;

@@ -120,6 +120,11 @@ KeyPath TRegIniFile::SectionPath(std::string_view section) const
     return path;
 }
 
+void SetRegistryFolderName(std::string_view name)
+{
+    backend::SetFolderName(name);
+}
+
 std::string RegistryStoreLocation(HKEY root)
 {
     return backend::StoreLocation(root);

@@ -83,6 +83,12 @@ private:
     KeyPath key_;
 };
 
+// Where the hive files are, on systems whose registry is kept in them: the folder of that name in the user's
+// configuration folder holds HKEY_CURRENT_USER's (user.reg), the one in the first system configuration folder
+// HKEY_LOCAL_MACHINE's (machine.reg). Until a program names it, both roots read as empty and nothing is written. The
+// Windows registry needs no name; there it does nothing.
+void SetRegistryFolderName(std::string_view name);
+
 // Where the root's keys and values are kept, for messages: the hive file's path, or the root's name where the
 // system's registry holds them.
 std::string RegistryStoreLocation(HKEY root);

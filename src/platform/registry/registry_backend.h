@@ -24,6 +24,9 @@ bool CreateKey(RegistryRoot root, const KeyPath &key);
 // Sets the value of an existing key; false when the key is missing or the value cannot be stored.
 bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, const RegistryValue &value);
 
+// The folder of the hive files (see SetRegistryFolderName).
+void SetFolderName(std::string_view name);
+
 // Where the root's keys and values are kept, for messages: the hive file's path, or the root's name.
 std::string StoreLocation(RegistryRoot root);
 

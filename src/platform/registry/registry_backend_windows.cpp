@@ -113,6 +113,11 @@ bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, co
                           static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
+void SetFolderName(std::string_view)
+{
+    // The system's registry is not kept in files of the program's.
+}
+
 std::string StoreLocation(RegistryRoot root)
 {
     return root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/sysutils.h"
+#include "platform/base/utf8.h"
 #include "platform/registry/text_scan.h"
 
 namespace hoarvale::platform {
@@ -24,6 +25,9 @@ std::optional<std::string> TextOfValue(const RegistryValue &value)
 
 bool KeyNameFits(std::string_view name)
 {
+    // Every character takes at least as many bytes as units.
+    if (name.size() <= kMaxKeyNameLength)
+        return true;
     std::size_t units = 0;
     while (!name.empty() && units <= kMaxKeyNameLength)
         units += TakeUtf8(name) >= 0x10000 ? 2u : 1u;
@@ -61,13 +65,6 @@ std::string JoinKeyPath(const KeyPath &path)
         joined += name;
     }
     return joined;
-}
-
-bool StartsWithPath(const KeyPath &path, const KeyPath &prefix)
-{
-    return prefix.size() <= path.size() &&
-           std::equal(prefix.begin(), prefix.end(), path.begin(),
-                      [](const std::string &x, const std::string &y) { return SameText(x, y); });
 }
 
 }  // namespace hoarvale::platform

@@ -74,8 +74,4 @@ KeyPath SplitKeyPath(std::string_view path);
 // The names joined with single backslashes.
 std::string JoinKeyPath(const KeyPath &path);
 
-// True when every name of prefix matches the path's name at the same place. Key and value names compare without
-// regard to the case of ASCII letters, as in the registry: SameText and LowerCase (sysutils.h) fold them.
-bool StartsWithPath(const KeyPath &path, const KeyPath &prefix);
-
 }  // namespace hoarvale::platform

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,15 +11,20 @@
 // Small scanners shared by the readers of registry text files: the hive format and Wine's registry file.
 namespace hoarvale::platform {
 
-// What stands for a character that cannot be read.
-inline constexpr char32_t kReplacement = 0xFFFD;
+// A line that starts with a bracket but for blanks, and whether the line before it ends in a backslash (blanks and
+// carriage returns after it aside), so that it may go on in this one.
+struct BracketLine {
+    std::size_t start = 0;
+    bool afterBackslash = false;
+};
+
+// The next such line from `from`, a place where a line starts, found without reading the lines between; none when
+// there is no more.
+std::optional<BracketLine> NextBracketLine(std::string_view text, std::size_t from);
 
 // Without the spaces and tabs at both ends, or at the start only.
 std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
-
-// The value of a hexadecimal digit in either case; none for any other character.
-std::optional<unsigned> HexDigit(char c);
 
 // Up to maxDigits hexadecimal digits from the front of text, which is then past them; none when there is not even one.
 std::optional<std::uint32_t> TakeHex(std::string_view &text, std::size_t maxDigits);
@@ -34,15 +39,5 @@ std::optional<RegistryValue> DwordValue(std::string_view digits);
 // Bytes of one or two hexadecimal digits separated by commas, blanks around each; a comma after the last byte is
 // allowed, and blank text is no bytes.
 std::optional<RegistryBytes> HexByteList(std::string_view text);
-
-// One UTF-8 character from the front of text, which must not be empty; a byte that starts no valid character stands
-// for U+FFFD and is the only one taken.
-char32_t TakeUtf8(std::string_view &text);
-
-// One character appended as UTF-8.
-void AppendUtf8(std::string &out, char32_t c);
-
-// UTF-16LE bytes as UTF-8; an odd last byte is dropped and an unpaired surrogate becomes U+FFFD.
-std::string Utf16LeToUtf8(std::span<const std::uint8_t> bytes);
 
 }  // namespace hoarvale::platform

@@ -237,6 +237,77 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"T", Value(kRegString, "a\\b \"c\" \\n")}}}),
     testing::RowName());
 
+struct LookUpCase {
+    std::string name;
+    std::string body;  // After the header.
+};
+
+class HiveLookUps : public ::testing::TestWithParam<LookUpCase> {};
+
+// A look-up reads only the key lines and the lines of the key it wants, yet finds what the whole parse finds: the
+// section's values and whether it and its parent exist.
+TEST_P(HiveLookUps, FindWhatTheWholeParseFinds)
+{
+    const std::string text = "REGEDIT4\n" + GetParam().body;
+    const ParsedHive whole = ParseHive(text);
+    ASSERT_TRUE(whole.hive) << "line " << whole.failedLine;
+    for (const KeyPath &key : {kSection, KeyPath{"HKEY_CURRENT_USER", "Software", "Brannick"}}) {
+        const ParsedHive looked = ParseHiveKey(text, key);
+        ASSERT_TRUE(looked.hive) << "line " << looked.failedLine;
+        EXPECT_EQ(looked.hive->KeyExists(key), whole.hive->KeyExists(key)) << JoinKeyPath(key);
+        const HiveKey *wholeKey = whole.hive->FindKey(key);
+        const HiveKey *lookedKey = looked.hive->FindKey(key);
+        ASSERT_EQ(lookedKey != nullptr, wholeKey != nullptr) << JoinKeyPath(key);
+        if (wholeKey == nullptr)
+            continue;
+        ASSERT_EQ(lookedKey->values.size(), wholeKey->values.size());
+        for (std::size_t i = 0; i < wholeKey->values.size(); ++i) {
+            EXPECT_EQ(lookedKey->values[i].name, wholeKey->values[i].name);
+            EXPECT_EQ(lookedKey->values[i].value, wholeKey->values[i].value);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HiveLookUps,
+    ::testing::Values(
+        LookUpCase{"KeyListedTwiceInOtherSpellings",
+                   kKey + "\n\"Winter\"=\"70\"\n[HKEY_CURRENT_USER\\Other]\n\"Winter\"=\"1\"\n"
+                          "[hkey_current_user\\\\SOFTWARE\\brannick\\\\rimefold\\]\n\"Fall\"=\"12\"\n"},
+        LookUpCase{"KeyDeletedThenListedAgain",
+                   kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software]\n" + kKey + "\n\"Fall\"=\"12\"\n"},
+        LookUpCase{"KeyDeletedForGood", kKey + "\n\"Winter\"=\"70\"\n[-HKEY_CURRENT_USER\\Software\\Brannick]\n"},
+        LookUpCase{"OnlyAKeyBelowItDeleted", "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Below]\n[-" +
+                                                 kKey.substr(1, kKey.size() - 2) +
+                                                 "\\Below]\n[HKEY_CURRENT_USER\\Software\\Brannick\\Other]\n"},
+        LookUpCase{"BracketsStartingContinuedLines",
+                   kKey + "\n\"T\"=\"a\\\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Not]\"\n"
+                          "\"Winter\"=\"70\"\n; note \\\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Yes]\n"},
+        LookUpCase{"ParentOnlyImplied", "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Below]\n\"v\"=\"1\"\n"},
+        LookUpCase{"NoSuchKey", "[HKEY_CURRENT_USER\\Software\\Brannicks]\n[HKEY_CURRENT_USER\\Software\\Bran]\n"}),
+    testing::RowName());
+
+TEST(HiveText, ALookUpChecksTheKeyLinesAndItsOwnLinesOnly)
+{
+    const std::string elsewhere =
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Other]\n\"v\"=\"unclosed\n" + kKey + "\n\"Winter\"=\"70\"\n";
+    EXPECT_EQ(ParseHive(elsewhere).failedLine, 3u);
+    const ParsedHive looked = ParseHiveKey(elsewhere, kSection);
+    ASSERT_TRUE(looked.hive) << "a damaged line of another key is not read";
+    EXPECT_EQ(*FindValue(*looked.hive->FindKey(kSection), "Winter"), Value(kRegString, "70"));
+
+    const std::pair<std::string, std::size_t> damaged[] = {
+        {"REGEDIT4\n" + kKey + "\n\"Winter\"=\"70\n", 3},            // A line of the key.
+        {"REGEDIT4\n" + kKey + "\n[HKEY_CURRENT_USER\\Other\n", 3},  // Any key line.
+        {"REGEDIT4\n" + kKey + "\n[HKEY_CURRENT_USER" + testing::RepeatedText(513, "\\a") + "]\n", 3},
+        {"REGEDIT5\n" + kKey + "\n", 1},  // The header.
+    };
+    for (const auto &[text, line] : damaged) {
+        EXPECT_EQ(ParseHiveKey(text, kSection).failedLine, line) << text;
+        EXPECT_EQ(ParseHive(text).failedLine, line) << text;
+    }
+}
+
 TEST(HiveText, FindsEachOfManyKeysAndValues)
 {
     constexpr int kKeys = 3000;
@@ -534,7 +605,7 @@ std::string ManyKeysFile(std::size_t size)
 }
 
 // Keys as deep as the registry allows, each on a branch of its own from the top, one letter a name: every two bytes
-// of the file a node of the index.
+// of the file a name.
 std::string BranchesFile(std::size_t size)
 {
     return FilledFile(size, "REGEDIT4\n", [](std::size_t i) {
@@ -585,7 +656,7 @@ TEST_P(HostileHives, TakeAtMostEightTimesTheirSizeToRead)
 INSTANTIATE_TEST_SUITE_P(Files, HostileHives,
                          ::testing::Values(HostileHive{"OneKeyMillionsOfLevelsDeep", DeepestKeyFile, false},
                                            HostileHive{"HundredsOfThousandsOfKeys", ManyKeysFile},
-                                           HostileHive{"BranchesOfOneLetterNames", BranchesFile, false},
+                                           HostileHive{"BranchesOfOneLetterNames", BranchesFile},
                                            HostileHive{"OneKeyWithHundredsOfThousandsOfValues", ManyValuesFile, false},
                                            HostileHive{"AnExportedBranch", ExportedBranchFile}),
                          testing::RowName());

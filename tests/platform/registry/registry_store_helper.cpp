@@ -5,6 +5,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/registry/registry.h"
+#include "support/hive_test_files.h"
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     const std::string prefix = argv[1];
     const int count = std::stoi(argv[2]);
     try {
+        hoarvale::platform::SetRegistryFolderName(hoarvale::testing::kHiveFolderName);
         hoarvale::platform::TRegIniFile store("\\Software\\Brannick");
         for (int i = 0; i < count; ++i)
             store.WriteInteger("Rimefold", prefix + std::to_string(i), i);

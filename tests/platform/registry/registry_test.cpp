@@ -41,6 +41,8 @@ using testing::WriteHive;
 
 class Registry : public ::testing::Test {
 protected:
+    Registry() { SetRegistryFolderName(testing::kHiveFolderName); }
+
     fs::path UserHive() const { return testing::UserHivePath(folders_); }
     fs::path MachineHive() const { return testing::MachineHivePath(folders_); }
     void WriteSection(std::string_view values)
@@ -87,6 +89,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, RegistryOpenKey,
                                            OpenedPath{"BelowAKey", "\\Software\\Brannick\\Rimefold", false},
                                            OpenedPath{"BesideAKey", "\\Software\\Other", false}),
                          testing::RowName());
+
+// Until the program names the hive files' folder there are none: nothing reads, nothing is written.
+TEST_F(Registry, WithoutAFolderNameNothingIsReadOrWritten)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    const auto before = Stored();
+    SetRegistryFolderName("");
+    TRegIniFile store("\\Software\\Brannick");
+    EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 70), testing::kHiveFilesHere ? 70 : 80);
+    if (testing::kHiveFilesHere) {
+        EXPECT_THROW(store.WriteInteger("Rimefold", "Winter", 90), ERegistryException);
+        EXPECT_EQ(RegistryStoreLocation(HKEY_CURRENT_USER), "");
+    }
+    EXPECT_EQ(Stored(), before);
+}
 
 TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
 {
