@@ -1,6 +1,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,12 @@ std::set<std::string> ExpectedEntries()
         "lib/hoarvale/Kestrune.txt",
         "share/man/man1/hoarvale.1.gz",
         "share/bash-completion/completions/hoarvale",
+        "share/doc/hoarvale/changelog.gz",
         "share/doc/hoarvale/copyright",
     };
     if (WITH_WINDOW) {
         entries.insert({"bin/kestrune -> ../lib/hoarvale/Kestrune", "lib/hoarvale/Kestrune",
-                        "share/applications/org.hoarvale.Hoarvale.desktop",
+                        "share/man/man1/kestrune.1.gz", "share/applications/org.hoarvale.Hoarvale.desktop",
                         "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml"});
         for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const std::string folder = std::to_string(size) + "x" + std::to_string(size);
@@ -101,6 +103,15 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
     }
 }
 
+std::string TextOf(const fs::path &file)
+{
+    const testing::Bytes bytes = testing::ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+constexpr const char *kMetainfo = "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml";
+
+// Validated as software centres check it, addresses fetched: no placeholder address, which no one can reach.
 TEST(Install, MetadataForSoftwareCentresIsValidAndNamesThisRelease)
 {
     if (!WITH_WINDOW)
@@ -109,17 +120,39 @@ TEST(Install, MetadataForSoftwareCentresIsValidAndNamesThisRelease)
     const auto install =
         RunProcess(CMAKE_PROGRAM, {"--install", testing::build::kBuildFolder, "--prefix", prefix.path().string()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-    const fs::path metainfo = prefix / "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml";
-    const testing::Bytes bytes = testing::ReadBytes(metainfo);
-    const std::string text(bytes.begin(), bytes.end());
+    const fs::path metainfo = prefix / kMetainfo;
+    const std::string text = TextOf(metainfo);
     EXPECT_NE(text.find("<release version=\"" + std::string(PACKAGE_VERSION) + "\" date=\""), std::string::npos)
         << text;
     EXPECT_NE(text.find("<launchable type=\"desktop-id\">org.hoarvale.Hoarvale.desktop</launchable>"),
               std::string::npos);
     EXPECT_EQ(text.find('@'), std::string::npos) << "every placeholder filled: " << text;
+    EXPECT_EQ(text.find("<url"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<screenshot"), std::string::npos) << text;
 
-    if (std::string(APPSTREAMCLI).empty())
-        GTEST_SKIP() << "appstreamcli is not installed (Debian's appstream package; scripts/bootstrap installs it)";
+    ASSERT_FALSE(std::string(APPSTREAMCLI).empty())
+        << "appstreamcli is not installed (Debian's appstream package; scripts/bootstrap test installs it)";
+    const auto validate = RunProcess(APPSTREAMCLI, {"validate", metainfo.string()});
+    EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
+}
+
+// A release that names where it is published gets a home page and the window's screenshot there.
+TEST(Install, MetadataNamesTheHomePageAndScreenshotOfARelease)
+{
+    if (!WITH_WINDOW)
+        GTEST_SKIP() << "the metadata describes the window, which this build leaves out";
+    testing::TempDir build;
+    const auto configure = RunProcess(
+        CMAKE_PROGRAM, {"-S", testing::build::kSourceFolder, "-B", build.path().string(), "-DBUILD_TESTING=OFF",
+                        "-DHOARVALE_BENCH=OFF", "-DHOARVALE_HOME_PAGE=https://hoarvale.example"});
+    ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
+    const fs::path metainfo = build.path() / "packaging" / fs::path(kMetainfo).filename();
+    const std::string text = TextOf(metainfo);
+    EXPECT_NE(text.find("\n  <url type=\"homepage\">https://hoarvale.example</url>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n      <image>https://hoarvale.example/docs/window.png</image>\n"), std::string::npos)
+        << text;
+    // The example address cannot be reached, so only the form is checked here.
+    ASSERT_FALSE(std::string(APPSTREAMCLI).empty()) << "appstreamcli is not installed";
     const auto validate = RunProcess(APPSTREAMCLI, {"validate", "--no-net", metainfo.string()});
     EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
 }
@@ -177,6 +210,31 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrAndComputedDependencies)
             entries.insert(line.substr(path + 7));
     }
     EXPECT_EQ(entries, ExpectedEntries());
+
+    // The changelog's latest entry is this version's, signed by the maintainer the control fields and the
+    // copyright name.
+    testing::TempDir unpacked;
+    ASSERT_EQ(RunProcess(DPKG_DEB, {"--extract", package.string(), unpacked.path().string()}).exitCode, 0);
+    const fs::path doc = unpacked / "usr/share/doc/hoarvale";
+    const auto changelog = RunProcess("/bin/gzip", {"-d", "-c", (doc / "changelog.gz").string()});
+    ASSERT_EQ(changelog.exitCode, 0) << changelog.err;
+    const std::string maintainer = Field(fields.out, "Maintainer");
+    EXPECT_EQ(changelog.out.rfind("hoarvale (" + std::string(PACKAGE_VERSION) + ") ", 0), 0u) << changelog.out;
+    EXPECT_NE(changelog.out.find("\n -- " + maintainer + "  "), std::string::npos) << changelog.out;
+    EXPECT_NE(TextOf(doc / "copyright").find("\nUpstream-Contact: " + maintainer + "\n"), std::string::npos);
+
+    // Debian's own checks, the pedantic ones too: no error and no warning, and the programs built with the
+    // hardening Debian asks for (whose tags are only informational).
+    ASSERT_FALSE(std::string(LINTIAN).empty()) << "lintian is not installed (scripts/bootstrap test installs it)";
+    const auto lintian = RunProcess(LINTIAN, {"--pedantic", "--display-info", package.string()});
+    std::vector<std::string> findings;
+    std::istringstream tags(lintian.out);
+    for (std::string line; std::getline(tags, line);) {
+        if (line.starts_with("E: ") || line.starts_with("W: ") || line.find(": hardening-") != std::string::npos)
+            findings.push_back(line);
+    }
+    EXPECT_EQ(findings, std::vector<std::string>{}) << lintian.out << lintian.err;
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.err;
 }
 
 }  // namespace
