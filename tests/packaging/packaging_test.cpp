@@ -103,6 +103,33 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
     }
 }
 
+// The Windows installer's icon, kept in the checkout since a cross-build cannot run the tool that renders it, is the
+// one the tool renders now from the picture the window shows, in the sizes the file holds.
+TEST(WindowsInstallerIcon, IsThePictureTheWindowShows)
+{
+    if (!WITH_WINDOW)
+        GTEST_SKIP() << "the icon is rendered by a tool of the window, which this build leaves out";
+    const fs::path kept = fs::path(testing::build::kSourceFolder) / "packaging/windows/hoarvale.ico";
+    const testing::Bytes icon = testing::ReadBytes(kept);
+    ASSERT_GE(icon.size(), 6u);
+    // The directory: its count of images, then 16 bytes for each, the first being the image's width.
+    std::vector<std::string> arguments{"--ico"};
+    testing::TempDir folder;
+    arguments.push_back((folder / "hoarvale.ico").string());
+    const std::size_t count = icon[4] + 256u * icon[5];
+    ASSERT_GE(icon.size(), 6 + 16 * count);
+    for (std::size_t i = 0; i < count; ++i)
+        arguments.push_back(std::to_string(icon[6 + 16 * i]));
+    const auto render = RunProcess(testing::build::kRenderIcon, arguments);
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    std::string sizes;
+    for (std::size_t i = 2; i < arguments.size(); ++i)
+        sizes += " " + arguments[i];
+    EXPECT_TRUE(testing::ReadBytes(folder / "hoarvale.ico") == icon)
+        << kept << " is not the icon the window shows; render it again with: build/bin/render_icon --ico " << kept
+        << sizes;
+}
+
 std::string TextOf(const fs::path &file)
 {
     const testing::Bytes bytes = testing::ReadBytes(file);
