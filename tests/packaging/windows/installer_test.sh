@@ -47,7 +47,8 @@ cmp -s "$work/unpacked/$top/THIRD-PARTY-NOTICES.txt" "$notices" || fail "the .zi
 cmp -s "$work/unpacked/$top/LICENSE.txt" "$source_folder/LICENSE" || fail "the .zip's licence differs from LICENSE"
 # The installer's icon is the program's: each of its images stands in the installer's resources as it is in the
 # icon file.
-python3 - "$source_folder/packaging/windows/hoarvale.ico" "$installer" <<'CHECK' || fail "the installer lacks the program's icon"
+icon=$source_folder/packaging/windows/hoarvale.ico
+python3 - "$icon" "$installer" <<'CHECK' || fail "the installer lacks the program's icon"
 import struct, sys
 icon = open(sys.argv[1], "rb").read()
 installer = open(sys.argv[2], "rb").read()
@@ -156,7 +157,8 @@ installing=$(grep -n -m 1 '^button enabled &Install$' "$work/pages.txt" | cut -d
 shown=$(grep -n -m 1 '^text - GNU GENERAL PUBLIC LICENSE$' "$work/pages.txt" | cut -d: -f1)
 [[ -n $installing ]] && ((shown < installing)) || fail "the licence does not come before installing"
 finish=$(page_with 'button enabled &Finish')
-grep -qx 'checkbox on Run Hoarvale' <<<"$finish" || fail "the Finish page has no ticked box that runs the window: $finish"
+grep -qx 'checkbox on Run Hoarvale' <<<"$finish" ||
+  fail "the Finish page has no ticked box that runs the window: $finish"
 grep -qx "checkbox off $path_box" <<<"$finish" || fail "the Finish page offers PATH not unticked: $finish"
 grep -qx "set on $path_box" <<<"$finish" || fail "the PATH box did not take the tick: $finish"
 [[ $(tail -n 1 "$work/pages.txt") == 'ended 0' ]] || fail "the installer ended as: $(tail -n 1 "$work/pages.txt")"
