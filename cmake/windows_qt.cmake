@@ -1,5 +1,13 @@
 # A Windows cross-build takes its Qt from the static build that scripts/build-qt-windows makes; that Qt's code
 # generators (moc, uic, rcc) are the host's own Qt's, of the same version.
+# A Qt folder named for a build without the window is a window wanted and silently left out, as when a build folder
+# keeps HOARVALE_GUI=OFF from an earlier configure: that stops here rather than build and pack no Kestrune.exe.
+if(NOT HOARVALE_GUI AND WIN32 AND CMAKE_CROSSCOMPILING AND HOARVALE_WINDOWS_QT_DIR)
+  message(FATAL_ERROR "A static Qt for Windows is named (HOARVALE_WINDOWS_QT_DIR=${HOARVALE_WINDOWS_QT_DIR}) but "
+    "the window is off (HOARVALE_GUI=OFF, which a build folder keeps from an earlier configure): configure with "
+    "-DHOARVALE_GUI=ON to build the window with that Qt, or with -DHOARVALE_WINDOWS_QT_DIR= to build the command "
+    "line alone.")
+endif()
 if(HOARVALE_GUI AND WIN32 AND CMAKE_CROSSCOMPILING)
   set(HOARVALE_WINDOWS_QT_DIR "" CACHE PATH "The static Qt for Windows that scripts/build-qt-windows installs")
   if(NOT EXISTS "${HOARVALE_WINDOWS_QT_DIR}/lib/cmake/Qt6/Qt6Config.cmake")

@@ -14,11 +14,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The compilers a configure is made with.
+enum class Toolchain {
+    kNative,
+    kWindows,
+    kWindowsWithoutWine,  // The Windows toolchain, its emulator taken away as if Wine were missing.
+};
+
 // A configure of this project in a fresh folder, and what it should say.
 struct Configuration {
     const char *name;
     std::vector<std::string> options;
-    bool crossBuildWithoutWine;  // With the Windows toolchain, its emulator taken away as if Wine were missing.
+    Toolchain toolchain;
     int exitCode;
     const char *message;  // Part of what the configure prints.
     const char *leftOut;  // A folder of the build that the configure does not make.
@@ -29,6 +36,20 @@ void PrintTo(const Configuration &configuration, std::ostream *out)
     *out << configuration.name;
 }
 
+// The text with every run of white space made one space, as CMake wraps an error's message at its own width.
+std::string OneLine(const std::string &text)
+{
+    std::string line;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space)
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    return line;
+}
+
 class Configure : public ::testing::TestWithParam<Configuration> {};
 
 TEST_P(Configure, SaysWhatIsMissingAndWhatFollows)
@@ -37,18 +58,27 @@ TEST_P(Configure, SaysWhatIsMissingAndWhatFollows)
     testing::TempDir folder;
     std::vector<std::string> arguments{"-S", testing::build::kSourceFolder, "-B", (folder / "build").string()};
     arguments.insert(arguments.end(), configuration.options.begin(), configuration.options.end());
-    if (configuration.crossBuildWithoutWine) {
-        if (testing::RunProcess("/bin/sh", {"-c", "command -v x86_64-w64-mingw32-g++-posix"}).exitCode != 0)
-            GTEST_SKIP() << "no Windows cross-compiler (scripts/bootstrap test installs it)";
+    const std::string windowsToolchain = std::string(testing::build::kSourceFolder) + "/cmake/mingw-w64-x86_64.cmake";
+    if (configuration.toolchain != Toolchain::kNative &&
+        testing::RunProcess("/bin/sh", {"-c", "command -v x86_64-w64-mingw32-g++-posix"}).exitCode != 0)
+        GTEST_SKIP() << "no Windows cross-compiler (scripts/bootstrap test installs it)";
+    switch (configuration.toolchain) {
+    case Toolchain::kNative:
+        break;
+    case Toolchain::kWindows:
+        arguments.push_back("-DCMAKE_TOOLCHAIN_FILE=" + windowsToolchain);
+        break;
+    case Toolchain::kWindowsWithoutWine: {
         const fs::path toolchain = folder / "without_wine.cmake";
-        testing::WriteText(toolchain, "include(" + std::string(testing::build::kSourceFolder) +
-                                          "/cmake/mingw-w64-x86_64.cmake)\nunset(CMAKE_CROSSCOMPILING_EMULATOR)\n");
+        testing::WriteText(toolchain, "include(" + windowsToolchain + ")\nunset(CMAKE_CROSSCOMPILING_EMULATOR)\n");
         arguments.push_back("-DCMAKE_TOOLCHAIN_FILE=" + toolchain.string());
+        break;
+    }
     }
 
     const auto configure = testing::RunProcess(CMAKE_PROGRAM, arguments);
     EXPECT_EQ(configure.exitCode, configuration.exitCode) << configure.out << configure.err;
-    EXPECT_NE((configure.out + configure.err).find(configuration.message), std::string::npos)
+    EXPECT_NE(OneLine(configure.out + configure.err).find(configuration.message), std::string::npos)
         << configure.out << configure.err;
     EXPECT_FALSE(fs::exists(folder / "build" / configuration.leftOut));
 }
@@ -58,16 +88,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Configuration{"WithoutTheBenchmarkLibraryLeavesTheBenchmarksOut",
                       {"-DHOARVALE_GUI=OFF", "-DBUILD_TESTING=OFF", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"},
-                      false,
+                      Toolchain::kNative,
                       0,
                       "the benchmarks are left out, since Google Benchmark (libbenchmark-dev) was not found",
                       "bench"},
         Configuration{"CrossBuildWithoutWineStopsBeforeTheTests",
                       {"-DHOARVALE_GUI=OFF", "-DHOARVALE_BENCH=OFF"},
-                      true,
+                      Toolchain::kWindowsWithoutWine,
                       1,
                       "The tests of a Windows build made here run under Wine, which was not found",
-                      "tests"}),
+                      "tests"},
+        // As docs/windows.md's commands in a build folder that an earlier configure left without the window.
+        Configuration{"WindowsQtWithTheWindowOffStops",
+                      {"-DHOARVALE_GUI=OFF", "-DHOARVALE_WINDOWS_QT_DIR=/opt/qt-for-windows", "-DBUILD_TESTING=OFF"},
+                      Toolchain::kWindows,
+                      1,
+                      "A static Qt for Windows is named (HOARVALE_WINDOWS_QT_DIR=/opt/qt-for-windows) but the window "
+                      "is off (HOARVALE_GUI=OFF",
+                      "src"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A project that adds this one as a subfolder, with and without the window: it gets the programs and their libraries

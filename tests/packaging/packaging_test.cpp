@@ -1,6 +1,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ std::set<std::string> ExpectedEntries()
         "lib/hoarvale/Kestrune.txt",
         "share/man/man1/hoarvale.1.gz",
         "share/bash-completion/completions/hoarvale",
+        "share/doc/hoarvale/changelog.gz",
         "share/doc/hoarvale/copyright",
     };
     if (WITH_WINDOW) {
@@ -101,6 +103,42 @@ TEST(Install, PutsTheProgramFolderTogetherAndItsLinksFindIt)
     }
 }
 
+// The Windows installer's icon, kept in the checkout since a cross-build cannot run the tool that renders it, is the
+// one the tool renders now from the picture the window shows, in the sizes the file holds.
+TEST(WindowsInstallerIcon, IsThePictureTheWindowShows)
+{
+    if (!WITH_WINDOW)
+        GTEST_SKIP() << "the icon is rendered by a tool of the window, which this build leaves out";
+    const fs::path kept = fs::path(testing::build::kSourceFolder) / "packaging/windows/hoarvale.ico";
+    const testing::Bytes icon = testing::ReadBytes(kept);
+    ASSERT_GE(icon.size(), 6u);
+    // The directory: its count of images, then 16 bytes for each, the first being the image's width.
+    std::vector<std::string> arguments{"--ico"};
+    testing::TempDir folder;
+    arguments.push_back((folder / "hoarvale.ico").string());
+    const std::size_t count = icon[4] + 256u * icon[5];
+    ASSERT_GE(icon.size(), 6 + 16 * count);
+    for (std::size_t i = 0; i < count; ++i)
+        arguments.push_back(std::to_string(icon[6 + 16 * i]));
+    const auto render = RunProcess(testing::build::kRenderIcon, arguments);
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    std::string sizes;
+    for (std::size_t i = 2; i < arguments.size(); ++i)
+        sizes += " " + arguments[i];
+    EXPECT_TRUE(testing::ReadBytes(folder / "hoarvale.ico") == icon)
+        << kept << " is not the icon the window shows; render it again with: build/bin/render_icon --ico " << kept
+        << sizes;
+}
+
+std::string TextOf(const fs::path &file)
+{
+    const testing::Bytes bytes = testing::ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+constexpr const char *kMetainfo = "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml";
+
+// Validated as software centres check it, addresses fetched: no placeholder address, which no one can reach.
 TEST(Install, MetadataForSoftwareCentresIsValidAndNamesThisRelease)
 {
     if (!WITH_WINDOW)
@@ -109,17 +147,39 @@ TEST(Install, MetadataForSoftwareCentresIsValidAndNamesThisRelease)
     const auto install =
         RunProcess(CMAKE_PROGRAM, {"--install", testing::build::kBuildFolder, "--prefix", prefix.path().string()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-    const fs::path metainfo = prefix / "share/metainfo/org.hoarvale.Hoarvale.metainfo.xml";
-    const testing::Bytes bytes = testing::ReadBytes(metainfo);
-    const std::string text(bytes.begin(), bytes.end());
+    const fs::path metainfo = prefix / kMetainfo;
+    const std::string text = TextOf(metainfo);
     EXPECT_NE(text.find("<release version=\"" + std::string(PACKAGE_VERSION) + "\" date=\""), std::string::npos)
         << text;
     EXPECT_NE(text.find("<launchable type=\"desktop-id\">org.hoarvale.Hoarvale.desktop</launchable>"),
               std::string::npos);
     EXPECT_EQ(text.find('@'), std::string::npos) << "every placeholder filled: " << text;
+    EXPECT_EQ(text.find("<url"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<screenshot"), std::string::npos) << text;
 
-    if (std::string(APPSTREAMCLI).empty())
-        GTEST_SKIP() << "appstreamcli is not installed (Debian's appstream package; scripts/bootstrap installs it)";
+    ASSERT_FALSE(std::string(APPSTREAMCLI).empty())
+        << "appstreamcli is not installed (Debian's appstream package; scripts/bootstrap test installs it)";
+    const auto validate = RunProcess(APPSTREAMCLI, {"validate", metainfo.string()});
+    EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
+}
+
+// A release that names where it is published gets a home page and the window's screenshot there.
+TEST(Install, MetadataNamesTheHomePageAndScreenshotOfARelease)
+{
+    if (!WITH_WINDOW)
+        GTEST_SKIP() << "the metadata describes the window, which this build leaves out";
+    testing::TempDir build;
+    const auto configure = RunProcess(
+        CMAKE_PROGRAM, {"-S", testing::build::kSourceFolder, "-B", build.path().string(), "-DBUILD_TESTING=OFF",
+                        "-DHOARVALE_BENCH=OFF", "-DHOARVALE_HOME_PAGE=https://hoarvale.example"});
+    ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
+    const fs::path metainfo = build.path() / "packaging" / fs::path(kMetainfo).filename();
+    const std::string text = TextOf(metainfo);
+    EXPECT_NE(text.find("\n  <url type=\"homepage\">https://hoarvale.example</url>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n      <image>https://hoarvale.example/docs/window.png</image>\n"), std::string::npos)
+        << text;
+    // The example address cannot be reached, so only the form is checked here.
+    ASSERT_FALSE(std::string(APPSTREAMCLI).empty()) << "appstreamcli is not installed";
     const auto validate = RunProcess(APPSTREAMCLI, {"validate", "--no-net", metainfo.string()});
     EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
 }
@@ -177,6 +237,31 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrAndComputedDependencies)
             entries.insert(line.substr(path + 7));
     }
     EXPECT_EQ(entries, ExpectedEntries());
+
+    // The changelog's latest entry is this version's, signed by the maintainer the control fields and the
+    // copyright name.
+    testing::TempDir unpacked;
+    ASSERT_EQ(RunProcess(DPKG_DEB, {"--extract", package.string(), unpacked.path().string()}).exitCode, 0);
+    const fs::path doc = unpacked / "usr/share/doc/hoarvale";
+    const auto changelog = RunProcess("/bin/gzip", {"-d", "-c", (doc / "changelog.gz").string()});
+    ASSERT_EQ(changelog.exitCode, 0) << changelog.err;
+    const std::string maintainer = Field(fields.out, "Maintainer");
+    EXPECT_EQ(changelog.out.rfind("hoarvale (" + std::string(PACKAGE_VERSION) + ") ", 0), 0u) << changelog.out;
+    EXPECT_NE(changelog.out.find("\n -- " + maintainer + "  "), std::string::npos) << changelog.out;
+    EXPECT_NE(TextOf(doc / "copyright").find("\nUpstream-Contact: " + maintainer + "\n"), std::string::npos);
+
+    // Debian's own checks, the pedantic ones too: no error and no warning, and the programs built with the
+    // hardening Debian asks for (whose tags are only informational).
+    ASSERT_FALSE(std::string(LINTIAN).empty()) << "lintian is not installed (scripts/bootstrap test installs it)";
+    const auto lintian = RunProcess(LINTIAN, {"--pedantic", "--display-info", package.string()});
+    std::vector<std::string> findings;
+    std::istringstream tags(lintian.out);
+    for (std::string line; std::getline(tags, line);) {
+        if (line.starts_with("E: ") || line.starts_with("W: ") || line.find(": hardening-") != std::string::npos)
+            findings.push_back(line);
+    }
+    EXPECT_EQ(findings, std::vector<std::string>{}) << lintian.out << lintian.err;
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.err;
 }
 
 }  // namespace

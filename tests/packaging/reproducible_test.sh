@@ -72,7 +72,7 @@ build_copy() {
     targets=(hoarvale Kestrune third_party_notices)
     generator=ZIP
   else
-    targets=(hoarvale Kestrune hoarvale_icons hoarvale_man_page)
+    targets=(hoarvale Kestrune hoarvale_icons hoarvale_compressed_docs)
     generator=DEB
   fi
   cmake -S "$source" -B "$build" "${options[@]}" >"$build.log" 2>&1 || fail "configuring $build failed: $(cat "$build.log")"

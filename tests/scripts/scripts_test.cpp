@@ -14,6 +14,7 @@
 #include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/isolated_user_folders.h"
+#include "support/named_rows.h"
 #include "support/processes.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -22,6 +23,7 @@ namespace hoarvale {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PrintTo;
 using testing::ProcessResult;
 using testing::ReadBytes;
 using testing::RunProcess;
@@ -57,7 +59,7 @@ public:
         fs::create_directories(Bin());
         fs::create_directories(Notes());
         fs::create_directories(Stubs());
-        for (const char *script : {"run", "screenshot", "build-qt-windows", "common.sh"})
+        for (const char *script : {"run", "screenshot", "build-qt-windows", "test", "common.sh"})
             fs::copy_file(fs::path(testing::build::kSourceFolder) / "scripts" / script, root() / "scripts" / script);
         fs::copy_file(testing::build::kHoarvaleCli, Bin() / "hoarvale");
         fs::copy_file(testing::build::kMakeSamples, Bin() / "make_samples");
@@ -152,9 +154,10 @@ TEST(Run, CompilesThroughTheCompilerCacheRelativeToTheCheckout)
 
     const std::string cmake = checkout.Note("cmake");
     // The system's env sets ccache's settings, then ccache runs the compiler.
-    const std::string launcher = "/env;CCACHE_BASEDIR=" + checkout.root().string() +
-                                 ";CCACHE_NOHASHDIR=true;CCACHE_INODECACHE=true;CCACHE_SLOPPINESS=pch_defines,time_macros;" +
-                                 (checkout.Stubs() / "ccache").string();
+    const std::string launcher =
+        "/env;CCACHE_BASEDIR=" + checkout.root().string() +
+        ";CCACHE_NOHASHDIR=true;CCACHE_INODECACHE=true;CCACHE_SLOPPINESS=pch_defines,time_macros;" +
+        (checkout.Stubs() / "ccache").string();
     for (const char *language : {"C", "CXX"}) {
         const std::string option = std::string("-DCMAKE_") + language + "_COMPILER_LAUNCHER=";
         const std::size_t at = cmake.find(option);
@@ -339,6 +342,123 @@ INSTANTIATE_TEST_SUITE_P(
                    "Types: deb-src\nURIs: http://mirror.example/debian\nSuites: bookworm\nComponents: main\n"},
         AptSources{"InstalledFromNoArchive", "plain.list", "deb http://mirror.example/debian bookworm main\n", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// How scripts/test is run, on how many processors, with or without the Windows Qt in its cache, and what it should
+// do about the Windows window.
+struct WindowsQtCase {
+    const char *name;
+    const char *setting;  // HOARVALE_WINDOWS_QT; empty to leave it unset.
+    int processors;
+    bool qtCached;
+    bool buildsQt;
+    bool withWindow;
+    const char *says;     // Part of what the run prints about the window.
+    const char *closing;  // Part of its closing line.
+};
+
+class TestScript : public ::testing::TestWithParam<WindowsQtCase> {};
+
+// scripts/test in full, with stand-ins for the builds, the tests, Wine and the fuzz stage, which only note how they
+// were called.
+TEST_P(TestScript, BuildsTheWindowsQtWhenItShouldAndSaysWhatWasLeftOut)
+{
+    const WindowsQtCase &row = GetParam();
+    testing::IsolatedUserFolders user;
+    ScriptCheckout checkout;
+    const std::string notes = checkout.Notes().string();
+    for (const char *folder : {"build", "build-asan", "build-windows"})
+        fs::create_directories(checkout.root() / folder);
+    WriteProgram(checkout.Stubs() / "nproc", "echo " + std::to_string(row.processors) + "\n");
+    for (const char *program : {"ctest", "wineserver", "wine64"})
+        WriteProgram(checkout.Stubs() / program, "exit 0\n");
+    WriteProgram(checkout.root() / "scripts" / "fuzz", "exit 0\n");
+    // The Qt as scripts/build-qt-windows leaves it: its libraries, its notices and the mark of a finished build.
+    const fs::path qt = checkout.root() / "qt";
+    const std::string makeQt = "mkdir -p " + qt.string() + "/lib/cmake/Qt6 " + qt.string() + "/notices && touch " +
+                               qt.string() + "/lib/cmake/Qt6/Qt6Config.cmake " + qt.string() + "/notices/SOURCE " +
+                               qt.string() + "/.hoarvale-complete\n";
+    WriteProgram(checkout.root() / "scripts" / "build-qt-windows", "echo built >>" + notes + "/qt\n" + makeQt);
+    if (row.qtCached) {
+        ASSERT_EQ(RunProcess("/bin/sh", {"-c", makeQt}).exitCode, 0);
+    }
+    std::vector<std::string> variables{"HOARVALE_WINDOWS_QT_DIR=" + qt.string()};
+    if (*row.setting)
+        variables.push_back(std::string("HOARVALE_WINDOWS_QT=") + row.setting);
+
+    const ProcessResult run = checkout.Run("test", variables);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    EXPECT_EQ(fs::exists(checkout.Notes() / "qt"), row.buildsQt) << run.out;
+    EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;
+    const std::string closing = run.out.substr(run.out.rfind("\n== ", run.out.size() - 2) + 1);
+    EXPECT_TRUE(closing.starts_with("== all tests passed in the three builds")) << closing;
+    EXPECT_NE(closing.find(row.closing), std::string::npos) << closing;
+    // The Windows build's configure names the Qt for the window, or empties it with the window off.
+    const std::string cmake = checkout.Note("cmake");
+    const std::size_t configure = cmake.find("-B build-windows ");
+    ASSERT_NE(configure, std::string::npos) << cmake;
+    const std::string line = cmake.substr(configure, cmake.find('\n', configure) - configure);
+    const std::string window = row.withWindow ? "-DHOARVALE_GUI=ON -DHOARVALE_WINDOWS_QT_DIR=" + qt.string() + " "
+                                              : std::string("-DHOARVALE_GUI=OFF -DHOARVALE_WINDOWS_QT_DIR= ");
+    EXPECT_NE(line.find(window), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TestScript,
+    ::testing::Values(
+        WindowsQtCase{.name = "ByDefaultBuildsAMissingQtOnEightProcessors",
+                      .setting = "",
+                      .processors = 8,
+                      .qtCached = false,
+                      .buildsQt = true,
+                      .withWindow = true,
+                      .says = "== build-windows: building the static Qt for Windows into",
+                      .closing = "the Windows window and its installer among them"},
+        WindowsQtCase{.name = "ByDefaultLeavesTheWindowOutOnFewerProcessors",
+                      .setting = "auto",
+                      .processors = 7,
+                      .qtCached = false,
+                      .buildsQt = false,
+                      .withWindow = false,
+                      .says = "has 7 processors, fewer than the 8 on which a run builds it; scripts/build-qt-windows "
+                              "builds it once, or HOARVALE_WINDOWS_QT=build has a run build it",
+                      .closing = "but the Windows window (Kestrune.exe) and its installer were left out (no static "
+                                 "Qt for Windows, and 7 processors, fewer than the 8 that build it)"},
+        WindowsQtCase{.name = "ByDefaultTakesTheCachedQtOnTwoProcessors",
+                      .setting = "",
+                      .processors = 2,
+                      .qtCached = true,
+                      .buildsQt = false,
+                      .withWindow = true,
+                      .says = "the window (Kestrune.exe) and its installer are built with the static Qt in",
+                      .closing = "the Windows window and its installer among them"},
+        WindowsQtCase{.name = "BuildBuildsAMissingQtOnTwoProcessors",
+                      .setting = "build",
+                      .processors = 2,
+                      .qtCached = false,
+                      .buildsQt = true,
+                      .withWindow = true,
+                      .says = "since it is missing (HOARVALE_WINDOWS_QT=build, 2 processors)",
+                      .closing = "the Windows window and its installer among them"},
+        WindowsQtCase{.name = "SkipLeavesTheWindowOutThoughTheQtIsCached",
+                      .setting = "skip",
+                      .processors = 15,
+                      .qtCached = true,
+                      .buildsQt = false,
+                      .withWindow = false,
+                      .says = "are left out, as HOARVALE_WINDOWS_QT=skip asks",
+                      .closing = "were left out (HOARVALE_WINDOWS_QT=skip)"}),
+    testing::RowName());
+
+TEST(TestScript, RefusesAnUnknownWindowsQtSettingBeforeBuildingAnything)
+{
+    testing::IsolatedUserFolders user;
+    ScriptCheckout checkout;
+    const ProcessResult run = checkout.Run("test", {"HOARVALE_WINDOWS_QT=sometimes"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "test: HOARVALE_WINDOWS_QT is 'sometimes'; it takes auto (the default), build or skip\n");
+    EXPECT_EQ(checkout.Note("bootstrap") + checkout.Note("cmake"), "");
+}
 
 // A Windows Qt built before its notices were kept gets them from Debian's source package, without being built again:
 // the licence files at their places in the tree, the package's description, and its name and version.

@@ -15,6 +15,8 @@ extern const char *const kTestProgramFolder;
 extern const char *const kHoarvaleCli;
 // The window program of this build.
 extern const char *const kKestrune;
+// The tool that renders the application's icon, in a build with the window; empty without.
+extern const char *const kRenderIcon;
 // The sample texture generator of this build.
 extern const char *const kMakeSamples;
 // The helper that stores numbered settings, for the registry's concurrency test.

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Packs the Windows build with CPack and checks both packages: the .zip holds the program folder with the licence and
-# the third-party notices, the installer shows the licence before installing and, run silently in a Wine prefix of its
-# own, installs that folder with a Start menu entry and an uninstaller. The installed window then starts on a virtual
-# display as Explorer's "Open with" starts it, with a texture, and is closed as Windows closes a window, which stores
-# its settings; the uninstaller finally takes away everything the installer put there, its "Open with" entries too.
-#   installer_test.sh SOURCE_FOLDER BUILD_FOLDER CPACK WINE VERSION WORK
+# the third-party notices, and the installer, which carries the program's icon, run silently in a Wine prefix of its
+# own, installs that folder with a Start menu entry and an uninstaller and leaves PATH alone. The installed window
+# then starts on a virtual display as Explorer's "Open with" starts it, with a texture, and is closed as Windows closes
+# a window, which stores its settings; the uninstaller takes away everything the installer put there, its "Open with"
+# entries too. Last the installer runs again, its pages gone through as a user does (installer_driver): the licence
+# before installing, with a plain Next; on the Finish page a ticked box that runs the window, which then starts, and
+# an unticked one that adds the program folder to PATH, ticked here, which the uninstaller takes off PATH again.
+#   installer_test.sh SOURCE_FOLDER BUILD_FOLDER CPACK WINE VERSION WORK DRIVER
 set -euo pipefail
-source_folder=$1 build=$2 cpack=$3 wine=$4 version=$5 work=$6
+source_folder=$1 build=$2 cpack=$3 wine=$4 version=$5 work=$6 driver=$7
 source "$source_folder/scripts/common.sh"
 script=installer_test
 
@@ -42,10 +45,18 @@ mkdir "$work/unpacked"
 notices=$build/packaging/windows/THIRD-PARTY-NOTICES.txt
 cmp -s "$work/unpacked/$top/THIRD-PARTY-NOTICES.txt" "$notices" || fail "the .zip's notices differ from the build's"
 cmp -s "$work/unpacked/$top/LICENSE.txt" "$source_folder/LICENSE" || fail "the .zip's licence differs from LICENSE"
-# The installer's script, as CPack wrote it, shows the licence as its first page after the welcome.
-script_file=$(find "$work/packages/_CPack_Packages" -name project.nsi | head -n 1)
-grep -q "MUI_PAGE_LICENSE \"$source_folder/LICENSE\"" "$script_file" ||
-  fail "the installer shows no licence page: $(grep -n MUI_PAGE "$script_file")"
+# The installer's icon is the program's: each of its images stands in the installer's resources as it is in the
+# icon file.
+icon=$source_folder/packaging/windows/hoarvale.ico
+python3 - "$icon" "$installer" <<'CHECK' || fail "the installer lacks the program's icon"
+import struct, sys
+icon = open(sys.argv[1], "rb").read()
+installer = open(sys.argv[2], "rb").read()
+for index in range(struct.unpack_from("<H", icon, 4)[0]):
+    size, offset = struct.unpack_from("<II", icon, 6 + 16 * index + 8)
+    if installer.find(icon[offset:offset + size]) < 0:
+        sys.exit(1)
+CHECK
 
 # The display first: Wine's desktop process takes the display of whichever program starts it, here the first one
 # below, and every window of the prefix goes there.
@@ -76,6 +87,14 @@ registered "$application\SupportedTypes" /v .bmp | grep -q '\.bmp' || fail "the 
 registered 'HKLM\Software\Classes\.bmp\OpenWithList\Kestrune.exe' >/dev/null ||
   fail "the window is not in the Open with list of .bmp"
 registered 'HKLM\Software\Classes\.bmp' /ve | grep -qi kestrune && fail "the installer made the window the default"
+# PATH as the system keeps it for all users, where an installer for all of them adds to it.
+system_path() {
+  registered 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH |
+    sed -n 's/^ *PATH *REG_[A-Z_]* *//p'
+}
+path_before=$(system_path)
+[[ -n $path_before ]] || fail "the prefix has no system PATH"
+[[ ";$path_before;" != *';C:\Hoarvale;'* ]] || fail "the silent install put the program folder on PATH: $path_before"
 
 # A summer texture of one pixel: an 8-bit bitmap with a grey ramp for its palette.
 mkdir -p "$WINEPREFIX/drive_c/textures"
@@ -119,4 +138,37 @@ wine_run 'C:\Hoarvale\Uninstall.exe' /S
   fail "the uninstaller left its registration"
 ! grep -qi 'Applications\\\\Kestrune.exe\|OpenWithList\\\\Kestrune.exe' "$WINEPREFIX/system.reg" ||
   fail "the uninstaller left the Open with entries"
-echo "$script: installed, started, closed and uninstalled"
+
+# The installer's pages, gone through as a user does, with the PATH box ticked and the run box as it comes.
+path_box='Add hoarvale.exe to the PATH, for command prompts'
+"$wine" "$driver" "$("$wine" winepath -w "$installer" 2>>"$work/wine.log" | tr -d '\r')" --tick "$path_box" \
+  -- '/D=C:\Hoarvale' >"$work/pages.txt" 2>"$work/driver.log" ||
+  fail "going through the installer's pages failed: $(cat "$work/driver.log") after: $(cat "$work/pages.txt")"
+# The page that shows LINE, as the driver printed it: "page N" and a line for each control.
+page_with() {
+  awk -v line="$1" '/^page / { if (found) exit; block = "" } { block = block $0 "\n" } $0 == line { found = 1 }
+    END { if (found) printf "%s", block }' "$work/pages.txt"
+}
+licence=$(page_with 'text - GNU GENERAL PUBLIC LICENSE')
+[[ -n $licence ]] || fail "no page showed the licence: $(cat "$work/pages.txt")"
+grep -qx 'button enabled &Next >' <<<"$licence" || fail "the licence page goes on with no plain Next: $licence"
+! grep -q '^checkbox\|^radio' <<<"$licence" || fail "the licence page asks for a choice: $licence"
+installing=$(grep -n -m 1 '^button enabled &Install$' "$work/pages.txt" | cut -d: -f1)
+shown=$(grep -n -m 1 '^text - GNU GENERAL PUBLIC LICENSE$' "$work/pages.txt" | cut -d: -f1)
+[[ -n $installing ]] && ((shown < installing)) || fail "the licence does not come before installing"
+finish=$(page_with 'button enabled &Finish')
+grep -qx 'checkbox on Run Hoarvale' <<<"$finish" ||
+  fail "the Finish page has no ticked box that runs the window: $finish"
+grep -qx "checkbox off $path_box" <<<"$finish" || fail "the Finish page offers PATH not unticked: $finish"
+grep -qx "set on $path_box" <<<"$finish" || fail "the PATH box did not take the tick: $finish"
+[[ $(tail -n 1 "$work/pages.txt") == 'ended 0' ]] || fail "the installer ended as: $(tail -n 1 "$work/pages.txt")"
+# The run box started the window, which is closed again.
+wait_for_window $$ '^Hoarvale for CFS 1.1$' 180
+wine_run taskkill /im Kestrune.exe
+"$wineserver" -w
+[[ ";$(system_path);" == *';C:\Hoarvale;'* ]] || fail "the ticked box put no program folder on PATH: $(system_path)"
+wine_run 'C:\Hoarvale\Uninstall.exe' /S
+"$wineserver" -w
+[[ ! -e $folder ]] || fail "the second uninstall left $(ls "$folder")"
+[[ $(system_path) == "$path_before" ]] || fail "the uninstaller left PATH as: $(system_path)"
+echo "$script: installed, started, closed and uninstalled, silently and through the pages"
