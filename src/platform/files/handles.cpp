@@ -13,11 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class HandleFault { NotARegularFile = 1, SourceEnded };
+enum class HandleFault { NotARegularFile = 1, SourceEnded, BlockDevice, NotAFile, ReadOnly };
 
 class HandleCategory final : public std::error_category {
 public:
-    const char *name() const noexcept override { return "handles"; }
+    const char *name() const noexcept override { return "files"; }
     std::string message(int fault) const override
     {
         switch (static_cast<HandleFault>(fault)) {
@@ -25,6 +25,12 @@ public:
             return "not a regular file";
         case HandleFault::SourceEnded:
             return "the source file was cut short while it was copied";
+        case HandleFault::BlockDevice:
+            return "a block device is never written";
+        case HandleFault::NotAFile:
+            return "not a regular file; only a file is ever replaced here";
+        case HandleFault::ReadOnly:
+            return "the file is read-only and is never replaced";
         }
         return "unknown fault";
     }
@@ -49,6 +55,21 @@ std::error_code NotARegularFileError()
 std::error_code SourceEndedError()
 {
     return HandleError(HandleFault::SourceEnded);
+}
+
+std::error_code BlockDeviceError()
+{
+    return HandleError(HandleFault::BlockDevice);
+}
+
+std::error_code NotAFileError()
+{
+    return HandleError(HandleFault::NotAFile);
+}
+
+std::error_code ReadOnlyError()
+{
+    return HandleError(HandleFault::ReadOnly);
 }
 
 OpenFile::OpenFile(OpenFile &&other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}

@@ -162,4 +162,12 @@ std::error_code NotARegularFileError();
 // The failure of a copy whose source file ended before the bytes it was to give: it was cut short since it was read.
 std::error_code SourceEndedError();
 
+// The failure of a replacement (see ReplacementFile) of a block device.
+std::error_code BlockDeviceError();
+
+// The failures of a replacement that takes files only: something else stands there, or a file its owner may not
+// write (on Windows, a file with the read-only attribute).
+std::error_code NotAFileError();
+std::error_code ReadOnlyError();
+
 }  // namespace hoarvale::platform

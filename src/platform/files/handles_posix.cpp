@@ -58,6 +58,23 @@ std::error_code Answer(int result)
     return result == 0 ? std::error_code{} : LastError();
 }
 
+// Writes the whole text where the file stands or, given an offset, from there on.
+std::error_code WriteAll(int descriptor, std::string_view text, std::optional<std::uintmax_t> offset)
+{
+    while (!text.empty()) {
+        const ssize_t written = offset ? pwrite(descriptor, text.data(), text.size(), static_cast<off_t>(*offset))
+                                       : write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(static_cast<std::size_t>(written));
+        if (offset)
+            *offset += static_cast<std::uintmax_t>(written);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::error_code LookAt(const fs::path &path, Entry &entry)
@@ -109,29 +126,12 @@ Entry OpenFile::Look() const
 
 std::error_code OpenFile::Append(std::string_view text) const
 {
-    while (!text.empty()) {
-        const ssize_t written = write(descriptor_, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
+    return WriteAll(descriptor_, text, std::nullopt);
 }
 
 std::error_code OpenFile::WriteAt(std::string_view text, std::uintmax_t offset) const
 {
-    while (!text.empty()) {
-        const ssize_t written = pwrite(descriptor_, text.data(), text.size(), static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(static_cast<std::size_t>(written));
-        offset += static_cast<std::uintmax_t>(written);
-    }
-    return {};
+    return WriteAll(descriptor_, text, offset);
 }
 
 std::error_code OpenFile::ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const

@@ -120,6 +120,24 @@ OVERLAPPED At(std::uintmax_t offset)
 // The most one call reads or writes.
 constexpr std::size_t kMaxAtOnce = 1u << 30;
 
+// Writes the whole text where the file stands or, given an offset, from there on.
+std::error_code WriteAll(HANDLE handle, std::string_view text, std::optional<std::uintmax_t> offset)
+{
+    while (!text.empty()) {
+        DWORD written = 0;
+        OVERLAPPED at = At(offset.value_or(0));
+        if (!WriteFile(handle, text.data(), static_cast<DWORD>(std::min(text.size(), kMaxAtOnce)), &written,
+                       offset ? &at : nullptr))
+            return SystemError();
+        if (written == 0)
+            return std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(written);
+        if (offset)
+            *offset += written;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::error_code LookAt(const fs::path &path, Entry &entry)
@@ -169,32 +187,12 @@ std::error_code OpenFile::Append(std::string_view text) const
 {
     LARGE_INTEGER end{};
     SetFilePointerEx(HandleOf(descriptor_), end, nullptr, FILE_END);
-    while (!text.empty()) {
-        DWORD written = 0;
-        const DWORD count = static_cast<DWORD>(std::min(text.size(), kMaxAtOnce));
-        if (!WriteFile(HandleOf(descriptor_), text.data(), count, &written, nullptr))
-            return SystemError();
-        if (written == 0)
-            return std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(written);
-    }
-    return {};
+    return WriteAll(HandleOf(descriptor_), text, std::nullopt);
 }
 
 std::error_code OpenFile::WriteAt(std::string_view text, std::uintmax_t offset) const
 {
-    while (!text.empty()) {
-        DWORD written = 0;
-        OVERLAPPED at = At(offset);
-        if (!WriteFile(HandleOf(descriptor_), text.data(), static_cast<DWORD>(std::min(text.size(), kMaxAtOnce)),
-                       &written, &at))
-            return SystemError();
-        if (written == 0)
-            return std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(written);
-        offset += written;
-    }
-    return {};
+    return WriteAll(HandleOf(descriptor_), text, offset);
 }
 
 std::error_code OpenFile::ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const

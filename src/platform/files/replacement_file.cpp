@@ -12,31 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class ReplacementFault { BlockDevice = 1, NotAFile, ReadOnly };
-
-class ReplacementCategory final : public std::error_category {
-public:
-    const char *name() const noexcept override { return "replacement file"; }
-    std::string message(int fault) const override
-    {
-        switch (static_cast<ReplacementFault>(fault)) {
-        case ReplacementFault::BlockDevice:
-            return "a block device is never written";
-        case ReplacementFault::NotAFile:
-            return "not a regular file; only a file is ever replaced here";
-        case ReplacementFault::ReadOnly:
-            return "the file is read-only and is never replaced";
-        }
-        return "unknown fault";
-    }
-};
-
-std::error_code ReplacementError(ReplacementFault fault)
-{
-    static const ReplacementCategory category;
-    return {static_cast<int>(fault), category};
-}
-
 // How many random names are tried before a folder is taken for full.
 constexpr int kNameAttempts = 100;
 // How many links a path may pass through, as the kernel allows.
@@ -399,21 +374,6 @@ void ReplacementFile::Discard()
     }
     // The hold goes last, once the file is renamed or removed.
     hold_ = platform::OpenFile();
-}
-
-std::error_code BlockDeviceError()
-{
-    return ReplacementError(ReplacementFault::BlockDevice);
-}
-
-std::error_code NotAFileError()
-{
-    return ReplacementError(ReplacementFault::NotAFile);
-}
-
-std::error_code ReadOnlyError()
-{
-    return ReplacementError(ReplacementFault::ReadOnly);
 }
 
 std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,

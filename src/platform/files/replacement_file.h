@@ -117,14 +117,6 @@ private:
     std::error_code error_;
 };
 
-// The failure of a destination that is a block device.
-std::error_code BlockDeviceError();
-
-// The failures of a destination that takes files only: something else stands there, or a file its owner may not
-// write (on Windows, a file with the read-only attribute).
-std::error_code NotAFileError();
-std::error_code ReadOnlyError();
-
 // Writes the whole text in the destination's place as one ReplacementFile; empty when it worked.
 std::error_code ReplaceFileContents(const std::filesystem::path &destination, std::string_view text,
                                     ReplacementFile::Durability durability, unsigned newFileMode = 0666);
