@@ -65,9 +65,9 @@ public:
     std::error_code ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const;
     // Reads the whole file from its start, up to maxBytes.
     std::error_code ReadAll(std::string &text, std::uintmax_t maxBytes) const;
-    // Appends to `to` this file's bytes from the offset on: `count` of them, failing with SourceEndedError where the
-    // file ends before, or with no count all there are. By the kernel where it can, without the bytes passing through
-    // this process and sharing blocks where the file system allows; through a buffer where it cannot.
+    // Writes this file's bytes from the offset on into `to`, where it stands: `count` of them, failing with
+    // SourceEndedError where the file ends before, or with no count all there are. By the kernel where it can, without
+    // the bytes passing through this process and sharing blocks where the file system allows; else through a buffer.
     std::error_code CopyTo(const OpenFile &to, std::uintmax_t offset = 0,
                            std::optional<std::uintmax_t> count = std::nullopt) const;
     std::error_code SetPermissions(unsigned permissions) const;
