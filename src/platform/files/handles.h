@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,8 +23,10 @@ struct Entry {
     std::uintmax_t size = 0;
     // The modification time in nanoseconds since the epoch.
     std::int64_t modified = 0;
-    // The rwx bits; on Windows 0600 for a file, 0700 for a folder.
+    // The rwx bits; on Windows 0600 for a file (0400 for a read-only one), 0700 for a folder.
     unsigned permissions = 0;
+    // Among Other: a block device, a disk or partition that is never written as if it were a file.
+    bool blockDevice = false;
     // Owned by the user the program runs as (on Windows always).
     bool ownedByUser = true;
 
@@ -42,24 +45,48 @@ public:
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
 
+    // A handle of its own on a file the program holds open, such as its standard output, written in bytes as they are.
+    static std::error_code Duplicate(int descriptor, OpenFile &file);
+    // Opens the device or pipe the path leads to, to write into, never waiting for a reader: a pipe that nobody reads
+    // fails at once (ENXIO). Windows writes into none.
+    static std::error_code OpenDevice(const std::filesystem::path &path, OpenFile &file);
+
     bool IsOpen() const { return descriptor_ >= 0; }
     int Descriptor() const { return descriptor_; }
     Entry Look() const;
+    // Closes the file now, with what the system says of the bytes still on their way.
+    std::error_code Close();
 
     // Appends the whole text.
     std::error_code Append(std::string_view text) const;
+    // Writes the whole text from the offset on, over what is there.
+    std::error_code WriteAt(std::string_view text, std::uintmax_t offset) const;
+    // Reads at most `size` bytes from the offset on; `read` is 0 where the file ends.
+    std::error_code ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const;
     // Reads the whole file from its start, up to maxBytes.
     std::error_code ReadAll(std::string &text, std::uintmax_t maxBytes) const;
-    // Writes a copy of this file's bytes into `to`, from both starts, by the kernel where it can.
-    std::error_code CopyTo(const OpenFile &to) const;
+    // Writes this file's bytes from the offset on into `to`, where it stands: `count` of them, failing with
+    // SourceEndedError where the file ends before, or with no count all there are. By the kernel where it can, without
+    // the bytes passing through this process and sharing blocks where the file system allows; else through a buffer.
+    std::error_code CopyTo(const OpenFile &to, std::uintmax_t offset = 0,
+                           std::optional<std::uintmax_t> count = std::nullopt) const;
     std::error_code SetPermissions(unsigned permissions) const;
     std::error_code SetModified(std::int64_t nanoseconds) const;
     std::error_code Sync() const;
     // An exclusive lock on the whole file, held until it is closed; with `wait` false, EWOULDBLOCK when another
     // holder has it.
     std::error_code Lock(bool wait) const;
+    // Holds the file against cleaners (Folder::RemoveUnheld) through `hold`, a handle of its own that keeps the hold
+    // once this one is closed, until it goes itself; EWOULDBLOCK when a cleaner holds the file. Where the file system
+    // has no locks, cleaners take none either and leave every file alone. On Windows a file made by MakeHeld is held
+    // while it is open, and `hold` stays empty.
+    std::error_code Hold(OpenFile &hold) const;
 
 private:
+    // Copies within the kernel from the offset on, at most `count` bytes; an error where it cannot between these two.
+    std::error_code KernelCopyTo(const OpenFile &to, std::uintmax_t offset, std::uintmax_t count,
+                                 std::size_t &copied) const;
+
     int descriptor_ = -1;
 };
 
@@ -96,14 +123,29 @@ public:
     // with EEXIST when anything stands there already.
     std::error_code OpenToWrite(std::string_view name, unsigned permissions, bool exclusive, OpenFile &file) const;
 
+    // Makes a new file to write, held against cleaners as OpenFile::Hold tells; EEXIST when anything stands there, or
+    // when a cleaner took the file for a leftover one before it was held.
+    std::error_code MakeHeld(std::string_view name, unsigned permissions, OpenFile &file, OpenFile &hold) const;
+    // Makes a file without a name in the folder, which the system removes with its last handle unless LinkUnnamed
+    // names it; operation_not_supported where the system or the file system has none such.
+    std::error_code MakeUnnamed(unsigned permissions, OpenFile &file) const;
+    // Gives a file made by MakeUnnamed a name; EEXIST when the name is taken.
+    std::error_code LinkUnnamed(const OpenFile &file, std::string_view name) const;
+
     // A hard link of the entry, a link itself as a link, under a free name of the other folder.
     std::error_code LinkInto(std::string_view name, const Folder &to, std::string_view newName) const;
     // Renames the entry into the other folder, replacing what stands there; EXDEV across file systems.
     std::error_code RenameInto(std::string_view name, const Folder &to, std::string_view newName) const;
+    // The same to a name where nothing stands: EEXIST when anything does, even a link that leads nowhere.
+    std::error_code RenameIntoFreeName(std::string_view name, const Folder &to, std::string_view newName) const;
     std::error_code ReadLink(std::string_view name, std::string &target) const;
     std::error_code MakeLink(std::string_view target, std::string_view name) const;
     // Removes the entry, a link itself; a folder with all it holds, never following a link inside.
     std::error_code Remove(std::string_view name) const;
+    // Removes a regular file that no writer holds (OpenFile::Hold); EWOULDBLOCK when one does.
+    std::error_code RemoveUnheld(std::string_view name) const;
+    // Flushes the folder, so that a new name or a rename in it lasts.
+    std::error_code Sync() const;
 
 private:
     // A handle on POSIX systems; on Windows, which has no calls relative to a folder, the checked path.
@@ -111,7 +153,21 @@ private:
     std::filesystem::path path_;
 };
 
+// What the path leads to, through any links.
+std::error_code LookAt(const std::filesystem::path &path, Entry &entry);
+
 // The error of a file that is a device, a pipe or a folder where a regular file was to be read.
 std::error_code NotARegularFileError();
+
+// The failure of a copy whose source file ended before the bytes it was to give: it was cut short since it was read.
+std::error_code SourceEndedError();
+
+// The failure of a replacement (see ReplacementFile) of a block device.
+std::error_code BlockDeviceError();
+
+// The failures of a replacement that takes files only: something else stands there, or a file its owner may not
+// write (on Windows, a file with the read-only attribute).
+std::error_code NotAFileError();
+std::error_code ReadOnlyError();
 
 }  // namespace hoarvale::platform

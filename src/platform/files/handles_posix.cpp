@@ -1,6 +1,8 @@
 // Files and folders through handles on Linux and other POSIX systems: the *at calls on an open folder.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -35,6 +37,7 @@ Entry EntryOf(const struct stat &status)
     entry.size = static_cast<std::uintmax_t>(status.st_size);
     entry.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     entry.permissions = static_cast<unsigned>(status.st_mode & 0777);
+    entry.blockDevice = S_ISBLK(status.st_mode);
     entry.ownedByUser = status.st_uid == geteuid();
     return entry;
 }
@@ -50,12 +53,67 @@ std::string NameOf(std::string_view name)
     return std::string(name);
 }
 
+std::error_code Answer(int result)
+{
+    return result == 0 ? std::error_code{} : LastError();
+}
+
+// Writes the whole text where the file stands or, given an offset, from there on.
+std::error_code WriteAll(int descriptor, std::string_view text, std::optional<std::uintmax_t> offset)
+{
+    while (!text.empty()) {
+        const ssize_t written = offset ? pwrite(descriptor, text.data(), text.size(), static_cast<off_t>(*offset))
+                                       : write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(static_cast<std::size_t>(written));
+        if (offset)
+            *offset += static_cast<std::uintmax_t>(written);
+    }
+    return {};
+}
+
 }  // namespace
+
+std::error_code LookAt(const fs::path &path, Entry &entry)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return LastError();
+    entry = EntryOf(status);
+    return {};
+}
+
+std::error_code OpenFile::Duplicate(int descriptor, OpenFile &file)
+{
+    const int handle = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (handle < 0)
+        return LastError();
+    file = OpenFile(handle);
+    return {};
+}
+
+// Opened without waiting, and made to wait for the device from then on.
+std::error_code OpenFile::OpenDevice(const fs::path &path, OpenFile &file)
+{
+    OpenFile opened(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!opened.IsOpen() || fcntl(opened.descriptor_, F_SETFL, 0) != 0)
+        return LastError();
+    file = std::move(opened);
+    return {};
+}
 
 OpenFile::~OpenFile()
 {
     if (descriptor_ >= 0)
         close(descriptor_);
+}
+
+std::error_code OpenFile::Close()
+{
+    return Answer(close(std::exchange(descriptor_, -1)));
 }
 
 Entry OpenFile::Look() const
@@ -68,81 +126,57 @@ Entry OpenFile::Look() const
 
 std::error_code OpenFile::Append(std::string_view text) const
 {
-    while (!text.empty()) {
-        const ssize_t written = write(descriptor_, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
+    return WriteAll(descriptor_, text, std::nullopt);
 }
 
-std::error_code OpenFile::ReadAll(std::string &text, std::uintmax_t maxBytes) const
+std::error_code OpenFile::WriteAt(std::string_view text, std::uintmax_t offset) const
 {
-    text.clear();
-    char block[16384];
-    for (off_t offset = 0;;) {
-        const ssize_t read = pread(descriptor_, block, sizeof block, offset);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return LastError();
-        if (read == 0)
-            return {};
-        text.append(block, static_cast<std::size_t>(read));
-        if (text.size() > maxBytes)
-            return std::make_error_code(std::errc::file_too_large);
-        offset += read;
-    }
+    return WriteAll(descriptor_, text, offset);
 }
 
-std::error_code OpenFile::CopyTo(const OpenFile &to) const
+std::error_code OpenFile::ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const
 {
-    off_t from = 0;
-    bool kernel = true;
-    char block[65536];
     for (;;) {
-        ssize_t copied = -1;
-        if (kernel) {
-            copied = copy_file_range(descriptor_, &from, to.descriptor_, nullptr, 1u << 30, 0);
-            if (copied < 0 && errno != EINTR) {
-                // Not between these files: the buffer goes on from where the kernel stopped.
-                if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-                    return LastError();
-                kernel = false;
-            }
-        }
-        if (!kernel) {
-            copied = pread(descriptor_, block, sizeof block, from);
-            if (copied > 0) {
-                if (const std::error_code error = to.Append(std::string_view(block, static_cast<std::size_t>(copied))))
-                    return error;
-                from += copied;
-            }
-        }
-        if (copied == 0)
+        const ssize_t count = pread(descriptor_, data, size, static_cast<off_t>(offset));
+        if (count >= 0) {
+            read = static_cast<std::size_t>(count);
             return {};
-        if (copied < 0 && errno != EINTR)
+        }
+        if (errno != EINTR)
+            return LastError();
+    }
+}
+
+std::error_code OpenFile::KernelCopyTo(const OpenFile &to, std::uintmax_t offset, std::uintmax_t count,
+                                       std::size_t &copied) const
+{
+    auto from = static_cast<off_t>(offset);
+    const auto most = static_cast<std::size_t>(std::min<std::uintmax_t>(count, 1u << 30));
+    for (;;) {
+        const ssize_t done = copy_file_range(descriptor_, &from, to.descriptor_, nullptr, most, 0);
+        if (done >= 0) {
+            copied = static_cast<std::size_t>(done);
+            return {};
+        }
+        if (errno != EINTR)
             return LastError();
     }
 }
 
 std::error_code OpenFile::SetPermissions(unsigned permissions) const
 {
-    return fchmod(descriptor_, static_cast<mode_t>(permissions & 07777)) == 0 ? std::error_code{} : LastError();
+    return Answer(fchmod(descriptor_, static_cast<mode_t>(permissions & 07777)));
 }
 
 std::error_code OpenFile::SetModified(std::int64_t nanoseconds) const
 {
     const timespec times[2] = {{0, UTIME_OMIT}, {nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000}};
-    return futimens(descriptor_, times) == 0 ? std::error_code{} : LastError();
+    return Answer(futimens(descriptor_, times));
 }
 
 std::error_code OpenFile::Sync() const
 {
-    return fsync(descriptor_) == 0 ? std::error_code{} : LastError();
+    return Answer(fsync(descriptor_));
 }
 
 std::error_code OpenFile::Lock(bool wait) const
@@ -150,6 +184,19 @@ std::error_code OpenFile::Lock(bool wait) const
     while (flock(descriptor_, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0)
         if (errno != EINTR)
             return LastError();
+    return {};
+}
+
+// An exclusive lock through a second handle, which a cleaner's lock sees; a killed writer's lock goes with it, which
+// is how a cleaner tells a leftover file.
+std::error_code OpenFile::Hold(OpenFile &hold) const
+{
+    OpenFile second;
+    if (Duplicate(descriptor_, second))
+        return {};
+    if (flock(second.descriptor_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return LastError();
+    hold = std::move(second);
     return {};
 }
 
@@ -237,8 +284,7 @@ std::error_code Folder::MakeFolder(std::string_view name, unsigned permissions) 
 {
     if (!IsOwnName(name))
         return std::make_error_code(std::errc::invalid_argument);
-    return mkdirat(descriptor_, NameOf(name).c_str(), static_cast<mode_t>(permissions)) == 0 ? std::error_code{}
-                                                                                             : LastError();
+    return Answer(mkdirat(descriptor_, NameOf(name).c_str(), static_cast<mode_t>(permissions)));
 }
 
 std::error_code Folder::OpenToRead(std::string_view name, OpenFile &file) const
@@ -273,21 +319,82 @@ std::error_code Folder::OpenToWrite(std::string_view name, unsigned permissions,
     return {};
 }
 
+std::error_code Folder::MakeHeld(std::string_view name, unsigned permissions, OpenFile &file, OpenFile &hold) const
+{
+    OpenFile made;
+    OpenFile held;
+    if (const std::error_code error = OpenToWrite(name, permissions, true, made))
+        return error;
+    // A cleaner that took the file between its making and the hold removes it: another name is to be tried.
+    struct stat status {};
+    if (made.Hold(held) || fstat(made.Descriptor(), &status) != 0 || status.st_nlink == 0)
+        return std::make_error_code(std::errc::file_exists);
+    file = std::move(made);
+    hold = std::move(held);
+    return {};
+}
+
+// None without /proc either, through which a process without privileges links such a file.
+std::error_code Folder::MakeUnnamed(unsigned permissions, OpenFile &file) const
+{
+    static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    if (!linkable)
+        return std::make_error_code(std::errc::operation_not_supported);
+    OpenFile made(openat(descriptor_, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(permissions)));
+    if (!made.IsOpen())
+        return LastError();
+    file = std::move(made);
+    return {};
+}
+
+// Linking the handle itself takes a privilege that most processes lack, and fails without it as a missing file
+// does; linking it through /proc takes none, but a lookup more. Which of them works is found once.
+std::error_code Folder::LinkUnnamed(const OpenFile &file, std::string_view name) const
+{
+    static std::atomic<bool> byHandle = true;
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    const std::string own = NameOf(name);
+    if (byHandle) {
+        if (linkat(file.Descriptor(), "", descriptor_, own.c_str(), AT_EMPTY_PATH) == 0)
+            return {};
+        if (errno != ENOENT && errno != EPERM)
+            return LastError();
+        byHandle = false;
+    }
+    const std::string handle = "/proc/self/fd/" + std::to_string(file.Descriptor());
+    return Answer(linkat(AT_FDCWD, handle.c_str(), descriptor_, own.c_str(), AT_SYMLINK_FOLLOW));
+}
+
 std::error_code Folder::LinkInto(std::string_view name, const Folder &to, std::string_view newName) const
 {
     if (!IsOwnName(name) || !IsOwnName(newName))
         return std::make_error_code(std::errc::invalid_argument);
-    return linkat(descriptor_, NameOf(name).c_str(), to.descriptor_, NameOf(newName).c_str(), 0) == 0
-               ? std::error_code{}
-               : LastError();
+    return Answer(linkat(descriptor_, NameOf(name).c_str(), to.descriptor_, NameOf(newName).c_str(), 0));
 }
 
 std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std::string_view newName) const
 {
     if (!IsOwnName(name) || !IsOwnName(newName))
         return std::make_error_code(std::errc::invalid_argument);
-    return renameat(descriptor_, NameOf(name).c_str(), to.descriptor_, NameOf(newName).c_str()) == 0 ? std::error_code{}
-                                                                                                     : LastError();
+    return Answer(renameat(descriptor_, NameOf(name).c_str(), to.descriptor_, NameOf(newName).c_str()));
+}
+
+// A file system that cannot promise to replace nothing is trusted only where nothing stands at the new name when
+// looked at just before; the names moved to are the caller's own.
+std::error_code Folder::RenameIntoFreeName(std::string_view name, const Folder &to, std::string_view newName) const
+{
+    if (!IsOwnName(name) || !IsOwnName(newName))
+        return std::make_error_code(std::errc::invalid_argument);
+    const std::string from = NameOf(name);
+    const std::string into = NameOf(newName);
+    if (renameat2(descriptor_, from.c_str(), to.descriptor_, into.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return LastError();
+    if (to.Look(newName).kind != Entry::Kind::Nothing)
+        return std::make_error_code(std::errc::file_exists);
+    return Answer(renameat(descriptor_, from.c_str(), to.descriptor_, into.c_str()));
 }
 
 std::error_code Folder::ReadLink(std::string_view name, std::string &target) const
@@ -309,8 +416,7 @@ std::error_code Folder::MakeLink(std::string_view target, std::string_view name)
 {
     if (!IsOwnName(name))
         return std::make_error_code(std::errc::invalid_argument);
-    return symlinkat(std::string(target).c_str(), descriptor_, NameOf(name).c_str()) == 0 ? std::error_code{}
-                                                                                          : LastError();
+    return Answer(symlinkat(std::string(target).c_str(), descriptor_, NameOf(name).c_str()));
 }
 
 std::error_code Folder::Remove(std::string_view name) const
@@ -331,7 +437,35 @@ std::error_code Folder::Remove(std::string_view name) const
             return failed;
     if (error)
         return error;
-    return unlinkat(descriptor_, own.c_str(), AT_REMOVEDIR) == 0 ? std::error_code{} : LastError();
+    return Answer(unlinkat(descriptor_, own.c_str(), AT_REMOVEDIR));
+}
+
+// A writer may hold a whole-file lock or a record lock, which do not see each other on Linux, so both are taken; a
+// record lock that sees every writer's takes a handle open for writing. Nothing but a regular file is ever opened,
+// and the name is checked under the locks to still lead to the file locked.
+std::error_code Folder::RemoveUnheld(std::string_view name) const
+{
+    if (Look(name).kind != Entry::Kind::Regular)
+        return NotARegularFileError();
+    OpenFile file(openat(descriptor_, NameOf(name).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen())
+        return LastError();
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    const Entry held = file.Look();
+    if (held.kind != Entry::Kind::Regular)
+        return NotARegularFileError();
+    if (flock(file.Descriptor(), LOCK_EX | LOCK_NB) != 0 || fcntl(file.Descriptor(), F_OFD_SETLK, &record) != 0)
+        return LastError();
+    if (Look(name).identity != held.identity)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    return Answer(unlinkat(descriptor_, NameOf(name).c_str(), 0));
+}
+
+std::error_code Folder::Sync() const
+{
+    return Answer(fsync(descriptor_));
 }
 
 }  // namespace hoarvale::platform

@@ -75,7 +75,9 @@ Entry EntryAt(const fs::path &path, HANDLE handle = INVALID_HANDLE_VALUE)
     const std::uint64_t ticks =
         (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
     entry.modified = (static_cast<std::int64_t>(ticks) - kUnixEpochTicks) * 100;
-    entry.permissions = entry.kind == Entry::Kind::Directory ? 0700 : 0600;
+    entry.permissions = entry.kind == Entry::Kind::Directory          ? 0700
+                        : (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0400
+                                                                      : 0600;
     return entry;
 }
 
@@ -84,11 +86,13 @@ HANDLE HandleOf(int descriptor)
     return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // Opens a file by its path, never through a reparse point, as a C run-time descriptor.
-std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, OpenFile &file)
+std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, OpenFile &file, DWORD share = kShareAll)
 {
-    const HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, creation, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, creation,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return SystemError();
     if (EntryAt(path, handle).kind != Entry::Kind::Regular) {
@@ -104,12 +108,74 @@ std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, Ope
     return {};
 }
 
+// Where a positioned read or write starts.
+OVERLAPPED At(std::uintmax_t offset)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+// The most one call reads or writes.
+constexpr std::size_t kMaxAtOnce = 1u << 30;
+
+// Writes the whole text where the file stands or, given an offset, from there on.
+std::error_code WriteAll(HANDLE handle, std::string_view text, std::optional<std::uintmax_t> offset)
+{
+    while (!text.empty()) {
+        DWORD written = 0;
+        OVERLAPPED at = At(offset.value_or(0));
+        if (!WriteFile(handle, text.data(), static_cast<DWORD>(std::min(text.size(), kMaxAtOnce)), &written,
+                       offset ? &at : nullptr))
+            return SystemError();
+        if (written == 0)
+            return std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(written);
+        if (offset)
+            *offset += written;
+    }
+    return {};
+}
+
 }  // namespace
+
+std::error_code LookAt(const fs::path &path, Entry &entry)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return SystemError();
+    entry = EntryAt(path, handle);
+    CloseHandle(handle);
+    return {};
+}
+
+// Written through the system's handle, so that the C run-time turns no line feed into CR LF.
+std::error_code OpenFile::Duplicate(int descriptor, OpenFile &file)
+{
+    const int handle = _dup(descriptor);
+    if (handle < 0)
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    file = OpenFile(handle);
+    return {};
+}
+
+// Nothing at a destination is written straight into on Windows.
+std::error_code OpenFile::OpenDevice(const fs::path &, OpenFile &)
+{
+    return std::make_error_code(std::errc::operation_not_supported);
+}
 
 OpenFile::~OpenFile()
 {
     if (descriptor_ >= 0)
         _close(descriptor_);
+}
+
+std::error_code OpenFile::Close()
+{
+    return _close(std::exchange(descriptor_, -1)) == 0 ? std::error_code{} : SystemError();
 }
 
 Entry OpenFile::Look() const
@@ -121,50 +187,31 @@ std::error_code OpenFile::Append(std::string_view text) const
 {
     LARGE_INTEGER end{};
     SetFilePointerEx(HandleOf(descriptor_), end, nullptr, FILE_END);
-    while (!text.empty()) {
-        DWORD written = 0;
-        const DWORD count = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
-        if (!WriteFile(HandleOf(descriptor_), text.data(), count, &written, nullptr))
+    return WriteAll(HandleOf(descriptor_), text, std::nullopt);
+}
+
+std::error_code OpenFile::WriteAt(std::string_view text, std::uintmax_t offset) const
+{
+    return WriteAll(HandleOf(descriptor_), text, offset);
+}
+
+std::error_code OpenFile::ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const
+{
+    DWORD count = 0;
+    OVERLAPPED at = At(offset);
+    if (!ReadFile(HandleOf(descriptor_), data, static_cast<DWORD>(std::min(size, kMaxAtOnce)), &count, &at)) {
+        if (GetLastError() != ERROR_HANDLE_EOF)
             return SystemError();
-        if (written == 0)
-            return std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(written);
+        count = 0;
     }
+    read = count;
     return {};
 }
 
-std::error_code OpenFile::ReadAll(std::string &text, std::uintmax_t maxBytes) const
+// Windows copies through the buffer.
+std::error_code OpenFile::KernelCopyTo(const OpenFile &, std::uintmax_t, std::uintmax_t, std::size_t &) const
 {
-    text.clear();
-    LARGE_INTEGER start{};
-    SetFilePointerEx(HandleOf(descriptor_), start, nullptr, FILE_BEGIN);
-    char block[16384];
-    for (;;) {
-        DWORD read = 0;
-        if (!ReadFile(HandleOf(descriptor_), block, sizeof block, &read, nullptr))
-            return SystemError();
-        if (read == 0)
-            return {};
-        text.append(block, read);
-        if (text.size() > maxBytes)
-            return std::make_error_code(std::errc::file_too_large);
-    }
-}
-
-std::error_code OpenFile::CopyTo(const OpenFile &to) const
-{
-    LARGE_INTEGER start{};
-    SetFilePointerEx(HandleOf(descriptor_), start, nullptr, FILE_BEGIN);
-    char block[65536];
-    for (;;) {
-        DWORD read = 0;
-        if (!ReadFile(HandleOf(descriptor_), block, sizeof block, &read, nullptr))
-            return SystemError();
-        if (read == 0)
-            return {};
-        if (const std::error_code error = to.Append(std::string_view(block, read)))
-            return error;
-    }
+    return std::make_error_code(std::errc::operation_not_supported);
 }
 
 // Windows files carry no rwx bits of the kind kept here.
@@ -190,6 +237,12 @@ std::error_code OpenFile::Lock(bool wait) const
     OVERLAPPED from{};
     const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
     return LockFileEx(HandleOf(descriptor_), flags, 0, MAXDWORD, MAXDWORD, &from) ? std::error_code{} : SystemError();
+}
+
+// A file made by MakeHeld is its writer's while open: Windows deletes no file opened without sharing its deletion.
+std::error_code OpenFile::Hold(OpenFile &) const
+{
+    return {};
 }
 
 Folder::~Folder() = default;
@@ -277,6 +330,25 @@ std::error_code Folder::OpenToWrite(std::string_view name, unsigned, bool exclus
     return OpenPath(path_ / PathOf(name), GENERIC_READ | GENERIC_WRITE, exclusive ? CREATE_NEW : OPEN_ALWAYS, file);
 }
 
+std::error_code Folder::MakeHeld(std::string_view name, unsigned, OpenFile &file, OpenFile &) const
+{
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    return OpenPath(path_ / PathOf(name), GENERIC_READ | GENERIC_WRITE, CREATE_NEW, file,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
+// Windows has no files without a name: every file is written under a temporary one.
+std::error_code Folder::MakeUnnamed(unsigned, OpenFile &) const
+{
+    return std::make_error_code(std::errc::operation_not_supported);
+}
+
+std::error_code Folder::LinkUnnamed(const OpenFile &, std::string_view) const
+{
+    return std::make_error_code(std::errc::operation_not_supported);
+}
+
 std::error_code Folder::LinkInto(std::string_view name, const Folder &to, std::string_view newName) const
 {
     if (!IsOwnName(name) || !IsOwnName(newName))
@@ -295,6 +367,15 @@ std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std:
     return MoveFileExW((path_ / PathOf(name)).c_str(), (to.path_ / PathOf(newName)).c_str(), MOVEFILE_REPLACE_EXISTING)
                ? std::error_code{}
                : SystemError();
+}
+
+// Neither replacing nor copying: a move to another volume fails, as a rename would elsewhere.
+std::error_code Folder::RenameIntoFreeName(std::string_view name, const Folder &to, std::string_view newName) const
+{
+    if (!IsOwnName(name) || !IsOwnName(newName))
+        return std::make_error_code(std::errc::invalid_argument);
+    return MoveFileExW((path_ / PathOf(name)).c_str(), (to.path_ / PathOf(newName)).c_str(), 0) ? std::error_code{}
+                                                                                                : SystemError();
 }
 
 // Links are not kept on Windows: a batch replaces only files there.
@@ -323,6 +404,20 @@ std::error_code Folder::Remove(std::string_view name) const
     else
         fs::remove(path, error);
     return error;
+}
+
+// A held file cannot be deleted while its writer has it open.
+std::error_code Folder::RemoveUnheld(std::string_view name) const
+{
+    if (Look(name).kind != Entry::Kind::Regular)
+        return NotARegularFileError();
+    return DeleteFileW((path_ / PathOf(name)).c_str()) ? std::error_code{} : SystemError();
+}
+
+// Windows writes a folder's names through by itself.
+std::error_code Folder::Sync() const
+{
+    return {};
 }
 
 }  // namespace hoarvale::platform

@@ -1,11 +1,9 @@
 #include "platform/files/replacement_file.h"
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
 #include "platform/base/native_path.h"
-#include "platform/files/replacement_system.h"
 #include "platform/files/temporary_names.h"
 
 namespace hoarvale::platform {
@@ -14,63 +12,133 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class ReplacementFault { BlockDevice = 1, SourceEnded, NotAFile, ReadOnly };
-
-class ReplacementCategory final : public std::error_category {
-public:
-    const char *name() const noexcept override { return "replacement file"; }
-    std::string message(int fault) const override
-    {
-        switch (static_cast<ReplacementFault>(fault)) {
-        case ReplacementFault::BlockDevice:
-            return "a block device is never written";
-        case ReplacementFault::SourceEnded:
-            return "the source file was cut short while it was copied";
-        case ReplacementFault::NotAFile:
-            return "not a regular file; only a file is ever replaced here";
-        case ReplacementFault::ReadOnly:
-            return "the file is read-only and is never replaced";
-        }
-        return "unknown fault";
-    }
-};
-
-std::error_code ReplacementError(ReplacementFault fault)
-{
-    static const ReplacementCategory category;
-    return {static_cast<int>(fault), category};
-}
-
 // How many random names are tried before a folder is taken for full.
 constexpr int kNameAttempts = 100;
+// How many links a path may pass through, as the kernel allows.
+constexpr int kMaxLinks = 40;
 
-// Tries random temporary names beside the destination until `take` takes one, and returns it. `take` fails with
-// errno EEXIST for a name already in use, and another is tried; any other errno ends the trying. None, with errno
-// set, when no name was taken.
+// Tries random temporary names beside the destination until `take` takes one, which `taken` is then set to. `take`
+// fails with file_exists for a name already in use, and another is tried; any other failure ends the trying.
 template <typename Take>
-std::optional<fs::path> TakeTemporaryName(const fs::path &destination, Take take)
+std::error_code TakeTemporaryName(const fs::path &destination, std::string &taken, Take take)
 {
     const std::string prefix = replacement::TemporaryPrefix(destination);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        fs::path name = destination.parent_path() / PathOf(prefix + replacement::RandomLetters());
-        if (take(name))
-            return name;
-        if (errno != EEXIST)
-            return std::nullopt;
+        std::string name = prefix + replacement::RandomLetters();
+        const std::error_code error = take(name);
+        if (!error)
+            taken = std::move(name);
+        if (error != std::errc::file_exists)
+            return error;
     }
-    errno = EEXIST;
+    return std::make_error_code(std::errc::file_exists);
+}
+
+// What stood at a destination when its replacement began.
+struct StandingFile {
+    enum class Kind {
+        // Nothing: the replacement may be a file without a name.
+        Nothing,
+        // A file to be replaced, or a link whose end could not be looked at.
+        Replaceable,
+        Folder,
+        BlockDevice,
+        // A character device or a pipe, which is written straight into.
+        WrittenInto,
+    };
+
+    Kind kind = Kind::Nothing;
+    // None where nothing stood.
+    std::optional<FileIdentity> identity;
+    // For WrittenInto: the program's own open file that the destination leads to, written through a handle of its
+    // own rather than opened again; none for a device or pipe opened by its path.
+    std::optional<int> ownDescriptor;
+    // Whether something was seen standing there, even a link that leads nowhere.
+    bool exists = false;
+    // A regular file its owner may not write, or on Windows one with the read-only attribute.
+    bool readOnly = false;
+};
+
+// The program's open file that a link leads to through /proc/PID/fd, where /dev/stdout, /dev/stderr and /dev/fd/N
+// lead; none for a path that leads elsewhere, and on systems without such links.
+std::optional<int> OwnDescriptorBehind(const fs::path &destination)
+{
+    std::error_code error;
+    // Asked each time: a forked child has a folder of its own.
+    const fs::path ownFolder = fs::canonical("/proc/self/fd", error);
+    if (error)
+        return std::nullopt;
+    fs::path hop = destination;
+    for (int link = 0; link < kMaxLinks && fs::is_symlink(fs::symlink_status(hop, error)); ++link) {
+        const fs::path folder = fs::canonical(hop.has_parent_path() ? hop.parent_path() : fs::path("."), error);
+        if (!error && folder == ownFolder) {
+            const std::string number = TextOf(hop.filename());
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9)
+                return std::nullopt;
+            return std::stoi(number);
+        }
+        const fs::path next = fs::read_symlink(hop, error);
+        if (error)
+            return std::nullopt;
+        hop = next.is_absolute() ? next : hop.parent_path() / next;
+    }
     return std::nullopt;
 }
 
-}  // namespace
+StandingFile::Kind KindOf(const Entry &entry)
+{
+    switch (entry.kind) {
+    case Entry::Kind::Nothing:
+        return StandingFile::Kind::Nothing;
+    case Entry::Kind::Regular:
+    case Entry::Kind::Link:
+        return StandingFile::Kind::Replaceable;
+    case Entry::Kind::Directory:
+        return StandingFile::Kind::Folder;
+    case Entry::Kind::Other:
+        return entry.blockDevice ? StandingFile::Kind::BlockDevice : StandingFile::Kind::WrittenInto;
+    }
+    return StandingFile::Kind::Replaceable;
+}
 
-namespace {
+// Opens the destination's folder and takes one look at what stands there under its name: nothing where the folder
+// cannot be opened, which `opened` tells. A link that leads through the system's links to the program's own open
+// files (/dev/stdout and /dev/fd/N on Linux) is written into through that open file, never replaced: the link is
+// the system's, and opening it again could cut short a file the program appends to.
+StandingFile LookAtDestination(const fs::path &destination, Folder &folder, std::error_code &opened)
+{
+    opened = Folder::Open(destination.parent_path(), folder);
+    if (opened)
+        return {};
+    // A path that ends in a separator names the folder itself.
+    const std::string name = TextOf(destination.filename());
+    Entry entry = name.empty() ? folder.Look() : folder.Look(name);
+    const bool exists = entry.kind != Entry::Kind::Nothing;
+    std::optional<int> own;
+    // Most destinations are nothing, or anything but a link, which the one look at the name itself settles.
+    if (entry.kind == Entry::Kind::Link) {
+        if (const std::error_code error = LookAt(destination, entry); error == std::errc::no_such_file_or_directory)
+            entry = {};
+        // Only a regular file behind such a link could be replaced by mistake; a device or pipe is written into
+        // anyway.
+        else if (!error && entry.kind == Entry::Kind::Regular)
+            own = OwnDescriptorBehind(destination);
+    }
+    StandingFile standing{KindOf(entry), std::nullopt, own, exists, false};
+    if (entry.kind != Entry::Kind::Nothing && entry.kind != Entry::Kind::Link)
+        standing.identity = entry.identity;
+    // The owner's write permission marks a protected file even for root, whom no permission stops.
+    standing.readOnly = entry.kind == Entry::Kind::Regular && (entry.permissions & 0200) == 0;
+    if (own)
+        standing.kind = StandingFile::Kind::WrittenInto;
+    return standing;
+}
 
 // What the standing file is refused for: anything but nothing or a writable regular file when only files are
 // accepted; a folder, which cannot be replaced, and a block device, never written, in any case.
-std::error_code Refusal(const replacement::StandingFile &standing, ReplacementFile::Accepts accepts)
+std::error_code Refusal(const StandingFile &standing, ReplacementFile::Accepts accepts)
 {
-    using Kind = replacement::StandingFile::Kind;
+    using Kind = StandingFile::Kind;
     switch (accepts) {
     case ReplacementFile::Accepts::Nothing:
         if (standing.exists)
@@ -89,7 +157,7 @@ std::error_code Refusal(const replacement::StandingFile &standing, ReplacementFi
     }
     switch (standing.kind) {
     case Kind::Folder:
-        return {EISDIR, std::generic_category()};
+        return std::make_error_code(std::errc::is_a_directory);
     case Kind::BlockDevice:
         return BlockDeviceError();
     case Kind::Nothing:
@@ -104,85 +172,68 @@ std::error_code Refusal(const replacement::StandingFile &standing, ReplacementFi
 
 std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts accepts)
 {
-    return Refusal(replacement::LookAtDestination(destination), accepts);
+    Folder folder;
+    std::error_code notOpened;
+    return Refusal(LookAtDestination(destination, folder, notOpened), accepts);
 }
 
 ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts)
-    : destination_(std::move(destination)), freeNameOnly_(accepts == Accepts::Nothing)
+    : destination_(std::move(destination)),
+      name_(TextOf(destination_.filename())),
+      freeNameOnly_(accepts == Accepts::Nothing)
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
     // device or pipe is written into. Only that look decides, so nothing put there since is written through.
-    const replacement::StandingFile standing = replacement::LookAtDestination(destination_);
+    std::error_code notOpened;
+    const StandingFile standing = LookAtDestination(destination_, folder_, notOpened);
     replaced_ = standing.identity;
-    replacesAFile_ = standing.kind == replacement::StandingFile::Kind::Replaceable && standing.exists;
+    replacesAFile_ = standing.kind == StandingFile::Kind::Replaceable;
     if (const std::error_code refused = Refusal(standing, accepts)) {
         Fail(refused);
         return;
     }
+    if (notOpened) {
+        Fail(notOpened);
+        return;
+    }
     switch (standing.kind) {
-    case replacement::StandingFile::Kind::Folder:
-    case replacement::StandingFile::Kind::BlockDevice:
+    case StandingFile::Kind::Folder:
+    case StandingFile::Kind::BlockDevice:
         return;
-    case replacement::StandingFile::Kind::WrittenInto:
-        BeginStraight(standing);
+    case StandingFile::Kind::WrittenInto:
+        BeginStraight(standing.ownDescriptor);
         return;
-    case replacement::StandingFile::Kind::Nothing:
-        if (BeginUnnamed(standing, newFileMode))
+    case StandingFile::Kind::Nothing:
+        // A new destination's bytes go to a file without a name, which is linked under the destination's name once
+        // complete: the system removes it however the writer ends, and no temporary name is made and renamed.
+        unnamed_ = !folder_.MakeUnnamed(newFileMode, file_);
+        if (unnamed_)
             return;
         break;
-    case replacement::StandingFile::Kind::Replaceable:
+    case StandingFile::Kind::Replaceable:
         break;
     }
-    std::optional<fs::path> temporary = TakeTemporaryName(destination_, [&](const fs::path &name) {
-        file_ = replacement::CreateExclusive(name, newFileMode);
-        if (file_ < 0)
-            return false;
-        if (replacement::HoldTemporary(file_, lock_))
-            return true;
-        // A cleaner took the new file for a leftover one; it removes it, and another name is tried.
-        replacement::CloseFile(file_);
-        replacement::CloseFile(lock_);
-        file_ = lock_ = -1;
-        errno = EEXIST;
-        return false;
-    });
-    if (!temporary) {
-        Fail(errno);
-        return;
-    }
-    temporary_ = std::move(*temporary);
+    if (const std::error_code error = TakeTemporaryName(destination_, temporary_, [&](const std::string &name) {
+            return folder_.MakeHeld(name, newFileMode, file_, hold_);
+        }))
+        Fail(error);
 }
 
 ReplacementFile::ReplacementFile(const OpenFile &open) : destination_(open.shownAs)
 {
-    const replacement::StandingFile standing = replacement::LookAtOpenFile(open.descriptor);
-    replaced_ = standing.identity;
-    if (standing.kind == replacement::StandingFile::Kind::BlockDevice)
+    BeginStraight(open.descriptor);
+    const Entry standing = file_.Look();
+    if (standing.kind != Entry::Kind::Nothing)
+        replaced_ = standing.identity;
+    if (standing.blockDevice)
         Fail(BlockDeviceError());
-    else
-        BeginStraight(standing);
 }
 
-void ReplacementFile::BeginStraight(const replacement::StandingFile &standing)
+void ReplacementFile::BeginStraight(std::optional<int> ownDescriptor)
 {
-    file_ = standing.descriptor ? replacement::DuplicateStraight(*standing.descriptor)
-                                : replacement::OpenStraight(destination_);
-    if (file_ < 0)
-        Fail(errno);
-}
-
-bool ReplacementFile::BeginUnnamed(const replacement::StandingFile &standing, unsigned newFileMode)
-{
-    // Made with the standing file's permissions, the new file has them already unless the umask takes some away.
-    const unsigned mode = standing.permissions.value_or(newFileMode);
-    file_ = replacement::CreateUnnamed(destination_.parent_path(), mode);
-    if (file_ >= 0 && standing.permissions && replacement::CreatedPermissions(mode) != standing.permissions &&
-        !replacement::SetPermissions(file_, *standing.permissions)) {
-        replacement::CloseFile(file_);
-        file_ = -1;
-    }
-    unnamed_ = file_ >= 0;
-    return unnamed_;
+    if (const std::error_code error = ownDescriptor ? platform::OpenFile::Duplicate(*ownDescriptor, file_)
+                                                    : platform::OpenFile::OpenDevice(destination_, file_))
+        Fail(error);
 }
 
 ReplacementFile::~ReplacementFile()
@@ -192,9 +243,12 @@ ReplacementFile::~ReplacementFile()
 
 bool ReplacementFile::Replaces(const fs::path &path, const std::optional<FileIdentity> &identity) const
 {
-    if (identity && replaced_)
+    if (!replaced_)
+        return false;
+    if (identity)
         return *identity == *replaced_;
-    return replacement::WasStanding(destination_, replaced_, path);
+    Entry other;
+    return !LookAt(path, other) && other.identity == *replaced_;
 }
 
 bool ReplacementFile::Write(std::span<const std::uint8_t> bytes)
@@ -210,18 +264,36 @@ bool ReplacementFile::Write(std::string_view text)
 
 bool ReplacementFile::Put(std::span<const std::uint8_t> bytes, std::optional<std::uintmax_t> offset)
 {
-    while (!error_ && !bytes.empty()) {
-        const auto count = offset ? replacement::WriteSomeAt(file_, bytes.data(), bytes.size(), *offset)
-                                  : replacement::WriteSome(file_, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return Fail(count < 0 ? errno : ENOSPC);
-        bytes = bytes.subspan(static_cast<std::size_t>(count));
-        if (offset)
-            *offset += static_cast<std::uintmax_t>(count);
-    }
-    return !error_;
+    if (error_)
+        return false;
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    const std::error_code error = offset ? file_.WriteAt(text, *offset) : file_.Append(text);
+    return !error || Fail(error);
+}
+
+bool ReplacementFile::WriteFrom(std::FILE *source, std::uintmax_t offset, std::uintmax_t count)
+{
+    begun_ = true;
+    platform::OpenFile from;
+    std::error_code error = error_;
+    if (!error)
+        error = platform::OpenFile::Duplicate(fileno(source), from);
+    if (!error)
+        error = from.CopyTo(file_, offset, count);
+    return !error || Fail(error);
+}
+
+bool ReplacementFile::WriteWithFront(std::span<const std::uint8_t> front, std::FILE *source, std::uintmax_t size)
+{
+    if (front.size() > size)
+        return Fail(std::make_error_code(std::errc::invalid_argument));
+    // A file being made takes the whole source from the kernel and then the front over it, which is quicker than the
+    // front first and the rest after it (docs/speed.md). A device or pipe written straight into takes its bytes in
+    // order only.
+    const bool beingMade = unnamed_ || !temporary_.empty();
+    if (beingMade && !begun_)
+        return WriteFrom(source, 0, size) && Put(front, 0);
+    return Write(front) && WriteFrom(source, front.size(), size - front.size());
 }
 
 bool ReplacementFile::Commit(Durability durability)
@@ -230,53 +302,59 @@ bool ReplacementFile::Commit(Durability durability)
     if (error_)
         return false;
     if (unnamed_) {
-        if (synced && !replacement::SyncFile(file_))
-            return Fail(errno);
-        if (replacement::LinkUnnamed(file_, destination_)) {
+        std::error_code error = synced ? file_.Sync() : std::error_code{};
+        if (!error)
+            error = folder_.LinkUnnamed(file_, name_);
+        if (!error) {
             unnamed_ = false;
             Discard();
             if (synced)
-                replacement::SyncFolder(destination_.parent_path());
+                folder_.Sync();
             return true;
         }
         // A destination made since the start is replaced, as it would have been, unless only a free name is taken:
         // the file gets a temporary name and takes the destination's place as any other.
-        if (errno != EEXIST || freeNameOnly_ || !NameUnnamed())
-            return Fail(errno);
+        if (error != std::errc::file_exists || freeNameOnly_ || (error = NameUnnamed()))
+            return Fail(error);
     }
-    if ((!temporary_.empty() && !replacement::KeepPermissions(file_, destination_)) ||
-        (synced && !temporary_.empty() && !replacement::SyncFile(file_)))
-        return Fail(errno);
-    const int file = file_;
-    file_ = -1;
-    if (!replacement::CloseFile(file))
-        return Fail(errno);
-    if (!temporary_.empty() && !(freeNameOnly_ ? replacement::MoveToFreeName(temporary_, destination_)
-                                               : replacement::MoveInPlace(temporary_, destination_, synced)))
-        return Fail(errno);
+    std::error_code error;
+    if (!temporary_.empty()) {
+        // A file that replaces another keeps its permissions, as writing into the old one would have.
+        Entry standing;
+        if (!LookAt(destination_, standing))
+            error = file_.SetPermissions(standing.permissions);
+        if (!error && synced)
+            error = file_.Sync();
+    }
+    if (!error)
+        error = file_.Close();
+    if (!error && !temporary_.empty())
+        error = freeNameOnly_ ? folder_.RenameIntoFreeName(temporary_, folder_, name_)
+                              : folder_.RenameInto(temporary_, folder_, name_);
+    if (error)
+        return Fail(error);
     temporary_.clear();
     Discard();
     if (synced)
-        replacement::SyncFolder(destination_.parent_path());
+        folder_.Sync();
     return true;
 }
 
-bool ReplacementFile::NameUnnamed()
+void ReplacementFile::Cancel()
 {
-    // Locked while it has no name yet, so that no cleaner can take it for a leftover file once it has one.
-    replacement::HoldUnnamed(file_, lock_);
-    std::optional<fs::path> temporary =
-        TakeTemporaryName(destination_, [this](const fs::path &name) { return replacement::LinkUnnamed(file_, name); });
-    if (!temporary)
-        return false;
-    temporary_ = std::move(*temporary);
-    unnamed_ = false;
-    return true;
+    Fail(std::make_error_code(std::errc::operation_canceled));
 }
 
-bool ReplacementFile::Fail(int error)
+std::error_code ReplacementFile::NameUnnamed()
 {
-    return Fail(std::error_code(error != 0 ? error : EIO, std::generic_category()));
+    // Held while it has no name yet, so that no cleaner can take it for a leftover file once it has one.
+    if (const std::error_code error = file_.Hold(hold_))
+        return error;
+    const std::error_code error = TakeTemporaryName(
+        destination_, temporary_, [this](const std::string &name) { return folder_.LinkUnnamed(file_, name); });
+    if (!error)
+        unnamed_ = false;
+    return error;
 }
 
 bool ReplacementFile::Fail(std::error_code error)
@@ -289,38 +367,13 @@ bool ReplacementFile::Fail(std::error_code error)
 
 void ReplacementFile::Discard()
 {
-    if (file_ >= 0)
-        replacement::CloseFile(file_);
-    file_ = -1;
+    file_ = platform::OpenFile();
     if (!temporary_.empty()) {
-        std::error_code ignored;
-        fs::remove(temporary_, ignored);
+        folder_.Remove(temporary_);
         temporary_.clear();
     }
-    // The lock goes last, once the file is renamed or removed.
-    if (lock_ >= 0)
-        replacement::CloseFile(lock_);
-    lock_ = -1;
-}
-
-std::error_code BlockDeviceError()
-{
-    return ReplacementError(ReplacementFault::BlockDevice);
-}
-
-std::error_code SourceEndedError()
-{
-    return ReplacementError(ReplacementFault::SourceEnded);
-}
-
-std::error_code NotAFileError()
-{
-    return ReplacementError(ReplacementFault::NotAFile);
-}
-
-std::error_code ReadOnlyError()
-{
-    return ReplacementError(ReplacementFault::ReadOnly);
+    // The hold goes last, once the file is renamed or removed.
+    hold_ = platform::OpenFile();
 }
 
 std::error_code ReplaceFileContents(const fs::path &destination, std::string_view text,

@@ -12,23 +12,20 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/files/handles.h"
 #include "platform/files/input_file.h"
 
 // Writing a file without ever leaving half of it where a good one was.
 namespace hoarvale::platform {
 
-namespace replacement {
-struct StandingFile;
-}
-
 // A new file that takes the place of its destination only once it is complete. The bytes go to a temporary file
-// in the destination's folder, which Commit renames over the destination. When anything fails, or the object goes
-// without Commit, the temporary file is removed and the destination stays exactly as it was. Where the system allows,
-// a new destination's temporary file has no name at all until Commit links it under the destination's. A link at the
-// destination is replaced, never written through. A destination that is a character device or a pipe (such as
-// /dev/null or a terminal) cannot be replaced and is written straight into. A block device, or a link to one, is
-// refused with BlockDeviceError: a disk or partition is never written over as if it were a file. A link through
-// which the system names the program's own open files (/dev/stdout with the output sent to a file) is written
+// in the destination's folder, which Commit renames over the destination. When anything fails, when Cancel is called,
+// or when the object goes without Commit, the temporary file is removed and the destination stays exactly as it was.
+// Where the system allows, a new destination's temporary file has no name at all until Commit links it under the
+// destination's. A link at the destination is replaced, never written through. A destination that is a character device
+// or a pipe (such as /dev/null or a terminal) cannot be replaced and is written straight into. A block device, or a
+// link to one, is refused with BlockDeviceError: a disk or partition is never written over as if it were a file. A link
+// through which the system names the program's own open files (/dev/stdout with the output sent to a file) is written
 // through that open file, never replaced. While the object lives it holds its temporary file, so that
 // LeftoverReplacements leaves it alone.
 class ReplacementFile {
@@ -86,24 +83,26 @@ public:
     bool WriteWithFront(std::span<const std::uint8_t> front, std::FILE *source, std::uintmax_t size);
     // Puts the file in the destination's place; false, with the destination unchanged, when it cannot.
     bool Commit(Durability durability = Durability::Buffered);
+    // Gives the file up: the destination stays as it was, and writing and Commit fail with operation_canceled from
+    // here on. What went straight into a device, a pipe or an open file is there already.
+    void Cancel();
 
 private:
-    // Begins writing straight into a device, a pipe or an open file, as the look found it.
-    void BeginStraight(const replacement::StandingFile &standing);
-    // Begins a file without a name, with the permissions of the file standing there if any; false where the system
-    // makes none.
-    bool BeginUnnamed(const replacement::StandingFile &standing, unsigned newFileMode);
-    // Holds the unnamed file and links it under a temporary name, as a file made with a name is held.
-    bool NameUnnamed();
+    // Begins writing straight into a device, a pipe or, given its handle, an open file.
+    void BeginStraight(std::optional<int> ownDescriptor);
+    // Holds the file without a name and links it under a temporary name, as a file made with a name is held.
+    std::error_code NameUnnamed();
     // Writes all the bytes where the file stands or, given an offset, over what was written from there on.
     bool Put(std::span<const std::uint8_t> bytes, std::optional<std::uintmax_t> offset);
-    bool Fail(int error);
     bool Fail(std::error_code error);
     void Discard();
 
     std::filesystem::path destination_;
+    // The destination's folder, opened once, and its name there.
+    Folder folder_;
+    std::string name_;
     // Empty when writing straight into the destination or into a file that has no name yet.
-    std::filesystem::path temporary_;
+    std::string temporary_;
     bool unnamed_ = false;
     // Whether Commit only takes a free name (Accepts::Nothing), never replacing what came there since the start.
     bool freeNameOnly_ = false;
@@ -112,22 +111,11 @@ private:
     bool replacesAFile_ = false;
     // Whether anything was written yet.
     bool begun_ = false;
-    int file_ = -1;
-    // A second handle on the temporary file that keeps its lock until the file is renamed or removed.
-    int lock_ = -1;
+    platform::OpenFile file_;
+    // A second handle on the temporary file that holds it until the file is renamed or removed.
+    platform::OpenFile hold_;
     std::error_code error_;
 };
-
-// The failure of a destination that is a block device.
-std::error_code BlockDeviceError();
-
-// The failures of a destination that takes files only: something else stands there, or a file its owner may not
-// write (on Windows, a file with the read-only attribute).
-std::error_code NotAFileError();
-std::error_code ReadOnlyError();
-
-// The failure of a copy whose source file ended before the bytes it was to give: it was cut short since it was read.
-std::error_code SourceEndedError();
 
 // Writes the whole text in the destination's place as one ReplacementFile; empty when it worked.
 std::error_code ReplaceFileContents(const std::filesystem::path &destination, std::string_view text,
@@ -147,8 +135,9 @@ public:
     void RemoveFor(const std::filesystem::path &destination);
 
 private:
-    // The temporary files found, by the destination name they keep.
-    std::multimap<std::string, std::filesystem::path, std::less<>> found_;
+    Folder folder_;
+    // The names of the temporary files found, by the destination name they keep.
+    std::multimap<std::string, std::string, std::less<>> found_;
 };
 
 }  // namespace hoarvale::platform

@@ -7,7 +7,6 @@
 
 #include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
-#include "platform/files/replacement_system.h"
 
 namespace hoarvale::platform {
 
@@ -75,22 +74,23 @@ void RemoveLeftoverReplacements(const fs::path &destination)
     LeftoverReplacements(destination.parent_path()).RemoveFor(destination);
 }
 
+// A folder that cannot be opened or read holds nothing to remove.
 LeftoverReplacements::LeftoverReplacements(const fs::path &folder)
 {
+    if (Folder::Open(folder, folder_))
+        return;
     std::error_code error;
-    for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = TextOf(entry->path().filename());
+    for (const std::string &name : folder_.Names(error))
         if (const std::optional<std::string_view> destination = DestinationOfTemporary(name))
-            found_.emplace(std::string(*destination), entry->path());
-    }
+            found_.emplace(std::string(*destination), name);
 }
 
+// A file that a running writer holds stays.
 void LeftoverReplacements::RemoveFor(const fs::path &destination)
 {
     const auto [first, last] = found_.equal_range(KeptName(destination));
     for (auto leftover = first; leftover != last; ++leftover)
-        replacement::RemoveIfLeftover(leftover->second);
+        folder_.RemoveUnheld(leftover->second);
     found_.erase(first, last);
 }
 

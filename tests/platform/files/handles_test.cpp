@@ -16,6 +16,54 @@ namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::WriteText;
 
+// A file made held stays while its writer has it, whatever a cleaner tries, and goes once the writer is gone; the
+// cleaner removes nothing but a regular file.
+TEST(Handles, ACleanerRemovesOnlyAFileNoWriterHolds)
+{
+    testing::TempDir dir;
+    fs::create_directory(dir / "folder");
+    Folder folder;
+    ASSERT_FALSE(Folder::Open(dir.path(), folder));
+    OpenFile file;
+    OpenFile hold;
+    ASSERT_FALSE(folder.MakeHeld("temporary", 0600, file, hold));
+    ASSERT_FALSE(file.Append("half"));
+    EXPECT_EQ(folder.MakeHeld("temporary", 0600, file, hold), std::errc::file_exists);
+    EXPECT_TRUE(folder.RemoveUnheld("temporary"));
+    EXPECT_EQ(folder.Look("temporary").kind, Entry::Kind::Regular) << "a writer holds it";
+#ifndef _WIN32
+    ASSERT_FALSE(file.Close());
+    EXPECT_TRUE(folder.RemoveUnheld("temporary"));
+    EXPECT_EQ(folder.Look("temporary").kind, Entry::Kind::Regular) << "the hold outlasts the writer's own handle";
+#endif
+    file = OpenFile();
+    hold = OpenFile();
+    EXPECT_FALSE(folder.RemoveUnheld("temporary"));
+    EXPECT_EQ(folder.Look("temporary").kind, Entry::Kind::Nothing);
+    EXPECT_EQ(folder.RemoveUnheld("folder"), NotARegularFileError());
+    EXPECT_EQ(folder.Look("folder").kind, Entry::Kind::Directory);
+}
+
+// A rename to a free name never replaces what stands there; to a name where nothing does, it moves the file.
+TEST(Handles, ARenameToAFreeNameReplacesNothing)
+{
+    testing::TempDir dir;
+    WriteText(dir / "new", "new");
+    WriteText(dir / "theirs", "theirs");
+    Folder folder;
+    ASSERT_FALSE(Folder::Open(dir.path(), folder));
+    EXPECT_EQ(folder.RenameIntoFreeName("new", folder, "theirs"), std::errc::file_exists);
+    EXPECT_EQ(ReadText(dir / "theirs"), "theirs");
+#ifndef _WIN32
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    EXPECT_EQ(folder.RenameIntoFreeName("new", folder, "dangling"), std::errc::file_exists);
+    EXPECT_EQ(folder.Look("dangling").kind, Entry::Kind::Link);
+#endif
+    ASSERT_FALSE(folder.RenameIntoFreeName("new", folder, "free"));
+    EXPECT_EQ(ReadText(dir / "free"), "new");
+    EXPECT_EQ(folder.Look("new").kind, Entry::Kind::Nothing);
+}
+
 #ifndef _WIN32
 // A folder reached without links: a link anywhere on the way refuses it, and a plain path opens.
 TEST(Handles, AFolderReachedWithoutLinksRefusesALinkOnTheWay)

@@ -50,6 +50,8 @@ struct Replacement {
     Durability durability = Durability::Buffered;
     // What the destination holds at the end; none when it must not exist.
     std::optional<std::string> after;
+    // Whether the file is given up before the commit, which then fails.
+    bool cancels = false;
 };
 
 class ReplacementEnding : public ::testing::TestWithParam<Replacement> {};
@@ -74,8 +76,14 @@ TEST_P(ReplacementEnding, LeavesTheDestinationWholeAndNothingElse)
         if (shown) {
             EXPECT_EQ(testing::ReadText(destination), *shown);
         }
+        if (row.cancels) {
+            file.Cancel();
+            EXPECT_EQ(file.Error(), std::errc::operation_canceled);
+            EXPECT_FALSE(file.Write(std::string_view("more")));
+            EXPECT_EQ(Entries(folder.path()).size(), shown ? 1U : 0U) << "nothing is left beside it at once";
+        }
         if (row.commits) {
-            EXPECT_TRUE(file.Commit(row.durability)) << file.Error().message();
+            EXPECT_EQ(file.Commit(row.durability), !row.cancels) << file.Error().message();
         }
     }
     EXPECT_EQ(fs::exists(destination), row.after.has_value());
@@ -99,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         Replacement{"FileMadeMeanwhileIsReplaced", std::nullopt, "theirs", true, Durability::Buffered, "new bytes"},
         Replacement{"FileMadeMeanwhileIsReplacedOnDisk", std::nullopt, "theirs", true, Durability::Synced, "new bytes"},
         Replacement{"FileMadeMeanwhileStaysWhenAbandoned", std::nullopt, "theirs", false, Durability::Buffered,
-                    "theirs"}),
+                    "theirs"},
+        Replacement{"NewFileCancelled", std::nullopt, std::nullopt, true, Durability::Buffered, std::nullopt, true},
+        Replacement{"ExistingFileCancelled", "old bytes", std::nullopt, true, Durability::Synced, "old bytes", true}),
     testing::RowName());
 
 bool MakeFile(const fs::path &path)
