@@ -195,7 +195,16 @@ void BackupRun::Settle(std::string_view name, bool placed)
     KeptFile file = std::move(kept->second);
     pending_.erase(kept);
     if (!placed) {
-        files_.Remove(name);
+        // A result that failed after its place was freed leaves it empty: the file kept goes back. One that cannot
+        // stays kept, as a file with nothing written in its place.
+        const bool emptied = destination_.Look(name).kind == Entry::Kind::Nothing;
+        if (!emptied || !files_.LinkInto(name, destination_, name)) {
+            files_.Remove(name);
+            return;
+        }
+        manifest_.Append(store::ManifestFileLine(file));
+        noted_.emplace(file.name, std::move(file));
+        ++keptCount_;
         return;
     }
     file.resultSize = result.size;

@@ -79,7 +79,9 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
                                                     const ResultPlacement &placement) const
 {
     using Accepts = platform::ReplacementFile::Accepts;
-    platform::ReplacementFile out(destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable);
+    using Replacing = platform::ReplacementFile::Replacing;
+    platform::ReplacementFile out(destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable,
+                                  placement.beforeReplacing ? Replacing::AfterKeeping : Replacing::InPlace);
     return WriteResult(result, out, placement);
 }
 

@@ -119,18 +119,24 @@ TEST_F(BackupStore, KeepsTheFileItselfAndTheResultTakesItsPlace)
     EXPECT_EQ(ReadText(out() / "a.bmp"), "result");
 }
 
-// A result that does not take its place drops what was kept for it, and the run keeps nothing.
+// A result that does not take its place drops what was kept for it, and the run keeps nothing; where it failed after
+// its place was freed, the file kept goes back there first.
 TEST_F(BackupStore, AResultNotPlacedKeepsNothing)
 {
-    WriteText(out() / "a.bmp", "the user's own");
-    {
-        batch::BackupRun run(store(), "fall");
-        ASSERT_EQ(run.Enter(out()), std::nullopt);
-        ASSERT_FALSE(run.Keep("a.bmp"));
-        run.Settle("a.bmp", false);
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "its place freed" : "its place as it was");
+        WriteText(out() / "a.bmp", "the user's own");
+        {
+            batch::BackupRun run(store(), "fall");
+            ASSERT_EQ(run.Enter(out()), std::nullopt);
+            ASSERT_FALSE(run.Keep("a.bmp"));
+            if (freed)
+                fs::remove(out() / "a.bmp");
+            run.Settle("a.bmp", false);
+        }
+        EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
+        EXPECT_TRUE(RunNames().empty());
     }
-    EXPECT_EQ(ReadText(out() / "a.bmp"), "the user's own");
-    EXPECT_TRUE(RunNames().empty());
 }
 
 // A name written twice in one run keeps what stood before the run, never the run's own first result, and the

@@ -142,6 +142,8 @@ public:
     std::error_code MakeLink(std::string_view target, std::string_view name) const;
     // Removes the entry, a link itself; a folder with all it holds, never following a link inside.
     std::error_code Remove(std::string_view name) const;
+    // Removes a file, or a link itself, never a folder.
+    std::error_code Unlink(std::string_view name) const;
     // Removes a regular file that no writer holds (OpenFile::Hold); EWOULDBLOCK when one does.
     std::error_code RemoveUnheld(std::string_view name) const;
     // Flushes the folder, so that a new name or a rename in it lasts.

@@ -38,7 +38,9 @@ Entry EntryOf(const struct stat &status)
     entry.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     entry.permissions = static_cast<unsigned>(status.st_mode & 0777);
     entry.blockDevice = S_ISBLK(status.st_mode);
-    entry.ownedByUser = status.st_uid == geteuid();
+    // The program never changes its user, and this is asked of every file a run looks at.
+    static const uid_t user = geteuid();
+    entry.ownedByUser = status.st_uid == user;
     return entry;
 }
 
@@ -417,6 +419,13 @@ std::error_code Folder::MakeLink(std::string_view target, std::string_view name)
     if (!IsOwnName(name))
         return std::make_error_code(std::errc::invalid_argument);
     return Answer(symlinkat(std::string(target).c_str(), descriptor_, NameOf(name).c_str()));
+}
+
+std::error_code Folder::Unlink(std::string_view name) const
+{
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    return Answer(unlinkat(descriptor_, NameOf(name).c_str(), 0));
 }
 
 std::error_code Folder::Remove(std::string_view name) const

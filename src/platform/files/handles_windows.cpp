@@ -406,6 +406,15 @@ std::error_code Folder::Remove(std::string_view name) const
     return error;
 }
 
+std::error_code Folder::Unlink(std::string_view name) const
+{
+    if (!IsOwnName(name))
+        return std::make_error_code(std::errc::invalid_argument);
+    if (Look(name).kind == Entry::Kind::Directory)
+        return std::make_error_code(std::errc::is_a_directory);
+    return DeleteFileW((path_ / PathOf(name)).c_str()) ? std::error_code{} : SystemError();
+}
+
 // A held file cannot be deleted while its writer has it open.
 std::error_code Folder::RemoveUnheld(std::string_view name) const
 {

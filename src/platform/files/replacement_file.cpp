@@ -177,10 +177,11 @@ std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts 
     return Refusal(LookAtDestination(destination, folder, notOpened), accepts);
 }
 
-ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts)
+ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing)
     : destination_(std::move(destination)),
       name_(TextOf(destination_.filename())),
-      freeNameOnly_(accepts == Accepts::Nothing)
+      freeNameOnly_(accepts == Accepts::Nothing),
+      afterKeeping_(replacing == Replacing::AfterKeeping)
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
     // device or pipe is written into. Only that look decides, so nothing put there since is written through.
@@ -211,6 +212,10 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
             return;
         break;
     case StandingFile::Kind::Replaceable:
+        // Linked in the place its caller frees once it has kept what stands there.
+        unnamed_ = afterKeeping_ && !folder_.MakeUnnamed(newFileMode, file_);
+        if (unnamed_)
+            return;
         break;
     }
     if (const std::error_code error = TakeTemporaryName(destination_, temporary_, [&](const std::string &name) {
@@ -302,9 +307,21 @@ bool ReplacementFile::Commit(Durability durability)
     if (error_)
         return false;
     if (unnamed_) {
-        std::error_code error = synced ? file_.Sync() : std::error_code{};
-        if (!error)
+        std::error_code error;
+        Entry standing;
+        // Taking the place of a file kept elsewhere: its permissions first, then its name.
+        const bool takesAPlace = afterKeeping_ && replacesAFile_ && !LookAt(destination_, standing);
+        if (takesAPlace)
+            error = file_.SetPermissions(standing.permissions);
+        if (!error && synced)
+            error = file_.Sync();
+        if (!error && takesAPlace && !folder_.Unlink(name_)) {
+            // The place stands empty now: what its caller kept goes back there.
+            if ((error = folder_.LinkUnnamed(file_, name_)))
+                return Fail(error);
+        } else if (!error) {
             error = folder_.LinkUnnamed(file_, name_);
+        }
         if (!error) {
             unnamed_ = false;
             Discard();

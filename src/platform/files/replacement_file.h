@@ -46,11 +46,17 @@ public:
     // leads nowhere, fails with errc::file_exists, also when it comes before Commit, which then never replaces it.
     // A refused destination gets nothing written.
     enum class Accepts { AnyWritable, AllButReadOnly, FilesOnly, Nothing };
+    // What becomes of a file standing at the destination. InPlace: Commit renames the new file over it. AfterKeeping:
+    // the caller keeps that file elsewhere (a hard link) before Commit, so Commit may take the name away and link the
+    // new file in the place left free, which costs a file system such as ext4 less than a rename over a file; for
+    // that instant the name stands empty, and a Commit that fails after it leaves the place empty, for the caller to
+    // put back what it kept.
+    enum class Replacing { InPlace, AfterKeeping };
 
     // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
     // less the process's umask; one that exists keeps its permissions.
     explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666,
-                             Accepts accepts = Accepts::AnyWritable);
+                             Accepts accepts = Accepts::AnyWritable, Replacing replacing = Replacing::InPlace);
     // Writes straight into the open file: nothing is made, renamed or replaced. A block device is refused.
     explicit ReplacementFile(const OpenFile &open);
     // What a replacement of the destination would be refused for, by one look at what stands there now, without
@@ -106,6 +112,7 @@ private:
     bool unnamed_ = false;
     // Whether Commit only takes a free name (Accepts::Nothing), never replacing what came there since the start.
     bool freeNameOnly_ = false;
+    bool afterKeeping_ = false;
     // What stood at the destination when this began (device and file number); none when nothing did.
     std::optional<FileIdentity> replaced_;
     bool replacesAFile_ = false;

@@ -1,7 +1,7 @@
+#include <string>
+
 #include <shlobj.h>
 #include <windows.h>
-
-#include <string>
 
 #include "platform/files/user_folders.h"
 

@@ -463,6 +463,36 @@ bool HasUnnamedFiles(const fs::path &folder)
     return true;
 }
 
+#ifndef _WIN32
+// A file its caller has kept elsewhere is taken away and the new one linked in its place, with its permissions, even
+// those the umask would take from a new file; the kept file is the old one, and nothing else is left in the folder.
+TEST(ReplacementAfterKeeping, TakesThePlaceOfTheFileKept)
+{
+    for (const unsigned mode : {0640u, 0666u}) {
+        SCOPED_TRACE(mode);
+        testing::TempDir folder;
+        const fs::path destination = folder / "010101w1.bmp";
+        testing::WriteText(destination, "old");
+        ASSERT_EQ(chmod(destination.c_str(), mode), 0);
+        fs::create_directories(folder / "kept");
+        fs::create_hard_link(destination, folder / "kept" / "010101w1.bmp");
+        {
+            ReplacementFile out(destination, 0666, ReplacementFile::Accepts::FilesOnly,
+                                ReplacementFile::Replacing::AfterKeeping);
+            ASSERT_TRUE(out.Write(std::string_view("new"))) << out.Error().message();
+            ASSERT_TRUE(out.ReplacesAFile());
+            EXPECT_TRUE(out.Commit()) << out.Error().message();
+        }
+        EXPECT_EQ(testing::ReadText(destination), "new");
+        EXPECT_EQ(testing::ReadText(folder / "kept" / "010101w1.bmp"), "old");
+        struct stat status {};
+        ASSERT_EQ(stat(destination.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, mode);
+        EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"010101w1.bmp", "kept"}));
+    }
+}
+#endif
+
 // A writer killed before it commits a new file leaves nothing at all behind, not even a temporary file for a later
 // writer to clean.
 TEST(ReplacementFileKilled, LeavesNothingOfANewFile)
