@@ -9,8 +9,8 @@
 
 namespace hoarvale::cli {
 
-// The texture folder, season numbers and destination the window would start with (settings::ReadStartingSettings), read from the
-// per-user store without creating or writing anything. A store that cannot be read gives the message that says
+// The texture folder, season numbers and destination the window would start with (settings::ReadStartingSettings), read
+// from the per-user store without creating or writing anything. A store that cannot be read gives the message that says
 // where and why.
 std::variant<settings::StartingSettings, std::string> LookUpStartingSettings(const settings::HostLocations &host);
 

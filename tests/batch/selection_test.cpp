@@ -214,12 +214,13 @@ const Refusal kRefusals[] = {
      "Bitmap image is not valid", false},
     // An empty file is an empty picture, but its results are no bitmaps.
     {"Empty", Writes({}), platform::FileFault::NotValid, "Bitmap image is not valid", false, season::Season::Winter},
-    {"SixteenBitsWithBitMasks", Writes(testing::BitMaskedTexture()), platform::FileFault::NotValid, "Bitmap image is not valid",
-     false, season::Season::Winter},
+    {"SixteenBitsWithBitMasks", Writes(testing::BitMaskedTexture()), platform::FileFault::NotValid,
+     "Bitmap image is not valid", false, season::Season::Winter},
 };
 
 // Both holdings judge every file alike, whether they read all of it or only its front.
-class SelectingRefuses : public Selecting, public ::testing::WithParamInterface<std::tuple<Refusal, texture_file::Holding>> {};
+class SelectingRefuses : public Selecting,
+                         public ::testing::WithParamInterface<std::tuple<Refusal, texture_file::Holding>> {};
 
 TEST_P(SelectingRefuses, WithThePlatformsMessage)
 {
@@ -253,10 +254,12 @@ TEST_P(SelectingRefuses, WithThePlatformsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Files, SelectingRefuses,
                          ::testing::Combine(::testing::ValuesIn(kRefusals),
-                                            ::testing::Values(texture_file::Holding::WholeTexture, texture_file::Holding::Front)),
+                                            ::testing::Values(texture_file::Holding::WholeTexture,
+                                                              texture_file::Holding::Front)),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == texture_file::Holding::Front ? "FrontHeld" : "WholeHeld");
+                                    (std::get<1>(info.param) == texture_file::Holding::Front ? "FrontHeld"
+                                                                                             : "WholeHeld");
                          });
 
 // Results written by a selection that holds the front of each texture, against one that holds it whole.

@@ -60,18 +60,19 @@ TEST_P(HoarvaleProcess, ExitsWithTheDocumentedCodeAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     ExitCodes, HoarvaleProcess,
-    ::testing::Values(
-        ProcessCase{"Version", {"--version"}, 0, ""}, ProcessCase{"Help", {"--help"}, 0, ""},
-        ProcessCase{
-            "MissingSource", {"convert", "fall", "12", "@/missing.bmp", "@/out.bmp"}, 1, "hoarvale: cannot read '"},
-        ProcessCase{"BatchListMissing",
-                    {"batch", "fall", "--textures", "@", "--out", "@", "--list", "@/none.txt", "--winter", "70",
-                     "--fall", "12"},
-                    1,
-                    "hoarvale: cannot read the texture list '"},
-        ProcessCase{"ListNotAFolder", {"list", "@/none"}, 1, "hoarvale: '"},
-        ProcessCase{"NoCommand", {}, 2, "hoarvale: no command given\n"},
-        ProcessCase{"UnknownCommand", {"paint"}, 2, "hoarvale: unknown command 'paint'\n"}),
+    ::testing::Values(ProcessCase{"Version", {"--version"}, 0, ""}, ProcessCase{"Help", {"--help"}, 0, ""},
+                      ProcessCase{"MissingSource",
+                                  {"convert", "fall", "12", "@/missing.bmp", "@/out.bmp"},
+                                  1,
+                                  "hoarvale: cannot read '"},
+                      ProcessCase{"BatchListMissing",
+                                  {"batch", "fall", "--textures", "@", "--out", "@", "--list", "@/none.txt", "--winter",
+                                   "70", "--fall", "12"},
+                                  1,
+                                  "hoarvale: cannot read the texture list '"},
+                      ProcessCase{"ListNotAFolder", {"list", "@/none"}, 1, "hoarvale: '"},
+                      ProcessCase{"NoCommand", {}, 2, "hoarvale: no command given\n"},
+                      ProcessCase{"UnknownCommand", {"paint"}, 2, "hoarvale: unknown command 'paint'\n"}),
     testing::RowName());
 
 TEST(HoarvaleProcessSnow, EveryRunStartsTheSequenceAfresh)

@@ -73,10 +73,10 @@ TEST_P(SettingsCommand, ReportsWhatTheHivesHoldAndWritesNothing)
     EXPECT_EQ(result.err, "");
     const std::string programFolder = testing::BuildPath(testing::build::kTestProgramFolder).string();
     const std::string workFolder = WorkFolder(folders_);
-    EXPECT_EQ(result.out, "program=" + programFolder + "\n" + "list=" + programFolder + "Kestrune.txt\n" +
-                              "host=" + hives.host + "\n" + "texture=" + hives.texture + "\n" +
-                              "winter=" + hives.winter + "\n" + "fall=" + hives.fall + "\n" +
-                              "destination=" + programFolder + "\n" + "work-winter=" + workFolder + "tempw.bmp\n" + "work-fall=" + workFolder + "tempf.bmp\n");
+    EXPECT_EQ(result.out, "program=" + programFolder + "\n" + "list=" + programFolder + "Kestrune.txt\n" + "host=" +
+                              hives.host + "\n" + "texture=" + hives.texture + "\n" + "winter=" + hives.winter + "\n" +
+                              "fall=" + hives.fall + "\n" + "destination=" + programFolder + "\n" +
+                              "work-winter=" + workFolder + "tempw.bmp\n" + "work-fall=" + workFolder + "tempf.bmp\n");
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
 

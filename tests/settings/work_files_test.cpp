@@ -10,8 +10,8 @@
 
 #include "settings/backups_folder.h"
 #include "settings/work_files.h"
-#include "support/environment_variables.h"
 #include "support/bytes.h"
+#include "support/environment_variables.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
 #include "support/test_files.h"

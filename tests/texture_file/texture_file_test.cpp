@@ -235,10 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TargetIsAFolder", "summer.bmp", "folder", std::nullopt, TargetFailure::Unwritable},
         FailureCase{"TargetBelowAFile", "summer.bmp", "old.bmp/new.bmp", std::nullopt, TargetFailure::Unwritable},
         FailureCase{"TargetIsTheSource", "summer.bmp", "summer.bmp", std::nullopt, TargetFailure::IsTheTexture},
-        FailureCase{"TargetIsTheSourceSpelledOtherwise", "summer.bmp", "folder/../summer.bmp",
-                    std::nullopt, TargetFailure::IsTheTexture},
-        FailureCase{"TargetIsAHardLinkToTheSource", "summer.bmp", "hardlink.bmp", std::nullopt, TargetFailure::IsTheTexture},
-        FailureCase{"TargetIsASymlinkToTheSource", "summer.bmp", "symlink.bmp", std::nullopt, TargetFailure::IsTheTexture}),
+        FailureCase{"TargetIsTheSourceSpelledOtherwise", "summer.bmp", "folder/../summer.bmp", std::nullopt,
+                    TargetFailure::IsTheTexture},
+        FailureCase{"TargetIsAHardLinkToTheSource", "summer.bmp", "hardlink.bmp", std::nullopt,
+                    TargetFailure::IsTheTexture},
+        FailureCase{"TargetIsASymlinkToTheSource", "summer.bmp", "symlink.bmp", std::nullopt,
+                    TargetFailure::IsTheTexture}),
     testing::RowName());
 
 TEST(RewriteTexture, ReplacesAnExistingTarget)

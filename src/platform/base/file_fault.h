@@ -22,7 +22,7 @@ struct FileError {
     FileFault fault = FileFault::Missing;
     std::string path = {};
     std::error_code reason = {};  // The system's reason, for Missing and Unreadable.
-    std::uintmax_t limit = 0;  // The most the reader takes, for TooLarge.
+    std::uintmax_t limit = 0;     // The most the reader takes, for TooLarge.
 
     // The platform's message: "Cannot open file <path>" (with the limit, for a file too large), "Stream read error"
     // or "Bitmap image is not valid".

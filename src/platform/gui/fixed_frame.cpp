@@ -23,7 +23,8 @@ void ApplyFixedFrameHints(QWidget &window)
     if ((style & WS_THICKFRAME) == 0)
         return;
     SetWindowLongPtrW(handle, GWL_STYLE, (style & ~WS_THICKFRAME) | WS_MAXIMIZEBOX);
-    SetWindowPos(handle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 #else
     (void)window;
 #endif

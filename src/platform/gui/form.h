@@ -13,9 +13,9 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(QObject *sender, TCloseAction &action)>;
 
 // A top-level window built from a stored layout. Its border is fixed (the user cannot resize it; it has minimize and
-// maximize buttons, and maximized it keeps its controls where they are), it is centred on the screen when first shown, and when it is activated without a focused control the
-// first control in tab order takes the focus. Closing runs OnClose; an error there keeps the window open and goes to
-// the error box. Closing the main form ends the application.
+// maximize buttons, and maximized it keeps its controls where they are), it is centred on the screen when first shown,
+// and when it is activated without a focused control the first control in tab order takes the focus. Closing runs
+// OnClose; an error there keeps the window open and goes to the error box. Closing the main form ends the application.
 class TForm : public QWidget, public TComponent {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)

@@ -31,7 +31,9 @@ QToolButton *MakeArrow(QWidget *owner, Qt::ArrowType arrow, const char *name, co
 }  // namespace
 
 TUpDown::TUpDown(QWidget *owner)
-    : QWidget(owner), up_(MakeArrow(this, Qt::UpArrow, "up", "Up")), down_(MakeArrow(this, Qt::DownArrow, "down", "Down"))
+    : QWidget(owner),
+      up_(MakeArrow(this, Qt::UpArrow, "up", "Up")),
+      down_(MakeArrow(this, Qt::DownArrow, "down", "Down"))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -13,7 +13,7 @@ using testing::PrintTo;
 
 struct PathText {
     const char *name;
-    std::string text;      // UTF-8.
+    std::string text;        // UTF-8.
     const wchar_t *windows;  // What Windows names by it.
 };
 
@@ -36,7 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, NativePath,
     ::testing::Values(PathText{"Empty", "", L""}, PathText{"Ascii", "out/010101w1.bmp", L"out/010101w1.bmp"},
                       PathText{"LatinLetters", "caf\xc3\xa9/\xc3\xa9t\xc3\xa9.bmp", L"caf\u00e9/\u00e9t\u00e9.bmp"},
-                      PathText{"HanOutsideEveryAnsiCodePageOfTheWest", "\xe6\xbc\xa2/01\xe6\xbc\xa2" "1w1.bmp",
+                      PathText{"HanOutsideEveryAnsiCodePageOfTheWest",
+                               "\xe6\xbc\xa2/01\xe6\xbc\xa2"
+                               "1w1.bmp",
                                L"\u6f22/01\u6f221w1.bmp"},
                       PathText{"OutsideTheBasicPlane", "\xf0\x9f\x8c\xb2.bmp", L"\U0001f332.bmp"}),
     testing::RowName());

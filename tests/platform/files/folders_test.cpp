@@ -105,10 +105,10 @@ TEST(Folders, FilesNamedInAFolderThatCannotBeListed)
     fs::create_directories(locked);
     testing::WriteText(locked / "010101s1.bmp", "x");
     fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    fs::permissions(locked, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
-                                fs::perms::others_exec);
-    fs::permissions(locked / "010101s1.bmp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                                 fs::perms::others_read);
+    fs::permissions(locked,
+                    fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(locked / "010101s1.bmp",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
