@@ -35,6 +35,7 @@
 #include "platform/gui/image.h"
 #include "platform/gui/save_dialog.h"
 #include "platform/gui/updown.h"
+#include "season/season.h"
 #include "season/season_number.h"
 #include "season/snow.h"
 #include "season/texture_layout.h"
@@ -55,6 +56,8 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     layout.NumEdit1->setMin(settings::kWinterField.min);
     layout.NumEdit2->setMax(settings::kFallField.max);
     layout.NumEdit2->setMin(settings::kFallField.min);
+    // The mask is the one the command line lists summer textures by.
+    layout.FileListBox1->SetMask(std::string(season::kSummerMask));
     Loaded();
     Image1 = layout.Image1;
     Image2 = layout.Image2;
@@ -189,7 +192,7 @@ void TForm1::ViewClick(QObject *)
         return;
     // A work file is the window's own result: converted as a texture, it would be replaced, or removed on a
     // failure, while it is the source.
-    for (const season::Season season : season::kSeasons) {
+    for (const season::Season season : kShownSeasons) {
         if (platform::SameFile(platform::PathOf(selected), settings::WorkFilePath(season)))
             throw platform::EFOpenError(platform::CannotOpenFileMessage(selected));
     }
@@ -201,7 +204,7 @@ void TForm1::Image2DblClick(QObject *Sender)
     if (!save->Execute())
         return;
     save->SetInitialDir(platform::ExtractFileDir(save->FileName()));
-    for (const season::Season season : season::kSeasons) {
+    for (const season::Season season : kShownSeasons) {
         if (Sender != Preview(season))
             continue;
         // Nothing converted yet, or a folder that cannot be written: the box names the file and why.
@@ -404,7 +407,7 @@ void TForm1::ShowStatus(const std::string &text)
 
 void TForm1::RemoveWorkFiles()
 {
-    for (const season::Season season : season::kSeasons) {
+    for (const season::Season season : kShownSeasons) {
         std::error_code error;
         std::filesystem::remove(settings::WorkFilePath(season), error);
     }

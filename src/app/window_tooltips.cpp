@@ -24,7 +24,7 @@ void TForm1::ShowTooltips()
     Image1->setToolTip(
         QStringLiteral("The selected texture as it is: choose another in the list on the left, or drop a "
                        "bitmap or a folder on the window"));
-    for (const season::Season season : season::kSeasons) {
+    for (const season::Season season : kShownSeasons) {
         const std::string name(season::SeasonName(season));
         Preview(season)->setToolTip(
             QString::fromStdString("Double-click to save the " + name + " result under a name of your choice"));

@@ -401,7 +401,7 @@ TEST_F(MainWindow, EveryControlSitsWhereTheLayoutPutsIt)
     EXPECT_EQ(window.Label2->pos(), QPoint(224, 332));
     EXPECT_EQ(window.Label2->text(), "Adjustment for Fall");
 
-    // The stored layout's mask is the one the command line lists summer textures by.
+    // The mask is the one the command line lists summer textures by.
     EXPECT_EQ(window.FileListBox1->Mask(), season::kSummerMask);
     EXPECT_EQ(window.DirectoryListBox1->FileList(), window.FileListBox1);
     EXPECT_EQ(window.NumEdit1->Max(), 255);
