@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
@@ -8,34 +7,12 @@
 #include "batch/backup_store.h"
 #include "cli/commands.h"
 #include "cli/printable.h"
+#include "platform/base/file_fault.h"
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"
 #include "settings/backups_folder.h"
 
 namespace hoarvale::cli {
-
-namespace {
-
-// A size for people to read at a glance: bytes below a KiB, else one decimal of the largest unit that fits.
-std::string RoundedSizeText(std::uintmax_t bytes)
-{
-    constexpr const char *kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
-    if (bytes < 1024)
-        return std::to_string(bytes) + " bytes";
-    double size = static_cast<double>(bytes);
-    const char *unit = kUnits[0];
-    for (const char *larger : kUnits) {
-        unit = larger;
-        size /= 1024;
-        if (size < 1024)
-            break;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", size, unit);
-    return text;
-}
-
-}  // namespace
 
 int RunBackupsCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &)
 {
@@ -51,7 +28,7 @@ int RunBackupsCommand(const Words &words, std::ostream &out, std::ostream &err, 
     }
     for (const batch::BackupRunRecord &run : runs)
         out << Printable(run.name) << "  " << Printable(run.time) << "  " << run.files.size()
-            << (run.files.size() == 1 ? " file" : " files") << ", " << RoundedSizeText(run.bytes) << "  "
+            << (run.files.size() == 1 ? " file" : " files") << ", " << platform::ByteSizeText(run.bytes, platform::SizeRounding::OneDecimal) << "  "
             << Printable(run.folder) << "\n";
     return kExitDone;
 }

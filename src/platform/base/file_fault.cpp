@@ -1,5 +1,7 @@
 #include "platform/base/file_fault.h"
 
+#include <cstdio>
+
 #include "platform/base/exceptions.h"
 
 namespace hoarvale::platform {
@@ -46,9 +48,22 @@ std::string CannotCreateFileMessage(std::string_view path)
     return "Cannot create file " + std::string(path);
 }
 
-std::string ByteSizeText(std::uintmax_t bytes)
+std::string ByteSizeText(std::uintmax_t bytes, SizeRounding rounding)
 {
     constexpr const char *kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+    if (rounding == SizeRounding::OneDecimal && bytes >= 1024) {
+        double size = static_cast<double>(bytes);
+        const char *unit = kUnits[0];
+        for (const char *larger : kUnits) {
+            unit = larger;
+            size /= 1024;
+            if (size < 1024)
+                break;
+        }
+        char text[48];
+        std::snprintf(text, sizeof text, "%.1f %s", size, unit);
+        return text;
+    }
     std::string unit = "bytes";
     for (const char *larger : kUnits) {
         if (bytes == 0 || bytes % 1024 != 0)

@@ -36,8 +36,13 @@ std::string CannotOpenFileMessage(std::string_view path);
 // "Cannot create file <path>", the message of every file that cannot be written.
 std::string CannotCreateFileMessage(std::string_view path);
 
-// A size in bytes as people read it: "64 MiB", "1 KiB", "300 bytes"; whole units only, else bytes.
-std::string ByteSizeText(std::uintmax_t bytes);
+// How a size is written for people. Exact: in the largest unit it is a whole number of ("64 MiB", "66561 KiB",
+// "300 bytes"), as a limit is given. OneDecimal: with one decimal of the largest unit it is at least one of
+// ("19.4 MiB"), and below a KiB in bytes, as a size is read at a glance.
+enum class SizeRounding { Exact, OneDecimal };
+
+// A size in bytes as people read it.
+std::string ByteSizeText(std::uintmax_t bytes, SizeRounding rounding = SizeRounding::Exact);
 
 // Raises the platform's exception for the error: EFOpenError for a file that does not open or is too large,
 // EReadError or EInvalidGraphic for one that is no bitmap, each with the error's message.

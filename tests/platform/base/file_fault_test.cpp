@@ -74,6 +74,11 @@ TEST(ByteSizeText, UsesTheLargestWholeUnit)
     EXPECT_EQ(ByteSizeText(1024), "1 KiB");
     EXPECT_EQ(ByteSizeText(std::uintmax_t{64} * 1024 * 1024), "64 MiB");
     EXPECT_EQ(ByteSizeText(std::uintmax_t{65} * 1024 * 1024 + 1024), "66561 KiB");
+    // At a glance: one decimal of the largest unit that fits, bytes below a KiB.
+    EXPECT_EQ(ByteSizeText(1000, SizeRounding::OneDecimal), "1000 bytes");
+    EXPECT_EQ(ByteSizeText(1126, SizeRounding::OneDecimal), "1.1 KiB");
+    EXPECT_EQ(ByteSizeText(std::uintmax_t{19'600'000}, SizeRounding::OneDecimal), "18.7 MiB");
+    EXPECT_EQ(ByteSizeText(std::uintmax_t{1} << 50, SizeRounding::OneDecimal), "1024.0 TiB");
     EXPECT_EQ(ByteSizeText(std::uintmax_t{1} << 40), "1 TiB");
 }
 
