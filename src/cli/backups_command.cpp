@@ -28,8 +28,9 @@ int RunBackupsCommand(const Words &words, std::ostream &out, std::ostream &err, 
     }
     for (const batch::BackupRunRecord &run : runs)
         out << Printable(run.name) << "  " << Printable(run.time) << "  " << run.files.size()
-            << (run.files.size() == 1 ? " file" : " files") << ", " << platform::ByteSizeText(run.bytes, platform::SizeRounding::OneDecimal) << "  "
-            << Printable(run.folder) << "\n";
+            << (run.files.size() == 1 ? " file" : " files") << ", "
+            << platform::ByteSizeText(run.bytes, platform::SizeRounding::OneDecimal) << "  " << Printable(run.folder)
+            << "\n";
     return kExitDone;
 }
 

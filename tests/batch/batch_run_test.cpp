@@ -25,6 +25,7 @@
 #endif
 
 #include "batch/backup_store.h"
+#include "batch/texture_list.h"
 #include "bitmap8.h"
 #include "platform/files/replacement_file.h"
 #include "season/snow.h"
@@ -742,6 +743,33 @@ TEST(BatchBackups, ResultsAreToldInListOrderAndBeforeTheRunEnds)
     EXPECT_THROW(RunFresh(dir / "list.txt", season::Season::Fall, ending), std::runtime_error);
     EXPECT_EQ(ending.told, (std::vector<std::string>{"wrote 010203f1.bmp"}));
     EXPECT_EQ(FilesIn(dir / "out").at("010203f1.bmp"), "f:010203s1.bmp");
+}
+
+// A CR LF is one line end wherever the list's reads split it: with the CR the last byte of one read and the LF the
+// first of the next, no empty line comes between, and the 294th piece is still the last texture listed.
+TEST(TextureList, ACarriageReturnAndLineFeedSplitBetweenReadsAreOneLineEnd)
+{
+    TempDir dir;
+    std::string list;
+    while (list.size() + 14 <= 4088)
+        list += "010101s1.bmp\r\n";
+    ASSERT_EQ(list.size(), 4088u);
+    // A short line whose CR is the 4096th byte.
+    list += "short..\r\n";
+    ASSERT_EQ(list.find('\r', 4088), 4095u);
+    // The 293 lines so far, then as many more as make the last texture the 294th.
+    for (int lines = 293; lines + 1 < batch::kListPasses; ++lines)
+        list += "010101s1.bmp\r\n";
+    list += "060707s1.bmp\r\n";
+    WriteText(dir / "list.txt", list);
+
+    batch::TextureList read(dir / "list.txt");
+    std::vector<std::string> names;
+    while (const std::optional<std::string> name = read.NextName())
+        names.push_back(*name);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(batch::kListPasses));
+    EXPECT_EQ(names[292], "short..\n");
+    EXPECT_EQ(names.back(), "060707s1.bmp");
 }
 
 #ifndef _WIN32

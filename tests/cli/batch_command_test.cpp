@@ -872,6 +872,22 @@ TEST(ListCommand, PrintsTheSummerTexturesAsTheSourceListShowsThem)
     EXPECT_EQ(result.out, "010101S2.BMP\n010203s1.bmp\n060707s1.bmp\n0a0b0cs1.bmp\n");
 }
 
+#ifndef _WIN32
+// A name holding a line break would come out as two lines of the list, each naming another texture: it is left out,
+// and said so.
+TEST(ListCommand, LeavesOutANameWithALineBreak)
+{
+    TempDir dir;
+    for (const char *name : {"010203s1.bmp", "0\n0203s1.bmp", "0\r0203s1.bmp"})
+        WriteText(dir / name, "");
+    const auto result = RunInProcess({"list", dir.path().string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "010203s1.bmp\n");
+    EXPECT_EQ(result.err, "hoarvale: warning: left out '0\\n0203s1.bmp', whose name holds a line break\n"
+                          "hoarvale: warning: left out '0\\r0203s1.bmp', whose name holds a line break\n");
+}
+#endif
+
 // Paths of 260 characters and more were the limit of the old Windows calls; the listing takes any length.
 TEST(ListCommand, ListsAFolderWhosePathHasThreeHundredCharacters)
 {

@@ -82,6 +82,24 @@ TEST(Folders, ListVisibleEntriesSortedAndFilesByMask)
     EXPECT_TRUE(ListFiles((folder / "absent").string(), "*").empty());
 }
 
+// One file is the same file through a hard link or a link; two files holding the same bytes are not, and neither is
+// a path where nothing stands, even beside itself.
+TEST(Folders, SameFileComparesFilesNotPaths)
+{
+    testing::TempDir dir;
+    testing::WriteText(dir / "a", "bytes");
+    testing::WriteText(dir / "b", "bytes");
+    std::filesystem::create_hard_link(dir / "a", dir / "hard");
+    EXPECT_TRUE(SameFile(dir / "a", dir / "hard"));
+    EXPECT_TRUE(SameFile(dir / "a", dir / "." / "a"));
+    EXPECT_FALSE(SameFile(dir / "a", dir / "b"));
+    EXPECT_FALSE(SameFile(dir / "missing", dir / "missing"));
+#ifndef _WIN32
+    std::filesystem::create_symlink(dir / "a", dir / "link");
+    EXPECT_TRUE(SameFile(dir / "link", dir / "hard"));
+#endif
+}
+
 TEST(Folders, FilesNamedInAnyCase)
 {
     testing::TempDir temp;
