@@ -57,8 +57,8 @@ hoarvale_both() {
 }
 
 copy_twice() {
-  cp -r "$work/summer" "$work/out/winter"
-  cp -r "$work/summer" "$work/out/fall"
+  "${held_now[@]}" cp -r "$work/summer" "$work/out/winter"
+  "${held_now[@]}" cp -r "$work/summer" "$work/out/fall"
 }
 
 pillow_both() {
@@ -91,6 +91,13 @@ fi
 hoarvale_held() {
   held_now=("${held[@]}")
   hoarvale_both
+  held_now=()
+}
+
+# The floor held the same way, which starts each copy through taskset as the held runs start.
+copy_held() {
+  held_now=("${held[@]}")
+  copy_twice
   held_now=()
 }
 
@@ -131,7 +138,7 @@ window_both() {
 }
 
 # Every round's time of each, in microseconds.
-hoarvale_times=() replacing_times=() full_times=() held_times=() heldreplacing_times=() floor_times=()
+hoarvale_times=() replacing_times=() full_times=() held_times=() heldreplacing_times=() floor_times=() heldfloor_times=()
 pillow_times=() window_times=()
 for ((round = 0; round < rounds; round++)); do
   hoarvale_times+=("$(time_of hoarvale_both)")
@@ -140,6 +147,7 @@ for ((round = 0; round < rounds; round++)); do
   held_times+=("$(time_of hoarvale_held)")
   heldreplacing_times+=("$(replacing_both empty held)")
   floor_times+=("$(time_of copy_twice)")
+  heldfloor_times+=("$(time_of copy_held)")
   if [[ -n $with_pillow ]]; then pillow_times+=("$(time_of pillow_both)"); fi
   if [[ -n $window_run ]]; then window_times+=("$(window_both)"); fi
 done
@@ -155,7 +163,7 @@ summarise() {
   median[$1]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 }
     END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
 }
-for name in hoarvale replacing full held heldreplacing floor pillow window; do summarise "$name"; done
+for name in hoarvale replacing full held heldreplacing floor heldfloor pillow window; do summarise "$name"; done
 
 row() {
   printf '  %-30s %8.1f ms %8.1f ms%s\n' "$1" "$(ratio "${best[$2]}" 1000)" "$(ratio "${median[$2]}" 1000)" "${3:-}"
@@ -170,6 +178,7 @@ row "the same, with a full store" full " (ten runs kept, each run prunes)"
 row "new results, one processor" held
 row "replacing, one processor" heldreplacing
 row "cp -r twice (the floor)" floor
+row "the floor, one processor" heldfloor
 if [[ -n $with_pillow ]]; then
   row "Pillow script" pillow
 fi
@@ -179,8 +188,8 @@ fi
 echo "  hoarvale / floor:  $(compared hoarvale floor) (goal: at most 1.25)"
 echo "  replacing / floor: $(compared replacing floor) (goal: at most 2.0)"
 echo "  full store / floor: $(compared full floor) (goal: at most 2.0)"
-echo "  one processor, new / floor: $(compared held floor) (goal: at most 1.25)"
-echo "  one processor, replacing / floor: $(compared heldreplacing floor) (goal: at most 2.0)"
+echo "  one processor, new / its floor: $(compared held heldfloor) (goal: at most 1.25)"
+echo "  one processor, replacing / its floor: $(compared heldreplacing heldfloor) (goal: at most 2.0)"
 if [[ -n $with_pillow ]]; then
   echo "  Pillow / hoarvale: $(compared pillow hoarvale) (goal: at least 2)"
 else

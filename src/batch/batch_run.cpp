@@ -50,13 +50,13 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
     std::optional<BackupRun> backups;
     if (writes)
         backups.emplace(host.BackupStore(), std::string(season::SeasonName(season)));
-    const texture_file::ResultPlacement placement{true,
-                                                  [&](const std::filesystem::path &destination) {
-                                                      return backups->Keep(platform::TextOf(destination.filename()));
-                                                  },
-                                                  [&](const std::filesystem::path &destination, bool placed) {
-                                                      backups->Settle(platform::TextOf(destination.filename()), placed);
-                                                  }};
+    texture_file::ResultPlacement placement{true,
+                                            [&](const std::filesystem::path &destination) {
+                                                return backups->Keep(platform::TextOf(destination.filename()));
+                                            },
+                                            [&](const std::filesystem::path &destination, bool placed) {
+                                                backups->Settle(platform::TextOf(destination.filename()), placed);
+                                            }};
     // The leftover temporary files of the destination folder, looked for once while it stays the same.
     std::optional<platform::LeftoverReplacements> leftovers;
     std::string leftoversFolder;
@@ -125,6 +125,8 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
                     report.stopped = std::move(stopped);
                     break;
                 }
+                // Each result is made in the folder the run holds open.
+                placement.folder = backups->Destination().IsOpen() ? &backups->Destination() : nullptr;
             }
             // Never write over the texture just read, whatever the list and the folders say.
             written = selection.WriteResult(season, destination, placement);

@@ -81,7 +81,8 @@ std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t
     using Accepts = platform::ReplacementFile::Accepts;
     using Replacing = platform::ReplacementFile::Replacing;
     platform::ReplacementFile out(destination, 0666, placement.filesOnly ? Accepts::FilesOnly : Accepts::AnyWritable,
-                                  placement.beforeReplacing ? Replacing::AfterKeeping : Replacing::InPlace);
+                                  placement.beforeReplacing ? Replacing::AfterKeeping : Replacing::InPlace,
+                                  placement.folder);
     return WriteResult(result, out, placement);
 }
 

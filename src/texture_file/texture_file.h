@@ -59,6 +59,8 @@ struct ResultPlacement {
     std::function<std::error_code(const std::filesystem::path &destination)> beforeReplacing;
     // Called once the result took its place (true) or failed to (false), whenever beforeReplacing is set.
     std::function<void(const std::filesystem::path &destination, bool placed)> afterPlacing;
+    // The destination's folder where the caller holds it open already; none to open it by the path.
+    const platform::Folder *folder = nullptr;
 };
 
 // A texture read for its results: the bytes held from its start and, while the rest of it is not held, its file.

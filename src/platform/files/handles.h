@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/files/input_file.h"
@@ -53,6 +54,8 @@ public:
 
     bool IsOpen() const { return descriptor_ >= 0; }
     int Descriptor() const { return descriptor_; }
+    // Gives up the descriptor without closing it, to whoever it was taken from.
+    int Release() { return std::exchange(descriptor_, -1); }
     Entry Look() const;
     // Closes the file now, with what the system says of the bytes still on their way.
     std::error_code Close();

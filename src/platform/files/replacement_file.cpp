@@ -105,11 +105,14 @@ StandingFile::Kind KindOf(const Entry &entry)
 // cannot be opened, which `opened` tells. A link that leads through the system's links to the program's own open
 // files (/dev/stdout and /dev/fd/N on Linux) is written into through that open file, never replaced: the link is
 // the system's, and opening it again could cut short a file the program appends to.
-StandingFile LookAtDestination(const fs::path &destination, Folder &folder, std::error_code &opened)
+// With `given` the folder is the one open already; else it is opened into `folder`, which is then the one used.
+StandingFile LookAtDestination(const fs::path &destination, const Folder *given, Folder &opening,
+                               std::error_code &opened)
 {
-    opened = Folder::Open(destination.parent_path(), folder);
+    opened = given != nullptr ? std::error_code{} : Folder::Open(destination.parent_path(), opening);
     if (opened)
         return {};
+    const Folder &folder = given != nullptr ? *given : opening;
     // A path that ends in a separator names the folder itself.
     const std::string name = TextOf(destination.filename());
     Entry entry = name.empty() ? folder.Look() : folder.Look(name);
@@ -174,11 +177,13 @@ std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts 
 {
     Folder folder;
     std::error_code notOpened;
-    return Refusal(LookAtDestination(destination, folder, notOpened), accepts);
+    return Refusal(LookAtDestination(destination, nullptr, folder, notOpened), accepts);
 }
 
-ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing)
+ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing,
+                                 const Folder *folder)
     : destination_(std::move(destination)),
+      folder_(folder != nullptr ? folder : &ownFolder_),
       name_(TextOf(destination_.filename())),
       freeNameOnly_(accepts == Accepts::Nothing),
       afterKeeping_(replacing == Replacing::AfterKeeping)
@@ -186,7 +191,7 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
     // device or pipe is written into. Only that look decides, so nothing put there since is written through.
     std::error_code notOpened;
-    const StandingFile standing = LookAtDestination(destination_, folder_, notOpened);
+    const StandingFile standing = LookAtDestination(destination_, folder, ownFolder_, notOpened);
     replaced_ = standing.identity;
     replacesAFile_ = standing.kind == StandingFile::Kind::Replaceable;
     if (const std::error_code refused = Refusal(standing, accepts)) {
@@ -207,19 +212,19 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
     case StandingFile::Kind::Nothing:
         // A new destination's bytes go to a file without a name, which is linked under the destination's name once
         // complete: the system removes it however the writer ends, and no temporary name is made and renamed.
-        unnamed_ = !folder_.MakeUnnamed(newFileMode, file_);
+        unnamed_ = !folder_->MakeUnnamed(newFileMode, file_);
         if (unnamed_)
             return;
         break;
     case StandingFile::Kind::Replaceable:
         // Linked in the place its caller frees once it has kept what stands there.
-        unnamed_ = afterKeeping_ && !folder_.MakeUnnamed(newFileMode, file_);
+        unnamed_ = afterKeeping_ && !folder_->MakeUnnamed(newFileMode, file_);
         if (unnamed_)
             return;
         break;
     }
     if (const std::error_code error = TakeTemporaryName(destination_, temporary_, [&](const std::string &name) {
-            return folder_.MakeHeld(name, newFileMode, file_, hold_);
+            return folder_->MakeHeld(name, newFileMode, file_, hold_);
         }))
         Fail(error);
 }
@@ -279,12 +284,12 @@ bool ReplacementFile::Put(std::span<const std::uint8_t> bytes, std::optional<std
 bool ReplacementFile::WriteFrom(std::FILE *source, std::uintmax_t offset, std::uintmax_t count)
 {
     begun_ = true;
-    platform::OpenFile from;
-    std::error_code error = error_;
-    if (!error)
-        error = platform::OpenFile::Duplicate(fileno(source), from);
-    if (!error)
-        error = from.CopyTo(file_, offset, count);
+    if (error_)
+        return false;
+    // The source's own descriptor, lent for the copy and handed back: the stream still owns it.
+    platform::OpenFile from(fileno(source));
+    const std::error_code error = from.CopyTo(file_, offset, count);
+    from.Release();
     return !error || Fail(error);
 }
 
@@ -315,18 +320,18 @@ bool ReplacementFile::Commit(Durability durability)
             error = file_.SetPermissions(standing.permissions);
         if (!error && synced)
             error = file_.Sync();
-        if (!error && takesAPlace && !folder_.Unlink(name_)) {
+        if (!error && takesAPlace && !folder_->Unlink(name_)) {
             // The place stands empty now: what its caller kept goes back there.
-            if ((error = folder_.LinkUnnamed(file_, name_)))
+            if ((error = folder_->LinkUnnamed(file_, name_)))
                 return Fail(error);
         } else if (!error) {
-            error = folder_.LinkUnnamed(file_, name_);
+            error = folder_->LinkUnnamed(file_, name_);
         }
         if (!error) {
             unnamed_ = false;
             Discard();
             if (synced)
-                folder_.Sync();
+                folder_->Sync();
             return true;
         }
         // A destination made since the start is replaced, as it would have been, unless only a free name is taken:
@@ -346,14 +351,14 @@ bool ReplacementFile::Commit(Durability durability)
     if (!error)
         error = file_.Close();
     if (!error && !temporary_.empty())
-        error = freeNameOnly_ ? folder_.RenameIntoFreeName(temporary_, folder_, name_)
-                              : folder_.RenameInto(temporary_, folder_, name_);
+        error = freeNameOnly_ ? folder_->RenameIntoFreeName(temporary_, *folder_, name_)
+                              : folder_->RenameInto(temporary_, *folder_, name_);
     if (error)
         return Fail(error);
     temporary_.clear();
     Discard();
     if (synced)
-        folder_.Sync();
+        folder_->Sync();
     return true;
 }
 
@@ -368,7 +373,7 @@ std::error_code ReplacementFile::NameUnnamed()
     if (const std::error_code error = file_.Hold(hold_))
         return error;
     const std::error_code error = TakeTemporaryName(
-        destination_, temporary_, [this](const std::string &name) { return folder_.LinkUnnamed(file_, name); });
+        destination_, temporary_, [this](const std::string &name) { return folder_->LinkUnnamed(file_, name); });
     if (!error)
         unnamed_ = false;
     return error;
@@ -386,7 +391,7 @@ void ReplacementFile::Discard()
 {
     file_ = platform::OpenFile();
     if (!temporary_.empty()) {
-        folder_.Remove(temporary_);
+        folder_->Remove(temporary_);
         temporary_.clear();
     }
     // The hold goes last, once the file is renamed or removed.

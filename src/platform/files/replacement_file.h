@@ -55,8 +55,11 @@ public:
 
     // Creates the temporary file; a destination that is a folder fails here. A new destination gets newFileMode
     // less the process's umask; one that exists keeps its permissions.
+    // The destination's folder is opened by its path unless the caller holds it open already (`folder`, which must
+    // outlive this).
     explicit ReplacementFile(std::filesystem::path destination, unsigned newFileMode = 0666,
-                             Accepts accepts = Accepts::AnyWritable, Replacing replacing = Replacing::InPlace);
+                             Accepts accepts = Accepts::AnyWritable, Replacing replacing = Replacing::InPlace,
+                             const Folder *folder = nullptr);
     // Writes straight into the open file: nothing is made, renamed or replaced. A block device is refused.
     explicit ReplacementFile(const OpenFile &open);
     // What a replacement of the destination would be refused for, by one look at what stands there now, without
@@ -104,8 +107,9 @@ private:
     void Discard();
 
     std::filesystem::path destination_;
-    // The destination's folder, opened once, and its name there.
-    Folder folder_;
+    // The destination's folder, opened once or lent by the caller, and its name there.
+    Folder ownFolder_;
+    const Folder *folder_ = &ownFolder_;
     std::string name_;
     // Empty when writing straight into the destination or into a file that has no name yet.
     std::string temporary_;
