@@ -36,29 +36,16 @@ std::string SavedStatus(const std::string &file)
 
 std::string UndoStatus(const batch::RestoreReport &report)
 {
-    std::size_t putBack = 0;
-    std::size_t changed = 0;
-    const batch::RestoredFile *firstFailed = nullptr;
-    std::size_t failed = 0;
-    for (const batch::RestoredFile &file : report.files) {
-        switch (file.outcome) {
-        case batch::RestoredFile::Outcome::PutBack:
-            ++putBack;
-            break;
-        case batch::RestoredFile::Outcome::Changed:
-            ++changed;
-            break;
-        case batch::RestoredFile::Outcome::Failed:
-            if (failed++ == 0)
-                firstFailed = &file;
-            break;
-        }
-    }
+    using Outcome = batch::RestoredFile::Outcome;
+    const std::size_t putBack = report.Count(Outcome::PutBack);
+    const std::size_t changed = report.Count(Outcome::Changed);
+    const std::size_t failed = report.Count(Outcome::Failed);
+    const auto firstFailed = std::ranges::find(report.files, Outcome::Failed, &batch::RestoredFile::outcome);
     std::string text = "Put back " + Counted(putBack, "file", "files") + " the batch replaced in " + report.folder;
     if (changed > 0)
         text += "; " + Counted(changed, "file that changed", "files that changed") + " since left as " +
                 (changed == 1 ? "it is" : "they are");
-    if (firstFailed != nullptr)
+    if (failed > 0)
         text += "; " + Counted(failed, "file", "files") + " not put back (" + firstFailed->name + ": " +
                 firstFailed->reason.message() + ")";
     return text;

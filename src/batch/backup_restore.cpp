@@ -194,6 +194,11 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
     return report;
 }
 
+std::size_t RestoreReport::Count(RestoredFile::Outcome outcome) const
+{
+    return static_cast<std::size_t>(std::ranges::count(files, outcome, &RestoredFile::outcome));
+}
+
 std::vector<std::string> ChangedSinceRun(const fs::path &path, const BackupRunRecord &run)
 {
     std::vector<std::string> changed;

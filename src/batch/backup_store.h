@@ -83,6 +83,9 @@ struct RestoreReport {
     std::vector<RestoredFile> files;
     // The run that keeps what the restore replaced, which names it to undo the restore; empty when nothing was.
     std::string keptRun;
+
+    // How many files came to the outcome.
+    std::size_t Count(RestoredFile::Outcome outcome) const;
 };
 
 // Puts the files of the named run back where the run replaced them; with no name, of the newest batch run (a run a

@@ -45,25 +45,17 @@ int RunRestoreCommand(const Words &words, std::ostream &out, std::ostream &err, 
     if (const auto *message = std::get_if<std::string>(&restored))
         return ReportFailure(err, *message);
     const batch::RestoreReport &report = std::get<batch::RestoreReport>(restored);
-    int putBack = 0;
-    int changed = 0;
-    int failed = 0;
+    using Outcome = batch::RestoredFile::Outcome;
     for (const batch::RestoredFile &file : report.files) {
         const std::string path = platform::JoinPath(report.folder, file.name);
-        switch (file.outcome) {
-        case batch::RestoredFile::Outcome::PutBack:
-            ++putBack;
-            break;
-        case batch::RestoredFile::Outcome::Changed:
-            ++changed;
+        if (file.outcome == Outcome::Changed)
             ReportFailure(err, "'" + path + "' changed since the run; left as it is (--force puts the kept file back)");
-            break;
-        case batch::RestoredFile::Outcome::Failed:
-            ++failed;
+        else if (file.outcome == Outcome::Failed)
             ReportFailure(err, "cannot put back '" + path + "': " + file.reason.message());
-            break;
-        }
     }
+    const std::size_t putBack = report.Count(Outcome::PutBack);
+    const std::size_t changed = report.Count(Outcome::Changed);
+    const std::size_t failed = report.Count(Outcome::Failed);
     out << putBack << (putBack == 1 ? " file" : " files") << " of " << Printable(report.run) << " put back in "
         << Printable(report.folder);
     if (changed > 0)
