@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/main_window.h"
 #include "platform/base/native_path.h"
+#include "platform/bitmap/bitmap_decode.h"
 #include "platform/bitmap/bitmap_file.h"
+#include "platform/files/input_file.h"
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/file_list_box.h"
@@ -27,8 +30,20 @@ struct Dropped {
     std::string path;
 };
 
-// The first of the dropped items that is a local folder, or a local file the platform loads as a bitmap. An empty
-// file loads as an empty picture but shows nothing to convert, so it counts as no bitmap here.
+// Whether the file's front is a bitmap's, by the rules the previews load bitmaps by, as far as the front settles it:
+// a drag passing over the window reads a page of it, never all of a large file. An empty file loads as an empty
+// picture but shows nothing to convert, so it counts as none; the drop itself selects the file and checks it whole.
+bool LooksLikeABitmap(const std::string &path)
+{
+    platform::InputFile file = platform::OpenInputFile(platform::PathOf(path), platform::kMaxBitmapFileBytes);
+    std::vector<std::uint8_t> front;
+    if (file.fault || file.size == 0 || platform::ReadFirst(file, platform::kBitmapHeadBytes, front))
+        return false;
+    const platform::FrontCheck check = platform::CheckBitmapFront(front, file.size);
+    return !check.settled || !check.fault;
+}
+
+// The first of the dropped items that is a local folder, or a local file whose front is a bitmap's.
 Dropped DroppedItem(const QMimeData *data)
 {
     if (data == nullptr || !data->hasUrls())
@@ -44,8 +59,7 @@ Dropped DroppedItem(const QMimeData *data)
         // Only a plain file: reading a dropped pipe or device would hang the window.
         if (!std::filesystem::is_regular_file(status))
             continue;
-        const platform::BitmapFile file = platform::ReadBitmapFile(path);
-        if (!file.error && !file.bytes.empty())
+        if (LooksLikeABitmap(path))
             return {Dropped::Kind::Bitmap, path};
     }
     return {};
