@@ -62,12 +62,11 @@ TEST_F(ConvertCommand, WritesTheWinterVariantWithAFreshSnowSequence)
     EXPECT_EQ(Bytes(out.begin() + season::kPixelOffset, out.end()), Bytes(16, 0xFF));
 }
 
-// A device's name as the target, alone or in a folder, with or without an extension, is refused and named as such.
+#ifdef _WIN32
+// Elsewhere device names are names like any other. A device's name as the target, alone or in a folder, with or without
+// an extension, is refused and named as such.
 TEST_F(ConvertCommand, ADevicesNameAsTheTargetIsNeverWritten)
 {
-#ifndef _WIN32
-    GTEST_SKIP() << "device names are names like any other here";
-#else
     WriteBytes(dir_ / "010203s1.bmp", SnowyTexture());
     for (const std::string &target : {std::string("NUL"), std::string("aux"), At("PRN.bmp"), At("com1.tex.bmp")}) {
         SCOPED_TRACE(target);
@@ -75,8 +74,8 @@ TEST_F(ConvertCommand, ADevicesNameAsTheTargetIsNeverWritten)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "hoarvale: '" + target + "' names a device, which is never written\n");
     }
-#endif
 }
+#endif
 
 TEST_F(ConvertCommand, TakesANegativeNumberAsAValue)
 {

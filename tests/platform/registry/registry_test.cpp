@@ -121,11 +121,10 @@ TEST_F(Registry, OpenKeyGoesBelowTheOpenKeyUnlessThePathStartsAtTheRoot)
     EXPECT_EQ(registry.ReadString("Key"), "Rimefold") << "a failed open leaves the open key as it was";
 }
 
+#ifndef _WIN32
+// Without a hive file: the real registry always holds Software under both roots.
 TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the real registry always holds Software under both roots";
-#endif
     const auto before = testing::FolderSnapshot(folders_.root());
     TRegistry registry;
     EXPECT_FALSE(registry.OpenKey("\\Software\\Brannick", false));
@@ -133,6 +132,7 @@ TEST_F(Registry, OpenKeyWithoutAnyHiveFailsAndWritesNothing)
     EXPECT_FALSE(registry.OpenKey("\\Software", false));
     EXPECT_EQ(testing::FolderSnapshot(folders_.root()), before);
 }
+#endif
 
 struct StoredForm {
     std::string name;
@@ -310,13 +310,11 @@ TEST_F(Registry, WritesAnIntegerAsTextUnderTheNameItAlreadyHas)
 #endif
 }
 
-// Text is stored as the system's own tools expect it, terminator counted: it comes back whole after the registry's
-// export and import, every character of it.
+#ifdef _WIN32
+// Only the system registry has its own export and import. Text is stored as the system's own tools expect it,
+// terminator counted: it comes back whole after the registry's export and import, every character of it.
 TEST_F(Registry, TextComesBackWholeThroughTheSystemsExportAndImport)
 {
-#ifndef _WIN32
-    GTEST_SKIP() << "only the system registry has its own export and import";
-#else
     const std::string texture = reinterpret_cast<const char *>(u8"C:\\Games\\\u6f22\u5b57 \u00e9\\Texture");
     {
         TRegIniFile store("\\Software\\Brannick");
@@ -337,14 +335,13 @@ TEST_F(Registry, TextComesBackWholeThroughTheSystemsExportAndImport)
     const TRegIniFile store("\\Software\\Brannick", RegistryAccess::Read);
     EXPECT_EQ(store.ReadString("Rimefold", "Texture", ""), texture);
     EXPECT_EQ(store.ReadInteger("Rimefold", "Winter", 0), 70);
-#endif
 }
+#endif
 
+#ifndef _WIN32
+// A hive file is rewritten whole; the real registry keeps its other keys itself.
 TEST_F(Registry, WritesKeepEverythingElseInTheHive)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the registry keeps its other keys itself; only a hive file is rewritten whole";
-#endif
     WriteHive(UserHive(), "; kept values\n[HKEY_CURRENT_USER\\Software\\Other]\n\"Bin\"=hex:01,02\n\n" +
                               std::string(kSectionLine) + "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n");
     TRegIniFile store("\\Software\\Brannick");
@@ -353,6 +350,7 @@ TEST_F(Registry, WritesKeepEverythingElseInTheHive)
                                         std::string(kSectionLine) +
                                         "\"Fall\"=dword:0000000c\n\"Texture\"=\"/t\"\n\"Winter\"=\"70\"\n");
 }
+#endif
 
 #ifndef _WIN32
 // The hive's lock, kept as a stuck writer in another process keeps it, until destroyed.
