@@ -167,15 +167,29 @@ std::error_code OpenFile::OpenDevice(const fs::path &, OpenFile &)
     return std::make_error_code(std::errc::operation_not_supported);
 }
 
+namespace {
+
+// Windows lets a lock go some time after its handle is closed, when it finds the resources: a lock is given up
+// first, so that the next holder finds it free at once. A file that holds none answers with an error, which is all.
+int Unlocked(int descriptor)
+{
+    OVERLAPPED from{};
+    if (descriptor >= 0)
+        UnlockFileEx(HandleOf(descriptor), 0, MAXDWORD, MAXDWORD, &from);
+    return descriptor;
+}
+
+}  // namespace
+
 OpenFile::~OpenFile()
 {
     if (descriptor_ >= 0)
-        _close(descriptor_);
+        _close(Unlocked(descriptor_));
 }
 
 std::error_code OpenFile::Close()
 {
-    return _close(std::exchange(descriptor_, -1)) == 0 ? std::error_code{} : SystemError();
+    return _close(Unlocked(std::exchange(descriptor_, -1))) == 0 ? std::error_code{} : SystemError();
 }
 
 Entry OpenFile::Look() const
