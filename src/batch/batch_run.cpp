@@ -29,6 +29,12 @@ bool IsRefused(const std::string &named)
     return !named.empty() && platform::FileNameProblem(named) != platform::NameProblem::None;
 }
 
+// The run's listing of the texture folder is lent to the selection for one pass, and taken back however it ends.
+struct ListingLent {
+    TextureSelection &selection;
+    ~ListingLent() { selection.LookUpNamesIn(nullptr); }
+};
+
 }  // namespace
 
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
@@ -57,6 +63,7 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
                                             [&](const std::filesystem::path &destination, bool placed) {
                                                 backups->Settle(platform::TextOf(destination.filename()), placed);
                                             }};
+    std::optional<platform::FolderFiles> textureFiles;
     // The leftover temporary files of the destination folder, looked for once while it stays the same.
     std::optional<platform::LeftoverReplacements> leftovers;
     std::string leftoversFolder;
@@ -85,6 +92,11 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
         }
         const std::string textureFolder = host.TextureFolder();
         const std::string texture = platform::JoinPathAlwaysDelimited(textureFolder, *name);
+        // A name in another letter case, or missing, is looked up in one listing of the folder for the run.
+        if (!textureFiles || textureFiles->Folder() != platform::ExtractFileDir(texture))
+            textureFiles.emplace(platform::ExtractFileDir(texture));
+        selection.LookUpNamesIn(&*textureFiles);
+        const ListingLent lent{selection};
         const SelectOutcome selected = selection.Select(texture, host.Numbers());
         if (selected.error) {
             if (selected.error->fault == platform::FileFault::Missing) {

@@ -26,30 +26,17 @@ SelectOutcome Failed(FileFault fault, const std::string &path, std::error_code r
     return {platform::FileError{fault, path, reason, season::kMaxTextureBytes}, false, std::nullopt};
 }
 
-// The entry that differs from the path's name only in letter case (see platform::FindEntry).
-std::optional<fs::path> InAnyCase(const std::string &path)
+// The path of the file a path names, found by the file lists' rule (see platform::FolderFiles) among the files of
+// its folder, or through the folder's listing given for a run; none when no file has the name.
+std::optional<std::string> FindTexture(const std::string &path, platform::FolderFiles *listed)
 {
-    const fs::path given = platform::PathOf(path);
-    return platform::FindEntry(given.parent_path(), platform::TextOf(given.filename()));
-}
-
-// The file a path names, found as the file list finds names: none for a folder or when nothing is there. A file in
-// the path's own spelling costs one look.
-std::optional<std::string> FindTexture(const std::string &path)
-{
-    std::error_code error;
-    fs::file_status status = fs::status(platform::PathOf(path), error);
-    std::string found = path;
-    if (!fs::exists(status)) {
-        const std::optional<fs::path> other = InAnyCase(path);
-        if (!other)
-            return std::nullopt;
-        found = other->string();
-        status = fs::status(*other, error);
-    }
-    if (fs::is_directory(status))
+    const std::string folder = platform::ExtractFileDir(path);
+    std::optional<platform::FolderFiles> own;
+    platform::FolderFiles &files = listed != nullptr && listed->Folder() == folder ? *listed : own.emplace(folder);
+    const std::optional<std::string> name = files.Find(platform::ExtractFileName(path));
+    if (!name)
         return std::nullopt;
-    return found;
+    return platform::JoinPath(platform::ExtractFilePath(path), *name);
 }
 
 // A folder of the texture's name is no texture, as the file list shows none.
@@ -74,7 +61,7 @@ SelectOutcome TextureSelection::Choose(const std::string &path, season::SeasonNu
 {
     // Spellings of one file differ only in letter case, so the path as given tells whether it is the selected one.
     if (!again && !key_.empty() && platform::SameFilePath(KeyOf(path), key_)) {
-        if (!FindTexture(path))
+        if (!FindTexture(path, folderFiles_))
             return Failed(FileFault::Missing, path);
         return {};
     }
@@ -113,11 +100,12 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
     // The path's own spelling is tried first, and costs no look at the folder.
     std::string found = path;
     platform::InputFile in = texture_file::TextureFile::Open(platform::PathOf(found));
-    if (in.fault == FileFault::Missing) {
-        const std::optional<fs::path> other = InAnyCase(path);
+    // A folder of the name is no texture, and must not hide a file whose name differs only in letter case.
+    if (in.fault == FileFault::Missing || IsFolder(in)) {
+        const std::optional<std::string> other = FindTexture(path, folderFiles_);
         if (!other)
             return Failed(FileFault::Missing, path);
-        found = other->string();
+        found = *other;
         in = texture_file::TextureFile::Open(platform::PathOf(found));
     }
     // A file that is missing or cannot be opened leaves the selection as it was, as a file never selected would.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/file_fault.h"
+#include "platform/files/folders.h"
 #include "season/season.h"
 #include "season/season_number.h"
 #include "season/snow.h"
@@ -66,6 +67,11 @@ public:
     std::error_code WriteResult(season::Season season, const std::string &destination,
                                 const texture_file::ResultPlacement &placement = {}) const;
 
+    // For a run over many names of one folder: a name not found in its own spelling is looked up in this listing of
+    // its folder, made once, rather than in a listing of its own (see platform::FolderFiles). None for a selection by
+    // hand, which lists the folder afresh.
+    void LookUpNamesIn(platform::FolderFiles *files) { folderFiles_ = files; }
+
     // Forgets the selection; the next one converts whatever it names.
     void Clear();
 
@@ -78,6 +84,7 @@ private:
     void ClearResults();
 
     season::SnowGenerator &snow_;
+    platform::FolderFiles *folderFiles_ = nullptr;
     texture_file::Holding holding_;
     std::string key_;
     texture_file::TextureFile texture_;

@@ -11,6 +11,7 @@
 #include "platform/base/file_names.h"
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"
+#include "platform/files/folders.h"
 #include "platform/files/replacement_file.h"
 #include "season/texture_layout.h"
 #include "texture_file/texture_file.h"
@@ -50,10 +51,17 @@ std::variant<fs::path, std::string> ResultPath(std::string_view source, std::opt
 
 // Converts one source into the result path (a named file, a folder's season name, or none for beside the source),
 // or standard output, and reports what went wrong.
-int ConvertOne(std::string_view source, std::optional<std::string_view> target, bool intoFolder, bool force,
+int ConvertOne(std::string_view given, std::optional<std::string_view> target, bool intoFolder, bool force,
                season::Season season, std::int32_t number, std::ostream &out, std::ostream &err,
                season::SnowGenerator &snow)
 {
+    // A source is found as the batch finds a listed name, in any letter case where its own spelling names no file.
+    std::string found(given);
+    if (given != kStandardStream)
+        if (const auto name =
+                platform::FolderFiles(platform::ExtractFileDir(given)).Find(platform::ExtractFileName(given)))
+            found = platform::JoinPath(platform::ExtractFilePath(given), *name);
+    const std::string_view source = found;
     const texture_file::TextureSource from(platform::PathOf(source), source == kStandardStream);
     texture_file::RewriteResult result;
     if (target == kStandardStream) {

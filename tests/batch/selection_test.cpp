@@ -149,6 +149,27 @@ TEST_F(Selecting, FindsTheNamesOwnSpellingFirstThenAnyCase)
     EXPECT_EQ(Held(selection_.Texture()), Texture(10));
 }
 
+#ifndef _WIN32
+// Where names differ in letter case, only a file is a texture: a folder spelled as the name does not hide the file
+// whose name differs only in letter case, whether the folder is listed once for a run or afresh.
+TEST_F(Selecting, AFolderOfTheNameHidesNoFileInAnotherCase)
+{
+    fs::create_directories(At("010101s1.bmp"));
+    testing::WriteBytes(At("010101S1.BMP"), Texture(50));
+    for (const bool listedOnce : {false, true}) {
+        SCOPED_TRACE(listedOnce ? "listed once" : "listed afresh");
+        platform::FolderFiles files(dir_.path().string());
+        selection_.LookUpNamesIn(listedOnce ? &files : nullptr);
+        selection_.Clear();
+        const batch::SelectOutcome selected = selection_.Select(At("010101s1.bmp"), kNumbers);
+        selection_.LookUpNamesIn(nullptr);
+        EXPECT_FALSE(selected.error) << selected.error->Message();
+        EXPECT_EQ(selection_.Path(), At("010101S1.BMP"));
+        EXPECT_EQ(Held(selection_.Texture()), Texture(50));
+    }
+}
+#endif
+
 // Folders are compared as the file system compares them: a texture in a folder whose name differs from the
 // selected one's only in letter case is another texture wherever they are two folders.
 TEST_F(Selecting, AFolderSpelledInAnotherCaseHoldsAnotherTexture)

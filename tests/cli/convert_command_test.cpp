@@ -571,6 +571,19 @@ TEST_F(ConvertCommand, DoubleDashLetsANameStartWithDashes)
     EXPECT_TRUE(std::filesystem::exists(dir_ / "--out.bmp"));
 }
 
+#ifndef _WIN32
+// A source is found as a listed name is: in another letter case where its own spelling names no file, a folder of
+// that spelling being none.
+TEST_F(ConvertCommand, FindsASourceInAnotherLetterCase)
+{
+    WriteBytes(dir_ / "010203S1.BMP", SnowyTexture());
+    std::filesystem::create_directories(dir_ / "010203s1.bmp");
+    const auto result = Run({"convert", "fall", "12", At("010203s1.bmp"), At("out.bmp")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir_ / "out.bmp").size(), SnowyTexture().size());
+}
+#endif
+
 // Several sources go into a folder, each under its season name, as cp takes them; a last word that is no folder
 // fails before anything is written.
 TEST_F(ConvertCommand, SeveralSourcesGoIntoAFolder)

@@ -15,7 +15,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -85,17 +87,38 @@ void ReadEntries(const std::string &folder, Keep keep, std::error_code &error)
         error = ListingError(ended);
 }
 #else
+// The entries' kinds as the listing gives them, looked at only for a link or where the file system gives none: a
+// folder of thirty thousand textures is read in a few milliseconds.
 template <typename Keep>
 void ReadEntries(const std::string &folder, Keep keep, std::error_code &error)
 {
-    fs::directory_iterator entries(PathOf(folder), error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        std::error_code ignored;
-        if (entries->is_directory(ignored))
-            keep(TextOf(entries->path().filename()), EntryKind::Folder);
-        else if (entries->is_regular_file(ignored))
-            keep(TextOf(entries->path().filename()), EntryKind::File);
+    DIR *listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) {
+        error = {errno, std::generic_category()};
+        return;
     }
+    errno = 0;
+    while (const dirent *entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat status {};
+            type = fstatat(dirfd(listing), entry->d_name, &status, 0) != 0 ? DT_UNKNOWN
+                   : S_ISDIR(status.st_mode)                               ? DT_DIR
+                   : S_ISREG(status.st_mode)                               ? DT_REG
+                                                                           : DT_UNKNOWN;
+        }
+        if (type == DT_DIR)
+            keep(name, EntryKind::Folder);
+        else if (type == DT_REG)
+            keep(name, EntryKind::File);
+        errno = 0;
+    }
+    if (errno != 0)
+        error = {errno, std::generic_category()};
+    closedir(listing);
 }
 #endif
 
@@ -249,6 +272,29 @@ std::optional<std::string> DriveOf(std::string_view folder, const std::vector<st
             best = drive;
     }
     return best;
+}
+
+std::optional<std::string> FolderFiles::Find(std::string_view name)
+{
+    std::error_code error;
+    if (fs::is_regular_file(PathOf(JoinPath(folder_, name)), error))
+        return std::string(name);
+    if (!index_) {
+        index_.emplace();
+        ReadEntries(
+            folder_,
+            [this](const std::string &entry, EntryKind kind) {
+                if (kind == EntryKind::File && !IsHidden(entry))
+                    index_->emplace(LowerCase(entry), entry);
+            },
+            error);
+    }
+    // Of the names in one letter case, the first in name order.
+    const auto [first, last] = index_->equal_range(LowerCase(name));
+    const auto found = std::min_element(first, last, [](const auto &a, const auto &b) { return a.second < b.second; });
+    if (found == last)
+        return std::nullopt;
+    return found->second;
 }
 
 std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name)

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace hoarvale::platform {
@@ -36,8 +38,27 @@ bool CanCreateFilesIn(const std::filesystem::path &folder);
 // exist or cannot be examined, so a target not yet written is never its source.
 bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);
 
-// The entry of the folder with that name: its own spelling when it exists, else the first, in name order, of those
-// whose names differ from it only in letter case. Names, as the lists show them, are found in any case.
+// The files of one folder, and the one rule a listed name finds its file by: its own spelling where a file stands
+// under it (a link to one counts), else the first, in name order, of the visible files whose names differ from it
+// only in letter case; a folder or anything else of the name is never found. The folder is listed once, at the
+// first name not found in its own spelling, however many names are found through it after. The batch, the source
+// file list and convert find their files through here.
+class FolderFiles {
+public:
+    explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+
+    const std::string &Folder() const { return folder_; }
+    // The file's name as found in the folder, or none.
+    std::optional<std::string> Find(std::string_view name);
+
+private:
+    std::string folder_;
+    // The folder's names of files, by their names in one letter case; listed when first needed.
+    std::optional<std::unordered_multimap<std::string, std::string>> index_;
+};
+
+// The entry of the folder with that name, a folder too: its own spelling when it exists, else the first, in name
+// order, of those whose names differ from it only in letter case, as Windows finds a path's parts.
 std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name);
 
 // The drives of this system: on Windows the drive roots; elsewhere the filesystem root and the mount points of the

@@ -22,10 +22,7 @@ namespace {
 // Whether the path names a file, its name compared without regard to case as the lists compare names.
 bool NamesAFile(const std::string &path)
 {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(PathOf(path), error))
-        return true;
-    return FindNameInAnyCase(ListFiles(ExtractFileDir(path), "*"), ExtractFileName(path)).has_value();
+    return FolderFiles(ExtractFileDir(path)).Find(ExtractFileName(path)).has_value();
 }
 
 }  // namespace
