@@ -26,6 +26,8 @@ fail() {
   echo "$script: $*" >&2
   exit 1
 }
+# A step that fails without a message of its own still names itself.
+trap 'echo "$script: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 # Wine's services outlive the program that started them and keep its output handles: every run writes to a file.
 wine_run() {
   "$wine" "$@" >>"$work/wine.log" 2>&1
