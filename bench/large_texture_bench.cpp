@@ -33,6 +33,7 @@
 #include "settings/backups_folder.h"
 #include "support/isolated_user_folders.h"
 #include "time_reporter.h"
+#include "window_selection.h"
 
 namespace {
 
@@ -86,18 +87,8 @@ fs::path List()
 
 void Selection(benchmark::State &state)
 {
-    hoarvale::app::TForm1 window(nullptr);
-    window.show();
-    const std::string names[] = {(Textures() / "010101s1.bmp").string(), (Textures() / "010201s1.bmp").string()};
-    int next = 0;
-    for (auto _ : state) {
-        window.FileListBox1->SetFileName(names[next]);
-        next = 1 - next;
-        for (hoarvale::platform::TImage *preview : {window.Image1, window.Image2, window.Image3})
-            preview->Repaint();
-    }
-    if (window.SourceFile.empty())
-        state.SkipWithError("nothing was selected");
+    hoarvale::bench::TimeSelections(state, (Textures() / "010101s1.bmp").string(),
+                                    (Textures() / "010201s1.bmp").string());
 }
 
 void CommandLineConversion(benchmark::State &state)

@@ -21,6 +21,7 @@
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
 #include "support/isolated_user_folders.h"
+#include "window_selection.h"
 
 namespace {
 
@@ -51,19 +52,8 @@ void MakeTextures(const fs::path &textures)
 
 void Selection(benchmark::State &state)
 {
-    hoarvale::app::TForm1 window(nullptr);
-    window.show();
-    const fs::path textures = folder / "textures";
-    const std::string names[] = {(textures / "010101s1.bmp").string(), (textures / "010102s1.bmp").string()};
-    int next = 0;
-    for (auto _ : state) {
-        window.FileListBox1->SetFileName(names[next]);
-        next = 1 - next;
-        for (hoarvale::platform::TImage *preview : {window.Image1, window.Image2, window.Image3})
-            preview->Repaint();
-    }
-    if (window.SourceFile.empty())
-        state.SkipWithError("nothing was selected");
+    hoarvale::bench::TimeSelections(state, (folder / "textures" / "010101s1.bmp").string(),
+                                    (folder / "textures" / "010102s1.bmp").string());
 }
 
 void CommandLine(benchmark::State &state)

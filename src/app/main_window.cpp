@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <span>
 #include <system_error>
 
@@ -346,16 +345,9 @@ void TForm1::RunSeasonBatch(season::Season season)
 {
     WindowBatchHost host(*this);
     batch::BatchReport report;
-    // The runs the store held before, to count the files this batch kept in the ones it adds.
-    std::set<std::string> runsBefore;
-    for (const batch::BackupRunRecord &run : batch::ListBackupRuns(host.BackupStore()))
-        runsBefore.insert(run.name);
     const auto showCounts = [&] {
-        BatchCounts counts{season, BatchDestination(), host.Written(), 0, host.Unwritten()};
-        for (const batch::BackupRunRecord &run : batch::ListBackupRuns(host.BackupStore())) {
-            if (!runsBefore.contains(run.name))
-                counts.kept += static_cast<int>(run.files.size());
-        }
+        const BatchCounts counts{season, BatchDestination(), report.written, static_cast<int>(report.kept),
+                                 host.Unwritten()};
         ShowStatus(report.listProblem ? "The texture list " + ListFilePath + " was not read: " + *report.listProblem
                                       : BatchStatus(counts));
     };
@@ -367,7 +359,6 @@ void TForm1::RunSeasonBatch(season::Season season)
             report = batch::RunBatch(platform::PathOf(ListFilePath), season, selection_, host);
         } catch (const std::exception &) {
             RemoveWorkFiles();
-            showCounts();
             throw;
         }
     }

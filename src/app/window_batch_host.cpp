@@ -42,10 +42,8 @@ void WindowBatchHost::Selected(const batch::TextureSelection &selection, season:
 
 void WindowBatchHost::Wrote(const std::string &destination, std::error_code error)
 {
-    if (!error) {
-        ++written_;
+    if (!error)
         return;
-    }
     if (unwritten_++ == 0) {
         folder_ = platform::ExtractFileDir(destination);
         firstReason_ = error.message();

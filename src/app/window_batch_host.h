@@ -31,13 +31,11 @@ public:
     // What the box after the run says: how many results were not written to which folder, and the first reason;
     // none when every result was written.
     std::optional<std::string> UnwrittenMessage() const;
-    // The results written and those not written (refused or failed), as the run told of them.
-    int Written() const { return written_; }
+    // The results not written (refused or failed), as the run told of them.
     int Unwritten() const { return unwritten_; }
 
 private:
     TForm1 &window_;
-    int written_ = 0;
     int unwritten_ = 0;
     std::string folder_;       // Where the first result that was not written should have gone.
     std::string firstReason_;  // Why it was not.

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QPoint>
-#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,8 +15,7 @@ namespace hoarvale::app {
 
 void TForm1::ShowBatchMenu(const QPoint &where)
 {
-    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(settings::BackupsFolder());
-    UndoLastBatchItem->setEnabled(std::ranges::any_of(runs, [](const auto &run) { return !run.IsRestore(); }));
+    UndoLastBatchItem->setEnabled(batch::NewestBatchRun(batch::ListBackupRuns(settings::BackupsFolder())) != nullptr);
     // Not exec: the event loop goes on, and the item's handler runs as any other event's.
     BatchMenu->popup(where);
 }
@@ -27,9 +25,8 @@ void TForm1::UndoLastBatch()
     const std::filesystem::path store = settings::BackupsFolder();
     const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store);
     // The newest batch, as 'hoarvale restore' takes it: a restore's own run is undone only by name.
-    const auto newestBatch = std::ranges::find_if(runs.rbegin(), runs.rend(),
-                                                  [](const batch::BackupRunRecord &run) { return !run.IsRestore(); });
-    if (newestBatch == runs.rend())
+    const batch::BackupRunRecord *newestBatch = batch::NewestBatchRun(runs);
+    if (newestBatch == nullptr)
         return;
     const batch::BackupRunRecord &newest = *newestBatch;
     const std::vector<std::string> changed = batch::ChangedSinceRun(store, newest);

@@ -122,11 +122,8 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
         return std::move(*message);
     const std::vector<BackupRunRecord> &runs = std::get<std::vector<BackupRunRecord>>(read);
 
-    // With no name, the newest batch run: a restore's own run is put back only when named.
-    const BackupRunRecord *chosen = nullptr;
-    for (const BackupRunRecord &each : runs)
-        if (run ? each.name == *run : !each.IsRestore())
-            chosen = &each;
+    const auto named = run ? std::ranges::find(runs, *run, &BackupRunRecord::name) : runs.end();
+    const BackupRunRecord *chosen = !run ? NewestBatchRun(runs) : named != runs.end() ? &*named : nullptr;
     if (chosen == nullptr && run)
         return "no backup run is named '" + std::string(*run) + "'; 'hoarvale backups' lists them";
     if (chosen == nullptr)
@@ -192,6 +189,13 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
     }
     store::RewriteManifest(runFolder, manifest);
     return report;
+}
+
+const BackupRunRecord *NewestBatchRun(const std::vector<BackupRunRecord> &runs)
+{
+    const auto newest = std::ranges::find_if(runs.rbegin(), runs.rend(),
+                                             [](const BackupRunRecord &record) { return !record.IsRestore(); });
+    return newest == runs.rend() ? nullptr : &*newest;
 }
 
 std::size_t RestoreReport::Count(RestoredFile::Outcome outcome) const

@@ -63,6 +63,10 @@ std::optional<std::string> BackupStoreProblem(const std::filesystem::path &store
 // The runs in the store, oldest first; none when the store fails its check (see BackupStoreProblem).
 std::vector<BackupRunRecord> ListBackupRuns(const std::filesystem::path &store);
 
+// The newest batch run of the runs, as ListBackupRuns orders them: what a restore with no run named puts back, a
+// restore's own run being put back only by name. None when there is no batch run.
+const BackupRunRecord *NewestBatchRun(const std::vector<BackupRunRecord> &runs);
+
 // What a restore did with one file of the run.
 struct RestoredFile {
     enum class Outcome {

@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "batch/backup_run.h"
@@ -9,6 +10,7 @@
 #include "platform/base/file_names.h"
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"
+#include "platform/base/sysutils.h"
 #include "platform/files/folders.h"
 #include "platform/files/replacement_file.h"
 
@@ -37,6 +39,15 @@ struct ListingLent {
 
 }  // namespace
 
+bool DestinationOrder::operator()(const std::string &a, const std::string &b) const
+{
+#ifdef _WIN32
+    return platform::LessText(a, b);
+#else
+    return a < b;
+#endif
+}
+
 BatchReport RunBatch(const std::filesystem::path &listFile, season::Season season, TextureSelection &selection,
                      BatchHost &host)
 {
@@ -64,6 +75,7 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
                                                 backups->Settle(platform::TextOf(destination.filename()), placed);
                                             }};
     std::optional<platform::FolderFiles> textureFiles;
+    std::set<std::string, DestinationOrder> writtenTo;
     // The leftover temporary files of the destination folder, looked for once while it stays the same.
     std::optional<platform::LeftoverReplacements> leftovers;
     std::string leftoversFolder;
@@ -155,8 +167,11 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             host.Refused(destination, written);
             continue;
         }
+        if (!written)
+            writtenTo.insert(destination);
         host.Wrote(destination, written);
     }
+    report.written = static_cast<int>(writtenTo.size());
     if (backups)
         report.kept = backups->KeptCount();
     return report;

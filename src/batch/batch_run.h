@@ -83,6 +83,14 @@ struct BatchReport {
     int refused = 0;
     // The files that results replaced, kept in the backup store.
     std::size_t kept = 0;
+    // The results written, or that a run which only tells what it would do would write: a destination written
+    // again counts once.
+    int written = 0;
+};
+
+// Destinations ordered as the system's file names compare: on Windows without regard to letter case.
+struct DestinationOrder {
+    bool operator()(const std::string &a, const std::string &b) const;
 };
 
 // Runs the season's batch over the texture list: up to 294 pieces of the list, each naming a texture in the

@@ -161,11 +161,11 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
         ReportWarning(err, "the texture list '" + listName + "' is empty");
 
     if (options.dryRun)
-        out << "dry run: " << host.Written() << " " << season::SeasonName(*options.season)
+        out << "dry run: " << report.written << " " << season::SeasonName(*options.season)
             << " textures would be written to " << Printable(destination) << ", " << dryRun->Replaced()
             << " of them replacing a file";
     else
-        out << host.Written() << " " << season::SeasonName(*options.season) << " textures written to "
+        out << report.written << " " << season::SeasonName(*options.season) << " textures written to "
             << Printable(destination);
     out << "; " << report.missing << " listed names not found";
     if (report.unreadable > 0)

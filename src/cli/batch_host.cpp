@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "cli/command_line.h"
-#include "platform/base/sysutils.h"
 #include "settings/backups_folder.h"
 
 namespace hoarvale::cli {
@@ -34,21 +33,10 @@ void CommandLineBatchHost::Unreadable(const platform::FileError &error)
 
 void CommandLineBatchHost::Wrote(const std::string &destination, std::error_code error)
 {
-    if (!error) {
-        written_.insert(destination);
+    if (!error)
         return;
-    }
     ReportFailure(err_, "cannot write '" + destination + "': " + error.message());
     ++failedWrites_;
-}
-
-bool CommandLineBatchHost::FileOrder::operator()(const std::string &a, const std::string &b) const
-{
-#ifdef _WIN32
-    return platform::LessText(a, b);
-#else
-    return a < b;
-#endif
 }
 
 }  // namespace hoarvale::cli

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <ostream>
-#include <set>
 #include <string>
 #include <system_error>
 
@@ -27,22 +26,13 @@ public:
     void Wrote(const std::string &destination, std::error_code error) override;
     void Refused(const std::string &destination, std::error_code reason) override;
 
-    // The files written: a destination written again counts once.
-    int Written() const { return static_cast<int>(written_.size()); }
     int FailedWrites() const { return failedWrites_; }
-
-protected:
-    // Destinations compare as the system's file names do: on Windows without regard to letter case.
-    struct FileOrder {
-        bool operator()(const std::string &a, const std::string &b) const;
-    };
 
 private:
     std::string textureFolder_;
     std::string destinationFolder_;
     season::SeasonNumbers numbers_;
     std::ostream &err_;
-    std::set<std::string, FileOrder> written_;
     int failedWrites_ = 0;
 };
 

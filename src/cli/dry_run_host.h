@@ -31,7 +31,7 @@ public:
 
 private:
     std::ostream &out_;
-    std::set<std::string, FileOrder> told_;
+    std::set<std::string, batch::DestinationOrder> told_;
     int replaced_ = 0;
 };
 
