@@ -123,6 +123,21 @@ replacing_both() {
   echo $(((end - start) / 1000))
 }
 
+# What a run with a full store cannot do without, timed the plain way: the floor's two copies, and the removal of the
+# two oldest runs (one a season) that its pruning deletes, with rm -rf; in microseconds.
+pruning_floor() {
+  replacing_both full >/dev/null
+  rm -rf "$work/copy" && mkdir -p "$work/copy" && sync
+  local oldest start end
+  mapfile -t oldest < <(find "$XDG_DATA_HOME/hoarvale/backups" -mindepth 1 -maxdepth 1 -type d | sort | head -2)
+  start=$(date +%s%N)
+  cp -r "$work/summer" "$work/copy/winter"
+  cp -r "$work/summer" "$work/copy/fall"
+  rm -rf "${oldest[@]}"
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+
 # Checks that such a run kept every file it replaced: one a season for every listed texture.
 replacing_both >/dev/null
 kept=$(find "$XDG_DATA_HOME/hoarvale/backups" -path '*/files/*' -type f | wc -l)
@@ -138,12 +153,13 @@ window_both() {
 }
 
 # Every round's time of each, in microseconds.
-hoarvale_times=() replacing_times=() full_times=() held_times=() heldreplacing_times=() floor_times=() heldfloor_times=()
+hoarvale_times=() replacing_times=() full_times=() prunefloor_times=() held_times=() heldreplacing_times=() floor_times=() heldfloor_times=()
 pillow_times=() window_times=()
 for ((round = 0; round < rounds; round++)); do
   hoarvale_times+=("$(time_of hoarvale_both)")
   replacing_times+=("$(replacing_both)")
   full_times+=("$(replacing_both full)")
+  prunefloor_times+=("$(pruning_floor)")
   held_times+=("$(time_of hoarvale_held)")
   heldreplacing_times+=("$(replacing_both empty held)")
   floor_times+=("$(time_of copy_twice)")
@@ -163,7 +179,7 @@ summarise() {
   median[$1]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 }
     END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
 }
-for name in hoarvale replacing full held heldreplacing floor heldfloor pillow window; do summarise "$name"; done
+for name in hoarvale replacing full prunefloor held heldreplacing floor heldfloor pillow window; do summarise "$name"; done
 
 row() {
   printf '  %-30s %8.1f ms %8.1f ms%s\n' "$1" "$(ratio "${best[$2]}" 1000)" "$(ratio "${median[$2]}" 1000)" "${3:-}"
@@ -179,6 +195,7 @@ row "new results, one processor" held
 row "replacing, one processor" heldreplacing
 row "cp -r twice (the floor)" floor
 row "the floor, one processor" heldfloor
+row "the floor + rm -rf of two runs" prunefloor " (what pruning must delete, the plain way)"
 if [[ -n $with_pillow ]]; then
   row "Pillow script" pillow
 fi
@@ -188,6 +205,7 @@ fi
 echo "  hoarvale / floor:  $(compared hoarvale floor) (goal: at most 1.25)"
 echo "  replacing / floor: $(compared replacing floor) (goal: at most 2.0)"
 echo "  full store / floor: $(compared full floor) (goal: at most 2.0)"
+echo "  full store / the floor with the removal: $(compared full prunefloor)"
 echo "  one processor, new / its floor: $(compared held heldfloor) (goal: at most 1.25)"
 echo "  one processor, replacing / its floor: $(compared heldreplacing heldfloor) (goal: at most 2.0)"
 if [[ -n $with_pillow ]]; then
