@@ -13,7 +13,8 @@
 
 // Files and folders reached through handles, for places another user may change: a folder is opened once and
 // everything in it is done through that handle, by name, never through a path looked up again, and no link is
-// followed. Every call answers with the system's error, never through errno read later.
+// followed. Every call answers with the system's error, never through errno read later. A name that is not one of
+// the folder's own (empty, ".", "..", or a path) names nothing there: no_such_file_or_directory.
 namespace hoarvale::platform {
 
 // What stands under a name, looked at without following a link.
@@ -108,7 +109,7 @@ public:
     // Opens the folder one component at a time from the root, failing with ELOOP where a component is a link.
     static std::error_code OpenWithoutLinks(const std::filesystem::path &absolute, Folder &folder);
 
-    bool IsOpen() const;
+    bool IsOpen() const { return descriptor_ >= 0; }
     // The path it was opened by, for messages.
     const std::filesystem::path &Path() const { return path_; }
     Entry Look() const;
@@ -137,10 +138,10 @@ public:
 
     // A hard link of the entry, a link itself as a link, under a free name of the other folder.
     std::error_code LinkInto(std::string_view name, const Folder &to, std::string_view newName) const;
-    // Renames the entry into the other folder, replacing what stands there; EXDEV across file systems.
-    std::error_code RenameInto(std::string_view name, const Folder &to, std::string_view newName) const;
-    // The same to a name where nothing stands: EEXIST when anything does, even a link that leads nowhere.
-    std::error_code RenameIntoFreeName(std::string_view name, const Folder &to, std::string_view newName) const;
+    // Renames the entry into the other folder, replacing what stands there; EXDEV across file systems. Without
+    // `replace` only to a name where nothing stands: EEXIST when anything does, even a link that leads nowhere.
+    std::error_code RenameInto(std::string_view name, const Folder &to, std::string_view newName,
+                               bool replace = true) const;
     std::error_code ReadLink(std::string_view name, std::string &target) const;
     std::error_code MakeLink(std::string_view target, std::string_view name) const;
     // Removes the entry, a link itself; a folder with all it holds, never following a link inside.

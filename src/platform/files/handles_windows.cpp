@@ -41,9 +41,13 @@ std::error_code SystemError(DWORD code = GetLastError())
     }
 }
 
-bool IsOwnName(std::string_view name)
+// The path of a name in the folder: a name of the folder's own, or else the empty path, which every call refuses as
+// missing, so that no path, "." or ".." reaches out of the folder.
+fs::path Within(const fs::path &folder, std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+    const bool own =
+        !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+    return own ? folder / PathOf(name) : fs::path();
 }
 
 // 1970-01-01 in the 100 ns ticks since 1601 that Windows counts file times in.
@@ -95,9 +99,10 @@ std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, Ope
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return SystemError();
-    if (EntryAt(path, handle).kind != Entry::Kind::Regular) {
+    if (const Entry::Kind kind = EntryAt(path, handle).kind; kind != Entry::Kind::Regular) {
         CloseHandle(handle);
-        return NotARegularFileError();
+        return kind == Entry::Kind::Link ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+                                         : NotARegularFileError();
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
     if (descriptor < 0) {
@@ -275,11 +280,6 @@ std::error_code Folder::Open(const fs::path &path, Folder &folder)
     return {};
 }
 
-bool Folder::IsOpen() const
-{
-    return descriptor_ >= 0;
-}
-
 Entry Folder::Look() const
 {
     return EntryAt(path_);
@@ -287,9 +287,7 @@ Entry Folder::Look() const
 
 Entry Folder::Look(std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return {};
-    return EntryAt(path_ / PathOf(name));
+    return EntryAt(Within(path_, name));
 }
 
 std::vector<std::string> Folder::Names(std::error_code &error) const
@@ -304,8 +302,6 @@ std::vector<std::string> Folder::Names(std::error_code &error) const
 
 std::error_code Folder::OpenFolder(std::string_view name, Folder &folder) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     const Entry entry = Look(name);
     if (entry.kind == Entry::Kind::Link)
         return std::make_error_code(std::errc::too_many_symbolic_link_levels);
@@ -315,40 +311,28 @@ std::error_code Folder::OpenFolder(std::string_view name, Folder &folder) const
         return std::make_error_code(std::errc::not_a_directory);
     folder = Folder();
     folder.descriptor_ = 0;
-    folder.path_ = path_ / PathOf(name);
+    folder.path_ = Within(path_, name);
     return {};
 }
 
 std::error_code Folder::MakeFolder(std::string_view name, unsigned) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    return CreateDirectoryW((path_ / PathOf(name)).c_str(), nullptr) ? std::error_code{} : SystemError();
+    return CreateDirectoryW(Within(path_, name).c_str(), nullptr) ? std::error_code{} : SystemError();
 }
 
 std::error_code Folder::OpenToRead(std::string_view name, OpenFile &file) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    if (Look(name).kind == Entry::Kind::Link)
-        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return OpenPath(path_ / PathOf(name), GENERIC_READ, OPEN_EXISTING, file);
+    return OpenPath(Within(path_, name), GENERIC_READ, OPEN_EXISTING, file);
 }
 
 std::error_code Folder::OpenToWrite(std::string_view name, unsigned, bool exclusive, OpenFile &file) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    if (Look(name).kind == Entry::Kind::Link)
-        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return OpenPath(path_ / PathOf(name), GENERIC_READ | GENERIC_WRITE, exclusive ? CREATE_NEW : OPEN_ALWAYS, file);
+    return OpenPath(Within(path_, name), GENERIC_READ | GENERIC_WRITE, exclusive ? CREATE_NEW : OPEN_ALWAYS, file);
 }
 
 std::error_code Folder::MakeHeld(std::string_view name, unsigned, OpenFile &file, OpenFile &) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    return OpenPath(path_ / PathOf(name), GENERIC_READ | GENERIC_WRITE, CREATE_NEW, file,
+    return OpenPath(Within(path_, name), GENERIC_READ | GENERIC_WRITE, CREATE_NEW, file,
                     FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
@@ -365,31 +349,19 @@ std::error_code Folder::LinkUnnamed(const OpenFile &, std::string_view) const
 
 std::error_code Folder::LinkInto(std::string_view name, const Folder &to, std::string_view newName) const
 {
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
     if (Look(name).kind != Entry::Kind::Regular)
         return NotARegularFileError();
-    return CreateHardLinkW((to.path_ / PathOf(newName)).c_str(), (path_ / PathOf(name)).c_str(), nullptr)
-               ? std::error_code{}
-               : SystemError();
+    return CreateHardLinkW(Within(to.path_, newName).c_str(), Within(path_, name).c_str(), nullptr) ? std::error_code{}
+                                                                                                    : SystemError();
 }
 
-std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std::string_view newName) const
+// Never copying: a move to another volume fails, as a rename would elsewhere.
+std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std::string_view newName,
+                                   bool replace) const
 {
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
-    return MoveFileExW((path_ / PathOf(name)).c_str(), (to.path_ / PathOf(newName)).c_str(), MOVEFILE_REPLACE_EXISTING)
-               ? std::error_code{}
-               : SystemError();
-}
-
-// Neither replacing nor copying: a move to another volume fails, as a rename would elsewhere.
-std::error_code Folder::RenameIntoFreeName(std::string_view name, const Folder &to, std::string_view newName) const
-{
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
-    return MoveFileExW((path_ / PathOf(name)).c_str(), (to.path_ / PathOf(newName)).c_str(), 0) ? std::error_code{}
-                                                                                                : SystemError();
+    const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    return MoveFileExW(Within(path_, name).c_str(), Within(to.path_, newName).c_str(), flags) ? std::error_code{}
+                                                                                              : SystemError();
 }
 
 // Links are not kept on Windows: a batch replaces only files there.
@@ -405,9 +377,7 @@ std::error_code Folder::MakeLink(std::string_view, std::string_view) const
 
 std::error_code Folder::Remove(std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    const fs::path path = path_ / PathOf(name);
+    const fs::path path = Within(path_, name);
     const Entry entry = Look(name);
     if (entry.kind == Entry::Kind::Nothing)
         return std::make_error_code(std::errc::no_such_file_or_directory);
@@ -420,13 +390,10 @@ std::error_code Folder::Remove(std::string_view name) const
     return error;
 }
 
+// A folder is no file to delete, which the system answers.
 std::error_code Folder::Unlink(std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    if (Look(name).kind == Entry::Kind::Directory)
-        return std::make_error_code(std::errc::is_a_directory);
-    return DeleteFileW((path_ / PathOf(name)).c_str()) ? std::error_code{} : SystemError();
+    return DeleteFileW(Within(path_, name).c_str()) ? std::error_code{} : SystemError();
 }
 
 // A held file cannot be deleted while its writer has it open.
@@ -434,7 +401,7 @@ std::error_code Folder::RemoveUnheld(std::string_view name) const
 {
     if (Look(name).kind != Entry::Kind::Regular)
         return NotARegularFileError();
-    return DeleteFileW((path_ / PathOf(name)).c_str()) ? std::error_code{} : SystemError();
+    return DeleteFileW(Within(path_, name).c_str()) ? std::error_code{} : SystemError();
 }
 
 // Windows writes a folder's names through by itself.

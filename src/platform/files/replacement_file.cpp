@@ -308,51 +308,32 @@ bool ReplacementFile::WriteWithFront(std::span<const std::uint8_t> front, std::F
 
 bool ReplacementFile::Commit(Durability durability)
 {
-    const bool synced = durability == Durability::Synced;
     if (error_)
         return false;
-    if (unnamed_) {
-        std::error_code error;
-        Entry standing;
-        // Taking the place of a file kept elsewhere: its permissions first, then its name.
-        const bool takesAPlace = afterKeeping_ && replacesAFile_ && !LookAt(destination_, standing);
-        if (takesAPlace)
-            error = file_.SetPermissions(standing.permissions);
-        if (!error && synced)
-            error = file_.Sync();
-        if (!error && takesAPlace && !folder_->Unlink(name_)) {
-            // The place stands empty now: what its caller kept goes back there.
-            if ((error = folder_->LinkUnnamed(file_, name_)))
-                return Fail(error);
-        } else if (!error) {
-            error = folder_->LinkUnnamed(file_, name_);
-        }
-        if (!error) {
-            unnamed_ = false;
-            Discard();
-            if (synced)
-                folder_->Sync();
-            return true;
-        }
+    const bool synced = durability == Durability::Synced;
+    const bool made = unnamed_ || !temporary_.empty();
+    // A file that replaces another keeps its permissions, as writing into the old one would have.
+    Entry standing;
+    const bool takesAPlace = made && !LookAt(destination_, standing);
+    std::error_code error = takesAPlace ? file_.SetPermissions(standing.permissions) : std::error_code{};
+    if (!error && made && synced)
+        error = file_.Sync();
+    bool linked = false;
+    if (!error && unnamed_) {
+        // Taking the place of a file kept elsewhere: its name goes first. The place stands empty from then on, and a
+        // link that fails leaves it so, for the caller to put back what it kept.
+        const bool freed = takesAPlace && afterKeeping_ && replacesAFile_ && !folder_->Unlink(name_);
+        error = folder_->LinkUnnamed(file_, name_);
+        linked = !error;
         // A destination made since the start is replaced, as it would have been, unless only a free name is taken:
         // the file gets a temporary name and takes the destination's place as any other.
-        if (error != std::errc::file_exists || freeNameOnly_ || (error = NameUnnamed()))
+        if (error && (freed || error != std::errc::file_exists || freeNameOnly_ || (error = NameUnnamed())))
             return Fail(error);
     }
-    std::error_code error;
-    if (!temporary_.empty()) {
-        // A file that replaces another keeps its permissions, as writing into the old one would have.
-        Entry standing;
-        if (!LookAt(destination_, standing))
-            error = file_.SetPermissions(standing.permissions);
-        if (!error && synced)
-            error = file_.Sync();
-    }
-    if (!error)
+    if (!error && !linked)
         error = file_.Close();
     if (!error && !temporary_.empty())
-        error = freeNameOnly_ ? folder_->RenameIntoFreeName(temporary_, *folder_, name_)
-                              : folder_->RenameInto(temporary_, *folder_, name_);
+        error = folder_->RenameInto(temporary_, *folder_, name_, !freeNameOnly_);
     if (error)
         return Fail(error);
     temporary_.clear();
