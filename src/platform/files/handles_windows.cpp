@@ -53,21 +53,13 @@ fs::path Within(const fs::path &folder, std::string_view name)
 // 1970-01-01 in the 100 ns ticks since 1601 that Windows counts file times in.
 constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;
 
-// The entry at the path itself, a reparse point as a link.
-Entry EntryAt(const fs::path &path, HANDLE handle = INVALID_HANDLE_VALUE)
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// What the open file is, a reparse point as a link.
+Entry EntryOf(HANDLE handle)
 {
-    const bool own = handle == INVALID_HANDLE_VALUE;
-    if (own)
-        handle =
-            CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return {};
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
-    if (own)
-        CloseHandle(handle);
-    if (!known)
+    if (!GetFileInformationByHandle(handle, &info))
         return {};
     Entry entry;
     const DWORD attributes = info.dwFileAttributes;
@@ -85,12 +77,30 @@ Entry EntryAt(const fs::path &path, HANDLE handle = INVALID_HANDLE_VALUE)
     return entry;
 }
 
+// What stands at the path: through a reparse point with `follow`, else the reparse point itself.
+std::error_code LookThrough(const fs::path &path, bool follow, Entry &entry)
+{
+    const HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return SystemError();
+    entry = EntryOf(handle);
+    CloseHandle(handle);
+    return {};
+}
+
+Entry EntryAt(const fs::path &path)
+{
+    Entry entry;
+    LookThrough(path, false, entry);
+    return entry;
+}
+
 HANDLE HandleOf(int descriptor)
 {
     return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
 }
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Opens a file by its path, never through a reparse point, as a C run-time descriptor.
 std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, OpenFile &file, DWORD share = kShareAll)
@@ -99,7 +109,7 @@ std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, Ope
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return SystemError();
-    if (const Entry::Kind kind = EntryAt(path, handle).kind; kind != Entry::Kind::Regular) {
+    if (const Entry::Kind kind = EntryOf(handle).kind; kind != Entry::Kind::Regular) {
         CloseHandle(handle);
         return kind == Entry::Kind::Link ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
                                          : NotARegularFileError();
@@ -147,13 +157,7 @@ std::error_code WriteAll(HANDLE handle, std::string_view text, std::optional<std
 
 std::error_code LookAt(const fs::path &path, Entry &entry)
 {
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return SystemError();
-    entry = EntryAt(path, handle);
-    CloseHandle(handle);
-    return {};
+    return LookThrough(path, true, entry);
 }
 
 // Written through the system's handle, so that the C run-time turns no line feed into CR LF.
@@ -199,7 +203,7 @@ std::error_code OpenFile::Close()
 
 Entry OpenFile::Look() const
 {
-    return EntryAt({}, HandleOf(descriptor_));
+    return EntryOf(HandleOf(descriptor_));
 }
 
 std::error_code OpenFile::Append(std::string_view text) const
