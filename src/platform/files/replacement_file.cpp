@@ -101,18 +101,11 @@ StandingFile::Kind KindOf(const Entry &entry)
     return StandingFile::Kind::Replaceable;
 }
 
-// Opens the destination's folder and takes one look at what stands there under its name: nothing where the folder
-// cannot be opened, which `opened` tells. A link that leads through the system's links to the program's own open
-// files (/dev/stdout and /dev/fd/N on Linux) is written into through that open file, never replaced: the link is
-// the system's, and opening it again could cut short a file the program appends to.
-// With `given` the folder is the one open already; else it is opened into `folder`, which is then the one used.
-StandingFile LookAtDestination(const fs::path &destination, const Folder *given, Folder &opening,
-                               std::error_code &opened)
+// Takes one look at what stands at the destination in its folder. A link that leads through the system's links to the
+// program's own open files (/dev/stdout and /dev/fd/N on Linux) is written into through that open file, never
+// replaced: the link is the system's, and opening it again could cut short a file the program appends to.
+StandingFile LookAtDestination(const fs::path &destination, const Folder &folder)
 {
-    opened = given != nullptr ? std::error_code{} : Folder::Open(destination.parent_path(), opening);
-    if (opened)
-        return {};
-    const Folder &folder = given != nullptr ? *given : opening;
     // A path that ends in a separator names the folder itself.
     const std::string name = TextOf(destination.filename());
     Entry entry = name.empty() ? folder.Look() : folder.Look(name);
@@ -175,9 +168,11 @@ std::error_code Refusal(const StandingFile &standing, ReplacementFile::Accepts a
 
 std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts accepts)
 {
+    // A folder that cannot be opened refuses nothing here: the write fails as it would anyway.
     Folder folder;
-    std::error_code notOpened;
-    return Refusal(LookAtDestination(destination, nullptr, folder, notOpened), accepts);
+    if (Folder::Open(destination.parent_path(), folder))
+        return {};
+    return Refusal(LookAtDestination(destination, folder), accepts);
 }
 
 ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing,
@@ -190,8 +185,9 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
     // device or pipe is written into. Only that look decides, so nothing put there since is written through.
-    std::error_code notOpened;
-    const StandingFile standing = LookAtDestination(destination_, folder, ownFolder_, notOpened);
+    const std::error_code notOpened =
+        folder != nullptr ? std::error_code{} : Folder::Open(destination_.parent_path(), ownFolder_);
+    const StandingFile standing = notOpened ? StandingFile{} : LookAtDestination(destination_, *folder_);
     replaced_ = standing.identity;
     replacesAFile_ = standing.kind == StandingFile::Kind::Replaceable;
     if (const std::error_code refused = Refusal(standing, accepts)) {
@@ -210,15 +206,12 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
         BeginStraight(standing.ownDescriptor);
         return;
     case StandingFile::Kind::Nothing:
-        // A new destination's bytes go to a file without a name, which is linked under the destination's name once
-        // complete: the system removes it however the writer ends, and no temporary name is made and renamed.
-        unnamed_ = !folder_->MakeUnnamed(newFileMode, file_);
-        if (unnamed_)
-            return;
-        break;
     case StandingFile::Kind::Replaceable:
-        // Linked in the place its caller frees once it has kept what stands there.
-        unnamed_ = afterKeeping_ && !folder_->MakeUnnamed(newFileMode, file_);
+        // A new destination's bytes go to a file without a name, which is linked under the destination's name once
+        // complete: the system removes it however the writer ends, and no temporary name is made and renamed. So do
+        // those of a file linked in the place its caller frees once it has kept what stands there.
+        unnamed_ = (standing.kind == StandingFile::Kind::Nothing || afterKeeping_) &&
+                   !folder_->MakeUnnamed(newFileMode, file_);
         if (unnamed_)
             return;
         break;
