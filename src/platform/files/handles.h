@@ -62,9 +62,9 @@ public:
     std::error_code Close();
 
     // Appends the whole text.
-    std::error_code Append(std::string_view text) const;
+    std::error_code Append(std::string_view text) const { return Write(text, std::nullopt); }
     // Writes the whole text from the offset on, over what is there.
-    std::error_code WriteAt(std::string_view text, std::uintmax_t offset) const;
+    std::error_code WriteAt(std::string_view text, std::uintmax_t offset) const { return Write(text, offset); }
     // Reads at most `size` bytes from the offset on; `read` is 0 where the file ends.
     std::error_code ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const;
     // Reads the whole file from its start, up to maxBytes.
@@ -87,6 +87,7 @@ public:
     std::error_code Hold(OpenFile &hold) const;
 
 private:
+    std::error_code Write(std::string_view text, std::optional<std::uintmax_t> offset) const;
     // Copies within the kernel from the offset on, at most `count` bytes; an error where it cannot between these two.
     std::error_code KernelCopyTo(const OpenFile &to, std::uintmax_t offset, std::uintmax_t count,
                                  std::size_t &copied) const;
@@ -154,6 +155,8 @@ public:
     std::error_code Sync() const;
 
 private:
+    Folder(int descriptor, std::filesystem::path path) : descriptor_(descriptor), path_(std::move(path)) {}
+
     // A handle on POSIX systems; on Windows, which has no calls relative to a folder, the checked path.
     int descriptor_ = -1;
     std::filesystem::path path_;

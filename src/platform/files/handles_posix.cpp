@@ -79,23 +79,6 @@ std::error_code OpenRegular(int folder, std::string_view name, int flags, unsign
     return {};
 }
 
-// Writes the whole text where the file stands or, given an offset, from there on.
-std::error_code WriteAll(int descriptor, std::string_view text, std::optional<std::uintmax_t> offset)
-{
-    while (!text.empty()) {
-        const ssize_t written = offset ? pwrite(descriptor, text.data(), text.size(), static_cast<off_t>(*offset))
-                                       : write(descriptor, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(static_cast<std::size_t>(written));
-        if (offset)
-            *offset += static_cast<std::uintmax_t>(written);
-    }
-    return {};
-}
-
 }  // namespace
 
 std::error_code LookAt(const fs::path &path, Entry &entry)
@@ -142,14 +125,21 @@ Entry OpenFile::Look() const
     return EntryOfHandle(descriptor_);
 }
 
-std::error_code OpenFile::Append(std::string_view text) const
+// Writes the whole text where the file stands or, given an offset, from there on.
+std::error_code OpenFile::Write(std::string_view text, std::optional<std::uintmax_t> offset) const
 {
-    return WriteAll(descriptor_, text, std::nullopt);
-}
-
-std::error_code OpenFile::WriteAt(std::string_view text, std::uintmax_t offset) const
-{
-    return WriteAll(descriptor_, text, offset);
+    while (!text.empty()) {
+        const ssize_t written = offset ? pwrite(descriptor_, text.data(), text.size(), static_cast<off_t>(*offset))
+                                       : write(descriptor_, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(static_cast<std::size_t>(written));
+        if (offset)
+            *offset += static_cast<std::uintmax_t>(written);
+    }
+    return {};
 }
 
 std::error_code OpenFile::ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const
@@ -229,9 +219,7 @@ std::error_code Folder::Open(const fs::path &path, Folder &folder)
     const int handle = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return LastError();
-    folder = Folder();
-    folder.descriptor_ = handle;
-    folder.path_ = path;
+    folder = Folder(handle, path);
     return {};
 }
 
@@ -282,9 +270,7 @@ std::error_code Folder::OpenFolder(std::string_view name, Folder &folder) const
         return errno == ENOTDIR && Look(name).kind == Entry::Kind::Link
                    ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
                    : LastError();
-    folder = Folder();
-    folder.descriptor_ = handle;
-    folder.path_ = path_ / PathOf(name);
+    folder = Folder(handle, path_ / PathOf(name));
     return {};
 }
 

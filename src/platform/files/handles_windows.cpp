@@ -135,24 +135,6 @@ OVERLAPPED At(std::uintmax_t offset)
 // The most one call reads or writes.
 constexpr std::size_t kMaxAtOnce = 1u << 30;
 
-// Writes the whole text where the file stands or, given an offset, from there on.
-std::error_code WriteAll(HANDLE handle, std::string_view text, std::optional<std::uintmax_t> offset)
-{
-    while (!text.empty()) {
-        DWORD written = 0;
-        OVERLAPPED at = At(offset.value_or(0));
-        if (!WriteFile(handle, text.data(), static_cast<DWORD>(std::min(text.size(), kMaxAtOnce)), &written,
-                       offset ? &at : nullptr))
-            return SystemError();
-        if (written == 0)
-            return std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(written);
-        if (offset)
-            *offset += written;
-    }
-    return {};
-}
-
 }  // namespace
 
 std::error_code LookAt(const fs::path &path, Entry &entry)
@@ -206,16 +188,25 @@ Entry OpenFile::Look() const
     return EntryOf(HandleOf(descriptor_));
 }
 
-std::error_code OpenFile::Append(std::string_view text) const
+// A positioned write moves the file's position too, so an append goes to the end first.
+std::error_code OpenFile::Write(std::string_view text, std::optional<std::uintmax_t> offset) const
 {
-    LARGE_INTEGER end{};
-    SetFilePointerEx(HandleOf(descriptor_), end, nullptr, FILE_END);
-    return WriteAll(HandleOf(descriptor_), text, std::nullopt);
-}
-
-std::error_code OpenFile::WriteAt(std::string_view text, std::uintmax_t offset) const
-{
-    return WriteAll(HandleOf(descriptor_), text, offset);
+    const HANDLE handle = HandleOf(descriptor_);
+    if (!offset)
+        SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END);
+    while (!text.empty()) {
+        DWORD written = 0;
+        OVERLAPPED at = At(offset.value_or(0));
+        if (!WriteFile(handle, text.data(), static_cast<DWORD>(std::min(text.size(), kMaxAtOnce)), &written,
+                       offset ? &at : nullptr))
+            return SystemError();
+        if (written == 0)
+            return std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(written);
+        if (offset)
+            *offset += written;
+    }
+    return {};
 }
 
 std::error_code OpenFile::ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const
@@ -278,9 +269,7 @@ std::error_code Folder::Open(const fs::path &path, Folder &folder)
         return error;
     if (!fs::is_directory(absolute, error))
         return error ? error : std::make_error_code(std::errc::not_a_directory);
-    folder = Folder();
-    folder.descriptor_ = 0;
-    folder.path_ = absolute;
+    folder = Folder(0, absolute);
     return {};
 }
 
@@ -313,9 +302,7 @@ std::error_code Folder::OpenFolder(std::string_view name, Folder &folder) const
         return std::make_error_code(std::errc::no_such_file_or_directory);
     if (entry.kind != Entry::Kind::Directory)
         return std::make_error_code(std::errc::not_a_directory);
-    folder = Folder();
-    folder.descriptor_ = 0;
-    folder.path_ = Within(path_, name);
+    folder = Folder(0, Within(path_, name));
     return {};
 }
 
