@@ -304,24 +304,31 @@ bool ReplacementFile::Commit(Durability durability)
     if (error_)
         return false;
     const bool synced = durability == Durability::Synced;
-    const bool made = unnamed_ || !temporary_.empty();
     // A file that replaces another keeps its permissions, as writing into the old one would have.
-    Entry standing;
-    const bool takesAPlace = made && !LookAt(destination_, standing);
-    std::error_code error = takesAPlace ? file_.SetPermissions(standing.permissions) : std::error_code{};
-    if (!error && made && synced)
-        error = file_.Sync();
+    const auto ready = [&](bool replaces) {
+        Entry standing;
+        const bool looked = replaces && !LookAt(destination_, standing);
+        const std::error_code error = looked ? file_.SetPermissions(standing.permissions) : std::error_code{};
+        return !error && synced ? file_.Sync() : error;
+    };
+    std::error_code error;
     bool linked = false;
-    if (!error && unnamed_) {
-        // Taking the place of a file kept elsewhere: its name goes first. The place stands empty from then on, and a
-        // link that fails leaves it so, for the caller to put back what it kept.
-        const bool freed = takesAPlace && afterKeeping_ && replacesAFile_ && !folder_->Unlink(name_);
-        error = folder_->LinkUnnamed(file_, name_);
+    if (unnamed_) {
+        // A new destination is not looked at again. A file that takes the place of one kept elsewhere takes its name
+        // away first: the place stands empty from then on, and a link that fails leaves it so, for the caller to put
+        // back what it kept.
+        error = ready(replacesAFile_);
+        const bool freed = !error && replacesAFile_ && !folder_->Unlink(name_);
+        if (!error)
+            error = folder_->LinkUnnamed(file_, name_);
         linked = !error;
         // A destination made since the start is replaced, as it would have been, unless only a free name is taken:
         // the file gets a temporary name and takes the destination's place as any other.
-        if (error && (freed || error != std::errc::file_exists || freeNameOnly_ || (error = NameUnnamed())))
+        if (error && (freed || error != std::errc::file_exists || freeNameOnly_ || (error = NameUnnamed()) ||
+                      (error = ready(true))))
             return Fail(error);
+    } else if (!temporary_.empty()) {
+        error = ready(true);
     }
     if (!error && !linked)
         error = file_.Close();
