@@ -22,7 +22,7 @@ int RunListCommand(const Words &words, std::ostream &out, std::ostream &err, sea
     if (!std::filesystem::is_directory(platform::PathOf(folder), error))
         return ReportFailure(err, "'" + folder + "' is not a folder");
     // A folder that cannot be read must not pass for one without textures: its list would come out empty.
-    const std::vector<std::string> names = platform::ListFiles(folder, season::kSummerMask, error);
+    const std::vector<std::string> names = platform::ListFiles(folder, season::kSummerMask, &error);
     if (error)
         return ReportFailure(err, "cannot read the folder '" + folder + "': " + error.message());
     for (const std::string &name : names) {

@@ -10,15 +10,14 @@
 #include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_masks.h"
+#include "platform/files/handles.h"
 #include "platform/files/temporary_names.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace hoarvale::platform {
@@ -192,21 +191,16 @@ std::vector<std::string> ListSubfolders(const std::string &folder)
     return ListEntries(folder, EntryKind::Folder, "*", ignored);
 }
 
-std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask)
+std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code *error)
 {
     std::error_code ignored;
-    return ListFiles(folder, mask, ignored);
-}
-
-std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code &error)
-{
-    return ListEntries(folder, EntryKind::File, mask, error);
+    return ListEntries(folder, EntryKind::File, mask, error != nullptr ? *error : ignored);
 }
 
 std::vector<std::string> ListFilesNamed(const std::string &folder, const std::string &name)
 {
     std::error_code error;
-    std::vector<std::string> names = ListFiles(folder, "*", error);
+    std::vector<std::string> names = ListFiles(folder, "*", &error);
     std::erase_if(names, [&name](const std::string &listed) { return !SameText(listed, name); });
     if (error && names.empty()) {
         std::error_code ignored;
@@ -314,20 +308,13 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &fold
 
 bool CanCreateFilesIn(const fs::path &folder)
 {
-    const fs::path probe = folder / PathOf(".hoarvale-probe-" + replacement::RandomLetters());
-#ifdef _WIN32
-    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const std::string probe = ".hoarvale-probe-" + replacement::RandomLetters();
+    Folder opened;
+    OpenFile file;
+    if (Folder::Open(folder, opened) || opened.OpenToWrite(probe, 0600, true, file))
         return false;
-    CloseHandle(file);
-#else
-    const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file < 0)
-        return false;
-    ::close(file);
-    ::unlink(probe.c_str());
-#endif
+    file = OpenFile();
+    opened.Unlink(probe);
     return true;
 }
 

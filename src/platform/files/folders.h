@@ -20,10 +20,9 @@ bool SetCurrentDir(const std::string &folder);
 // The names of the visible subfolders of a folder, sorted as the lists show them; empty when it cannot be read.
 std::vector<std::string> ListSubfolders(const std::string &folder);
 
-// The names of the visible files of a folder that match the mask (see MatchesMask), sorted.
-std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask);
-// The same, with the reason in error when the folder cannot be read to its end.
-std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code &error);
+// The names of the visible files of a folder that match the mask (see MatchesMask), sorted; given `error`, with the
+// reason there when the folder cannot be read to its end.
+std::vector<std::string> ListFiles(const std::string &folder, std::string_view mask, std::error_code *error = nullptr);
 
 // The visible files of a folder whose names are the name in any letter case, sorted. A folder that can be entered
 // but not listed still holds the file of the name itself when there is one, as opening it by its path finds it.

@@ -13,7 +13,8 @@
 
 // Files and folders reached through handles, for places another user may change: a folder is opened once and
 // everything in it is done through that handle, by name, never through a path looked up again, and no link is
-// followed. Every call answers with the system's error, never through errno read later.
+// followed. Every call answers with the system's error, never through errno read later. A name that is not one of
+// the folder's own (empty, ".", "..", or a path) names nothing there: no_such_file_or_directory.
 namespace hoarvale::platform {
 
 // What stands under a name, looked at without following a link.
@@ -61,9 +62,9 @@ public:
     std::error_code Close();
 
     // Appends the whole text.
-    std::error_code Append(std::string_view text) const;
+    std::error_code Append(std::string_view text) const { return Write(text, std::nullopt); }
     // Writes the whole text from the offset on, over what is there.
-    std::error_code WriteAt(std::string_view text, std::uintmax_t offset) const;
+    std::error_code WriteAt(std::string_view text, std::uintmax_t offset) const { return Write(text, offset); }
     // Reads at most `size` bytes from the offset on; `read` is 0 where the file ends.
     std::error_code ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const;
     // Reads the whole file from its start, up to maxBytes.
@@ -86,6 +87,7 @@ public:
     std::error_code Hold(OpenFile &hold) const;
 
 private:
+    std::error_code Write(std::string_view text, std::optional<std::uintmax_t> offset) const;
     // Copies within the kernel from the offset on, at most `count` bytes; an error where it cannot between these two.
     std::error_code KernelCopyTo(const OpenFile &to, std::uintmax_t offset, std::uintmax_t count,
                                  std::size_t &copied) const;
@@ -108,7 +110,7 @@ public:
     // Opens the folder one component at a time from the root, failing with ELOOP where a component is a link.
     static std::error_code OpenWithoutLinks(const std::filesystem::path &absolute, Folder &folder);
 
-    bool IsOpen() const;
+    bool IsOpen() const { return descriptor_ >= 0; }
     // The path it was opened by, for messages.
     const std::filesystem::path &Path() const { return path_; }
     Entry Look() const;
@@ -137,10 +139,10 @@ public:
 
     // A hard link of the entry, a link itself as a link, under a free name of the other folder.
     std::error_code LinkInto(std::string_view name, const Folder &to, std::string_view newName) const;
-    // Renames the entry into the other folder, replacing what stands there; EXDEV across file systems.
-    std::error_code RenameInto(std::string_view name, const Folder &to, std::string_view newName) const;
-    // The same to a name where nothing stands: EEXIST when anything does, even a link that leads nowhere.
-    std::error_code RenameIntoFreeName(std::string_view name, const Folder &to, std::string_view newName) const;
+    // Renames the entry into the other folder, replacing what stands there; EXDEV across file systems. Without
+    // `replace` only to a name where nothing stands: EEXIST when anything does, even a link that leads nowhere.
+    std::error_code RenameInto(std::string_view name, const Folder &to, std::string_view newName,
+                               bool replace = true) const;
     std::error_code ReadLink(std::string_view name, std::string &target) const;
     std::error_code MakeLink(std::string_view target, std::string_view name) const;
     // Removes the entry, a link itself; a folder with all it holds, never following a link inside.
@@ -153,6 +155,8 @@ public:
     std::error_code Sync() const;
 
 private:
+    Folder(int descriptor, std::filesystem::path path) : descriptor_(descriptor), path_(std::move(path)) {}
+
     // A handle on POSIX systems; on Windows, which has no calls relative to a folder, the checked path.
     int descriptor_ = -1;
     std::filesystem::path path_;

@@ -44,15 +44,12 @@ Entry EntryOf(const struct stat &status)
     return entry;
 }
 
-// A name of the folder itself: never a path, never "." or "..".
-bool IsOwnName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
-}
-
+// The name for the *at calls: a name of the folder's own, or else the empty name, which each of them refuses as
+// missing, so that no path, "." or ".." reaches out of the folder.
 std::string NameOf(std::string_view name)
 {
-    return std::string(name);
+    const bool own = name != "." && name != ".." && name.find('/') == std::string_view::npos;
+    return own ? std::string(name) : std::string();
 }
 
 std::error_code Answer(int result)
@@ -60,20 +57,25 @@ std::error_code Answer(int result)
     return result == 0 ? std::error_code{} : LastError();
 }
 
-// Writes the whole text where the file stands or, given an offset, from there on.
-std::error_code WriteAll(int descriptor, std::string_view text, std::optional<std::uintmax_t> offset)
+Entry EntryOfHandle(int descriptor)
 {
-    while (!text.empty()) {
-        const ssize_t written = offset ? pwrite(descriptor, text.data(), text.size(), static_cast<off_t>(*offset))
-                                       : write(descriptor, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(static_cast<std::size_t>(written));
-        if (offset)
-            *offset += static_cast<std::uintmax_t>(written);
-    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        return {};
+    return EntryOf(status);
+}
+
+// Opens a regular file in the folder, never through a link (ELOOP) and never waiting on a device or pipe, which fail
+// with NotARegularFileError.
+std::error_code OpenRegular(int folder, std::string_view name, int flags, unsigned permissions, OpenFile &file)
+{
+    OpenFile opened(openat(folder, NameOf(name).c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           static_cast<mode_t>(permissions)));
+    if (!opened.IsOpen())
+        return LastError();
+    if (opened.Look().kind != Entry::Kind::Regular)
+        return NotARegularFileError();
+    file = std::move(opened);
     return {};
 }
 
@@ -120,20 +122,24 @@ std::error_code OpenFile::Close()
 
 Entry OpenFile::Look() const
 {
-    struct stat status {};
-    if (fstat(descriptor_, &status) != 0)
-        return {};
-    return EntryOf(status);
+    return EntryOfHandle(descriptor_);
 }
 
-std::error_code OpenFile::Append(std::string_view text) const
+// Writes the whole text where the file stands or, given an offset, from there on.
+std::error_code OpenFile::Write(std::string_view text, std::optional<std::uintmax_t> offset) const
 {
-    return WriteAll(descriptor_, text, std::nullopt);
-}
-
-std::error_code OpenFile::WriteAt(std::string_view text, std::uintmax_t offset) const
-{
-    return WriteAll(descriptor_, text, offset);
+    while (!text.empty()) {
+        const ssize_t written = offset ? pwrite(descriptor_, text.data(), text.size(), static_cast<off_t>(*offset))
+                                       : write(descriptor_, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? LastError() : std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(static_cast<std::size_t>(written));
+        if (offset)
+            *offset += static_cast<std::uintmax_t>(written);
+    }
+    return {};
 }
 
 std::error_code OpenFile::ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const
@@ -213,29 +219,19 @@ std::error_code Folder::Open(const fs::path &path, Folder &folder)
     const int handle = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return LastError();
-    folder = Folder();
-    folder.descriptor_ = handle;
-    folder.path_ = path;
+    folder = Folder(handle, path);
     return {};
-}
-
-bool Folder::IsOpen() const
-{
-    return descriptor_ >= 0;
 }
 
 Entry Folder::Look() const
 {
-    struct stat status {};
-    if (fstat(descriptor_, &status) != 0)
-        return {};
-    return EntryOf(status);
+    return EntryOfHandle(descriptor_);
 }
 
 Entry Folder::Look(std::string_view name) const
 {
     struct stat status {};
-    if (!IsOwnName(name) || fstatat(descriptor_, NameOf(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(descriptor_, NameOf(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
     return EntryOf(status);
 }
@@ -269,56 +265,28 @@ std::vector<std::string> Folder::Names(std::error_code &error) const
 
 std::error_code Folder::OpenFolder(std::string_view name, Folder &folder) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     const int handle = openat(descriptor_, NameOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (handle < 0)
         return errno == ENOTDIR && Look(name).kind == Entry::Kind::Link
                    ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
                    : LastError();
-    folder = Folder();
-    folder.descriptor_ = handle;
-    folder.path_ = path_ / PathOf(name);
+    folder = Folder(handle, path_ / PathOf(name));
     return {};
 }
 
 std::error_code Folder::MakeFolder(std::string_view name, unsigned permissions) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     return Answer(mkdirat(descriptor_, NameOf(name).c_str(), static_cast<mode_t>(permissions)));
 }
 
 std::error_code Folder::OpenToRead(std::string_view name, OpenFile &file) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    const int handle =
-        openat(descriptor_, NameOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0)
-        return LastError();
-    OpenFile opened(handle);
-    if (opened.Look().kind != Entry::Kind::Regular)
-        return NotARegularFileError();
-    file = std::move(opened);
-    return {};
+    return OpenRegular(descriptor_, name, O_RDONLY, 0, file);
 }
 
 std::error_code Folder::OpenToWrite(std::string_view name, unsigned permissions, bool exclusive, OpenFile &file) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    const int handle =
-        openat(descriptor_, NameOf(name).c_str(),
-               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (exclusive ? O_EXCL : 0),
-               static_cast<mode_t>(permissions));
-    if (handle < 0)
-        return LastError();
-    OpenFile opened(handle);
-    if (opened.Look().kind != Entry::Kind::Regular)
-        return NotARegularFileError();
-    file = std::move(opened);
-    return {};
+    return OpenRegular(descriptor_, name, O_RDWR | O_CREAT | (exclusive ? O_EXCL : 0), permissions, file);
 }
 
 std::error_code Folder::MakeHeld(std::string_view name, unsigned permissions, OpenFile &file, OpenFile &hold) const
@@ -354,9 +322,10 @@ std::error_code Folder::MakeUnnamed(unsigned permissions, OpenFile &file) const
 std::error_code Folder::LinkUnnamed(const OpenFile &file, std::string_view name) const
 {
     static std::atomic<bool> byHandle = true;
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     const std::string own = NameOf(name);
+    // Else the refusal of the empty name would read as the want of the privilege.
+    if (own.empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     if (byHandle) {
         if (linkat(file.Descriptor(), "", descriptor_, own.c_str(), AT_EMPTY_PATH) == 0)
             return {};
@@ -370,26 +339,18 @@ std::error_code Folder::LinkUnnamed(const OpenFile &file, std::string_view name)
 
 std::error_code Folder::LinkInto(std::string_view name, const Folder &to, std::string_view newName) const
 {
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
     return Answer(linkat(descriptor_, NameOf(name).c_str(), to.descriptor_, NameOf(newName).c_str(), 0));
-}
-
-std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std::string_view newName) const
-{
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
-    return Answer(renameat(descriptor_, NameOf(name).c_str(), to.descriptor_, NameOf(newName).c_str()));
 }
 
 // A file system that cannot promise to replace nothing is trusted only where nothing stands at the new name when
 // looked at just before; the names moved to are the caller's own.
-std::error_code Folder::RenameIntoFreeName(std::string_view name, const Folder &to, std::string_view newName) const
+std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std::string_view newName,
+                                   bool replace) const
 {
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
     const std::string from = NameOf(name);
     const std::string into = NameOf(newName);
+    if (replace)
+        return Answer(renameat(descriptor_, from.c_str(), to.descriptor_, into.c_str()));
     if (renameat2(descriptor_, from.c_str(), to.descriptor_, into.c_str(), RENAME_NOREPLACE) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS)
@@ -401,8 +362,6 @@ std::error_code Folder::RenameIntoFreeName(std::string_view name, const Folder &
 
 std::error_code Folder::ReadLink(std::string_view name, std::string &target) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     std::string buffer(4096, '\0');
     const ssize_t length = readlinkat(descriptor_, NameOf(name).c_str(), buffer.data(), buffer.size());
     if (length < 0)
@@ -416,22 +375,16 @@ std::error_code Folder::ReadLink(std::string_view name, std::string &target) con
 
 std::error_code Folder::MakeLink(std::string_view target, std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     return Answer(symlinkat(std::string(target).c_str(), descriptor_, NameOf(name).c_str()));
 }
 
 std::error_code Folder::Unlink(std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     return Answer(unlinkat(descriptor_, NameOf(name).c_str(), 0));
 }
 
 std::error_code Folder::Remove(std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     const std::string own = NameOf(name);
     if (unlinkat(descriptor_, own.c_str(), 0) == 0)
         return {};
@@ -456,15 +409,13 @@ std::error_code Folder::RemoveUnheld(std::string_view name) const
 {
     if (Look(name).kind != Entry::Kind::Regular)
         return NotARegularFileError();
-    OpenFile file(openat(descriptor_, NameOf(name).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.IsOpen())
-        return LastError();
+    OpenFile file;
+    if (const std::error_code error = OpenRegular(descriptor_, name, O_RDWR, 0, file))
+        return error;
     struct flock record {};
     record.l_type = F_WRLCK;
     record.l_whence = SEEK_SET;
     const Entry held = file.Look();
-    if (held.kind != Entry::Kind::Regular)
-        return NotARegularFileError();
     if (flock(file.Descriptor(), LOCK_EX | LOCK_NB) != 0 || fcntl(file.Descriptor(), F_OFD_SETLK, &record) != 0)
         return LastError();
     if (Look(name).identity != held.identity)

@@ -41,29 +41,25 @@ std::error_code SystemError(DWORD code = GetLastError())
     }
 }
 
-bool IsOwnName(std::string_view name)
+// The path of a name in the folder: a name of the folder's own, or else the empty path, which every call refuses as
+// missing, so that no path, "." or ".." reaches out of the folder.
+fs::path Within(const fs::path &folder, std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+    const bool own =
+        !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+    return own ? folder / PathOf(name) : fs::path();
 }
 
 // 1970-01-01 in the 100 ns ticks since 1601 that Windows counts file times in.
 constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;
 
-// The entry at the path itself, a reparse point as a link.
-Entry EntryAt(const fs::path &path, HANDLE handle = INVALID_HANDLE_VALUE)
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// What the open file is, a reparse point as a link.
+Entry EntryOf(HANDLE handle)
 {
-    const bool own = handle == INVALID_HANDLE_VALUE;
-    if (own)
-        handle =
-            CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return {};
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
-    if (own)
-        CloseHandle(handle);
-    if (!known)
+    if (!GetFileInformationByHandle(handle, &info))
         return {};
     Entry entry;
     const DWORD attributes = info.dwFileAttributes;
@@ -81,12 +77,30 @@ Entry EntryAt(const fs::path &path, HANDLE handle = INVALID_HANDLE_VALUE)
     return entry;
 }
 
+// What stands at the path: through a reparse point with `follow`, else the reparse point itself.
+std::error_code LookThrough(const fs::path &path, bool follow, Entry &entry)
+{
+    const HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return SystemError();
+    entry = EntryOf(handle);
+    CloseHandle(handle);
+    return {};
+}
+
+Entry EntryAt(const fs::path &path)
+{
+    Entry entry;
+    LookThrough(path, false, entry);
+    return entry;
+}
+
 HANDLE HandleOf(int descriptor)
 {
     return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
 }
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Opens a file by its path, never through a reparse point, as a C run-time descriptor.
 std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, OpenFile &file, DWORD share = kShareAll)
@@ -95,9 +109,10 @@ std::error_code OpenPath(const fs::path &path, DWORD access, DWORD creation, Ope
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return SystemError();
-    if (EntryAt(path, handle).kind != Entry::Kind::Regular) {
+    if (const Entry::Kind kind = EntryOf(handle).kind; kind != Entry::Kind::Regular) {
         CloseHandle(handle);
-        return NotARegularFileError();
+        return kind == Entry::Kind::Link ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+                                         : NotARegularFileError();
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
     if (descriptor < 0) {
@@ -120,35 +135,11 @@ OVERLAPPED At(std::uintmax_t offset)
 // The most one call reads or writes.
 constexpr std::size_t kMaxAtOnce = 1u << 30;
 
-// Writes the whole text where the file stands or, given an offset, from there on.
-std::error_code WriteAll(HANDLE handle, std::string_view text, std::optional<std::uintmax_t> offset)
-{
-    while (!text.empty()) {
-        DWORD written = 0;
-        OVERLAPPED at = At(offset.value_or(0));
-        if (!WriteFile(handle, text.data(), static_cast<DWORD>(std::min(text.size(), kMaxAtOnce)), &written,
-                       offset ? &at : nullptr))
-            return SystemError();
-        if (written == 0)
-            return std::make_error_code(std::errc::no_space_on_device);
-        text.remove_prefix(written);
-        if (offset)
-            *offset += written;
-    }
-    return {};
-}
-
 }  // namespace
 
 std::error_code LookAt(const fs::path &path, Entry &entry)
 {
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return SystemError();
-    entry = EntryAt(path, handle);
-    CloseHandle(handle);
-    return {};
+    return LookThrough(path, true, entry);
 }
 
 // Written through the system's handle, so that the C run-time turns no line feed into CR LF.
@@ -194,19 +185,28 @@ std::error_code OpenFile::Close()
 
 Entry OpenFile::Look() const
 {
-    return EntryAt({}, HandleOf(descriptor_));
+    return EntryOf(HandleOf(descriptor_));
 }
 
-std::error_code OpenFile::Append(std::string_view text) const
+// A positioned write moves the file's position too, so an append goes to the end first.
+std::error_code OpenFile::Write(std::string_view text, std::optional<std::uintmax_t> offset) const
 {
-    LARGE_INTEGER end{};
-    SetFilePointerEx(HandleOf(descriptor_), end, nullptr, FILE_END);
-    return WriteAll(HandleOf(descriptor_), text, std::nullopt);
-}
-
-std::error_code OpenFile::WriteAt(std::string_view text, std::uintmax_t offset) const
-{
-    return WriteAll(HandleOf(descriptor_), text, offset);
+    const HANDLE handle = HandleOf(descriptor_);
+    if (!offset)
+        SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END);
+    while (!text.empty()) {
+        DWORD written = 0;
+        OVERLAPPED at = At(offset.value_or(0));
+        if (!WriteFile(handle, text.data(), static_cast<DWORD>(std::min(text.size(), kMaxAtOnce)), &written,
+                       offset ? &at : nullptr))
+            return SystemError();
+        if (written == 0)
+            return std::make_error_code(std::errc::no_space_on_device);
+        text.remove_prefix(written);
+        if (offset)
+            *offset += written;
+    }
+    return {};
 }
 
 std::error_code OpenFile::ReadAt(char *data, std::size_t size, std::uintmax_t offset, std::size_t &read) const
@@ -269,15 +269,8 @@ std::error_code Folder::Open(const fs::path &path, Folder &folder)
         return error;
     if (!fs::is_directory(absolute, error))
         return error ? error : std::make_error_code(std::errc::not_a_directory);
-    folder = Folder();
-    folder.descriptor_ = 0;
-    folder.path_ = absolute;
+    folder = Folder(0, absolute);
     return {};
-}
-
-bool Folder::IsOpen() const
-{
-    return descriptor_ >= 0;
 }
 
 Entry Folder::Look() const
@@ -287,9 +280,7 @@ Entry Folder::Look() const
 
 Entry Folder::Look(std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return {};
-    return EntryAt(path_ / PathOf(name));
+    return EntryAt(Within(path_, name));
 }
 
 std::vector<std::string> Folder::Names(std::error_code &error) const
@@ -304,8 +295,6 @@ std::vector<std::string> Folder::Names(std::error_code &error) const
 
 std::error_code Folder::OpenFolder(std::string_view name, Folder &folder) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
     const Entry entry = Look(name);
     if (entry.kind == Entry::Kind::Link)
         return std::make_error_code(std::errc::too_many_symbolic_link_levels);
@@ -313,42 +302,28 @@ std::error_code Folder::OpenFolder(std::string_view name, Folder &folder) const
         return std::make_error_code(std::errc::no_such_file_or_directory);
     if (entry.kind != Entry::Kind::Directory)
         return std::make_error_code(std::errc::not_a_directory);
-    folder = Folder();
-    folder.descriptor_ = 0;
-    folder.path_ = path_ / PathOf(name);
+    folder = Folder(0, Within(path_, name));
     return {};
 }
 
 std::error_code Folder::MakeFolder(std::string_view name, unsigned) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    return CreateDirectoryW((path_ / PathOf(name)).c_str(), nullptr) ? std::error_code{} : SystemError();
+    return CreateDirectoryW(Within(path_, name).c_str(), nullptr) ? std::error_code{} : SystemError();
 }
 
 std::error_code Folder::OpenToRead(std::string_view name, OpenFile &file) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    if (Look(name).kind == Entry::Kind::Link)
-        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return OpenPath(path_ / PathOf(name), GENERIC_READ, OPEN_EXISTING, file);
+    return OpenPath(Within(path_, name), GENERIC_READ, OPEN_EXISTING, file);
 }
 
 std::error_code Folder::OpenToWrite(std::string_view name, unsigned, bool exclusive, OpenFile &file) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    if (Look(name).kind == Entry::Kind::Link)
-        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return OpenPath(path_ / PathOf(name), GENERIC_READ | GENERIC_WRITE, exclusive ? CREATE_NEW : OPEN_ALWAYS, file);
+    return OpenPath(Within(path_, name), GENERIC_READ | GENERIC_WRITE, exclusive ? CREATE_NEW : OPEN_ALWAYS, file);
 }
 
 std::error_code Folder::MakeHeld(std::string_view name, unsigned, OpenFile &file, OpenFile &) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    return OpenPath(path_ / PathOf(name), GENERIC_READ | GENERIC_WRITE, CREATE_NEW, file,
+    return OpenPath(Within(path_, name), GENERIC_READ | GENERIC_WRITE, CREATE_NEW, file,
                     FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
@@ -365,31 +340,19 @@ std::error_code Folder::LinkUnnamed(const OpenFile &, std::string_view) const
 
 std::error_code Folder::LinkInto(std::string_view name, const Folder &to, std::string_view newName) const
 {
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
     if (Look(name).kind != Entry::Kind::Regular)
         return NotARegularFileError();
-    return CreateHardLinkW((to.path_ / PathOf(newName)).c_str(), (path_ / PathOf(name)).c_str(), nullptr)
-               ? std::error_code{}
-               : SystemError();
+    return CreateHardLinkW(Within(to.path_, newName).c_str(), Within(path_, name).c_str(), nullptr) ? std::error_code{}
+                                                                                                    : SystemError();
 }
 
-std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std::string_view newName) const
+// Never copying: a move to another volume fails, as a rename would elsewhere.
+std::error_code Folder::RenameInto(std::string_view name, const Folder &to, std::string_view newName,
+                                   bool replace) const
 {
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
-    return MoveFileExW((path_ / PathOf(name)).c_str(), (to.path_ / PathOf(newName)).c_str(), MOVEFILE_REPLACE_EXISTING)
-               ? std::error_code{}
-               : SystemError();
-}
-
-// Neither replacing nor copying: a move to another volume fails, as a rename would elsewhere.
-std::error_code Folder::RenameIntoFreeName(std::string_view name, const Folder &to, std::string_view newName) const
-{
-    if (!IsOwnName(name) || !IsOwnName(newName))
-        return std::make_error_code(std::errc::invalid_argument);
-    return MoveFileExW((path_ / PathOf(name)).c_str(), (to.path_ / PathOf(newName)).c_str(), 0) ? std::error_code{}
-                                                                                                : SystemError();
+    const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    return MoveFileExW(Within(path_, name).c_str(), Within(to.path_, newName).c_str(), flags) ? std::error_code{}
+                                                                                              : SystemError();
 }
 
 // Links are not kept on Windows: a batch replaces only files there.
@@ -405,9 +368,7 @@ std::error_code Folder::MakeLink(std::string_view, std::string_view) const
 
 std::error_code Folder::Remove(std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    const fs::path path = path_ / PathOf(name);
+    const fs::path path = Within(path_, name);
     const Entry entry = Look(name);
     if (entry.kind == Entry::Kind::Nothing)
         return std::make_error_code(std::errc::no_such_file_or_directory);
@@ -420,13 +381,10 @@ std::error_code Folder::Remove(std::string_view name) const
     return error;
 }
 
+// A folder is no file to delete, which the system answers.
 std::error_code Folder::Unlink(std::string_view name) const
 {
-    if (!IsOwnName(name))
-        return std::make_error_code(std::errc::invalid_argument);
-    if (Look(name).kind == Entry::Kind::Directory)
-        return std::make_error_code(std::errc::is_a_directory);
-    return DeleteFileW((path_ / PathOf(name)).c_str()) ? std::error_code{} : SystemError();
+    return DeleteFileW(Within(path_, name).c_str()) ? std::error_code{} : SystemError();
 }
 
 // A held file cannot be deleted while its writer has it open.
@@ -434,7 +392,7 @@ std::error_code Folder::RemoveUnheld(std::string_view name) const
 {
     if (Look(name).kind != Entry::Kind::Regular)
         return NotARegularFileError();
-    return DeleteFileW((path_ / PathOf(name)).c_str()) ? std::error_code{} : SystemError();
+    return DeleteFileW(Within(path_, name).c_str()) ? std::error_code{} : SystemError();
 }
 
 // Windows writes a folder's names through by itself.

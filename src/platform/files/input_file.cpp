@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/files/handles.h"
+
 namespace hoarvale::platform {
 
 namespace {
@@ -55,18 +57,10 @@ bool Takes(mode_t mode, Readable readable)
 // The handle as a file, or why not; the handle is closed either way when the file cannot be made.
 InputFile FromHandle(int handle)
 {
-#ifdef _WIN32
-    File file(_fdopen(handle, "rb"));
-#else
     File file(fdopen(handle, "rb"));
-#endif
     if (!file) {
         const std::error_code reason = LastError();
-#ifdef _WIN32
-        _close(handle);
-#else
         close(handle);
-#endif
         return Refused(FileFault::Unreadable, reason);
     }
     return {std::move(file), std::nullopt, {}, 0, std::nullopt};
@@ -145,20 +139,15 @@ InputFile OpenInputFile(const std::filesystem::path &path, std::uintmax_t maxByt
 
 InputFile OpenStandardInput(std::uintmax_t maxBytes, Readable readable)
 {
-    errno = 0;
-#ifdef _WIN32
-    const int handle = _dup(_fileno(stdin));
-    if (handle < 0)
-        return NotOpened(LastError());
-    // Bytes as they come: the list's own rules read CR LF as LF.
-    _setmode(handle, _O_BINARY);
-#else
     // A handle of its own, so that closing it leaves the program's standard input as it was.
-    const int handle = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (handle < 0)
-        return NotOpened(LastError());
+    OpenFile own;
+    if (const std::error_code error = OpenFile::Duplicate(0, own))
+        return NotOpened(error);
+#ifdef _WIN32
+    // Bytes as they come: the list's own rules read CR LF as LF.
+    _setmode(own.Descriptor(), _O_BINARY);
 #endif
-    return Take(FromHandle(handle), maxBytes, readable, false);
+    return Take(FromHandle(own.Release()), maxBytes, readable, false);
 }
 
 const char *NotReadableReason(Readable readable)
@@ -195,12 +184,9 @@ std::int64_t ReadSome(InputFile &source, std::uint8_t *data, std::size_t size)
     // The handle itself, not the stream: a stream's read waits until all it was asked for came or the pipe closed.
     for (;;) {
         errno = 0;
-#ifdef _WIN32
+        // At most what one read on Windows takes.
         const auto count =
-            _read(_fileno(source.file.get()), data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-#else
-        const auto count = read(fileno(source.file.get()), data, size);
-#endif
+            read(fileno(source.file.get()), data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
         if (count >= 0)
             return count;
         if (errno == EINTR)

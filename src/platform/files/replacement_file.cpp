@@ -101,18 +101,11 @@ StandingFile::Kind KindOf(const Entry &entry)
     return StandingFile::Kind::Replaceable;
 }
 
-// Opens the destination's folder and takes one look at what stands there under its name: nothing where the folder
-// cannot be opened, which `opened` tells. A link that leads through the system's links to the program's own open
-// files (/dev/stdout and /dev/fd/N on Linux) is written into through that open file, never replaced: the link is
-// the system's, and opening it again could cut short a file the program appends to.
-// With `given` the folder is the one open already; else it is opened into `folder`, which is then the one used.
-StandingFile LookAtDestination(const fs::path &destination, const Folder *given, Folder &opening,
-                               std::error_code &opened)
+// Takes one look at what stands at the destination in its folder. A link that leads through the system's links to the
+// program's own open files (/dev/stdout and /dev/fd/N on Linux) is written into through that open file, never
+// replaced: the link is the system's, and opening it again could cut short a file the program appends to.
+StandingFile LookAtDestination(const fs::path &destination, const Folder &folder)
 {
-    opened = given != nullptr ? std::error_code{} : Folder::Open(destination.parent_path(), opening);
-    if (opened)
-        return {};
-    const Folder &folder = given != nullptr ? *given : opening;
     // A path that ends in a separator names the folder itself.
     const std::string name = TextOf(destination.filename());
     Entry entry = name.empty() ? folder.Look() : folder.Look(name);
@@ -175,9 +168,11 @@ std::error_code Refusal(const StandingFile &standing, ReplacementFile::Accepts a
 
 std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts accepts)
 {
+    // A folder that cannot be opened refuses nothing here: the write fails as it would anyway.
     Folder folder;
-    std::error_code notOpened;
-    return Refusal(LookAtDestination(destination, nullptr, folder, notOpened), accepts);
+    if (Folder::Open(destination.parent_path(), folder))
+        return {};
+    return Refusal(LookAtDestination(destination, folder), accepts);
 }
 
 ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing,
@@ -190,8 +185,9 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
 {
     // One look at what stands there now: a folder cannot be replaced, a block device is never written, a character
     // device or pipe is written into. Only that look decides, so nothing put there since is written through.
-    std::error_code notOpened;
-    const StandingFile standing = LookAtDestination(destination_, folder, ownFolder_, notOpened);
+    const std::error_code notOpened =
+        folder != nullptr ? std::error_code{} : Folder::Open(destination_.parent_path(), ownFolder_);
+    const StandingFile standing = notOpened ? StandingFile{} : LookAtDestination(destination_, *folder_);
     replaced_ = standing.identity;
     replacesAFile_ = standing.kind == StandingFile::Kind::Replaceable;
     if (const std::error_code refused = Refusal(standing, accepts)) {
@@ -210,15 +206,12 @@ ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Acc
         BeginStraight(standing.ownDescriptor);
         return;
     case StandingFile::Kind::Nothing:
-        // A new destination's bytes go to a file without a name, which is linked under the destination's name once
-        // complete: the system removes it however the writer ends, and no temporary name is made and renamed.
-        unnamed_ = !folder_->MakeUnnamed(newFileMode, file_);
-        if (unnamed_)
-            return;
-        break;
     case StandingFile::Kind::Replaceable:
-        // Linked in the place its caller frees once it has kept what stands there.
-        unnamed_ = afterKeeping_ && !folder_->MakeUnnamed(newFileMode, file_);
+        // A new destination's bytes go to a file without a name, which is linked under the destination's name once
+        // complete: the system removes it however the writer ends, and no temporary name is made and renamed. So do
+        // those of a file linked in the place its caller frees once it has kept what stands there.
+        unnamed_ = (standing.kind == StandingFile::Kind::Nothing || afterKeeping_) &&
+                   !folder_->MakeUnnamed(newFileMode, file_);
         if (unnamed_)
             return;
         break;
@@ -308,51 +301,39 @@ bool ReplacementFile::WriteWithFront(std::span<const std::uint8_t> front, std::F
 
 bool ReplacementFile::Commit(Durability durability)
 {
-    const bool synced = durability == Durability::Synced;
     if (error_)
         return false;
-    if (unnamed_) {
-        std::error_code error;
+    const bool synced = durability == Durability::Synced;
+    // A file that replaces another keeps its permissions, as writing into the old one would have.
+    const auto ready = [&](bool replaces) {
         Entry standing;
-        // Taking the place of a file kept elsewhere: its permissions first, then its name.
-        const bool takesAPlace = afterKeeping_ && replacesAFile_ && !LookAt(destination_, standing);
-        if (takesAPlace)
-            error = file_.SetPermissions(standing.permissions);
-        if (!error && synced)
-            error = file_.Sync();
-        if (!error && takesAPlace && !folder_->Unlink(name_)) {
-            // The place stands empty now: what its caller kept goes back there.
-            if ((error = folder_->LinkUnnamed(file_, name_)))
-                return Fail(error);
-        } else if (!error) {
+        const bool looked = replaces && !LookAt(destination_, standing);
+        const std::error_code error = looked ? file_.SetPermissions(standing.permissions) : std::error_code{};
+        return !error && synced ? file_.Sync() : error;
+    };
+    std::error_code error;
+    bool linked = false;
+    if (unnamed_) {
+        // A new destination is not looked at again. A file that takes the place of one kept elsewhere takes its name
+        // away first: the place stands empty from then on, and a link that fails leaves it so, for the caller to put
+        // back what it kept.
+        error = ready(replacesAFile_);
+        const bool freed = !error && replacesAFile_ && !folder_->Unlink(name_);
+        if (!error)
             error = folder_->LinkUnnamed(file_, name_);
-        }
-        if (!error) {
-            unnamed_ = false;
-            Discard();
-            if (synced)
-                folder_->Sync();
-            return true;
-        }
+        linked = !error;
         // A destination made since the start is replaced, as it would have been, unless only a free name is taken:
         // the file gets a temporary name and takes the destination's place as any other.
-        if (error != std::errc::file_exists || freeNameOnly_ || (error = NameUnnamed()))
+        if (error && (freed || error != std::errc::file_exists || freeNameOnly_ || (error = NameUnnamed()) ||
+                      (error = ready(true))))
             return Fail(error);
+    } else if (!temporary_.empty()) {
+        error = ready(true);
     }
-    std::error_code error;
-    if (!temporary_.empty()) {
-        // A file that replaces another keeps its permissions, as writing into the old one would have.
-        Entry standing;
-        if (!LookAt(destination_, standing))
-            error = file_.SetPermissions(standing.permissions);
-        if (!error && synced)
-            error = file_.Sync();
-    }
-    if (!error)
+    if (!error && !linked)
         error = file_.Close();
     if (!error && !temporary_.empty())
-        error = freeNameOnly_ ? folder_->RenameIntoFreeName(temporary_, *folder_, name_)
-                              : folder_->RenameInto(temporary_, *folder_, name_);
+        error = folder_->RenameInto(temporary_, *folder_, name_, !freeNameOnly_);
     if (error)
         return Fail(error);
     temporary_.clear();

@@ -22,10 +22,12 @@ fs::path AbsoluteFolder(std::string_view folder)
     return RootLength(folder) > 0 ? fs::path(folder) : fs::path();
 }
 
-fs::path FromEnvironment(const char *name)
+// The variable's folder where it names an absolute one, else `otherwise`.
+fs::path FromEnvironment(const char *name, const fs::path &otherwise = {})
 {
     const char *value = std::getenv(name);
-    return value == nullptr ? fs::path() : AbsoluteFolder(value);
+    const fs::path folder = value == nullptr ? fs::path() : AbsoluteFolder(value);
+    return folder.empty() ? otherwise : folder;
 }
 
 constexpr mode_t kPrivateRights = 0700;
@@ -52,9 +54,7 @@ fs::path HomeFolder()
 
 fs::path UserConfigFolder()
 {
-    if (fs::path config = FromEnvironment("XDG_CONFIG_HOME"); !config.empty())
-        return config;
-    return HomeFolder() / ".config";
+    return FromEnvironment("XDG_CONFIG_HOME", HomeFolder() / ".config");
 }
 
 fs::path MachineConfigFolder()
@@ -67,16 +67,12 @@ fs::path MachineConfigFolder()
 
 fs::path UserCacheFolder()
 {
-    if (fs::path cache = FromEnvironment("XDG_CACHE_HOME"); !cache.empty())
-        return cache;
-    return HomeFolder() / ".cache";
+    return FromEnvironment("XDG_CACHE_HOME", HomeFolder() / ".cache");
 }
 
 fs::path UserDataFolder()
 {
-    if (fs::path data = FromEnvironment("XDG_DATA_HOME"); !data.empty())
-        return data;
-    return HomeFolder() / ".local" / "share";
+    return FromEnvironment("XDG_DATA_HOME", HomeFolder() / ".local" / "share");
 }
 
 fs::path UserRuntimeFolder()

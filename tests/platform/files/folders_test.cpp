@@ -133,7 +133,7 @@ TEST(Folders, FilesNamedInAFolderThatCannotBeListed)
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(3);
         std::error_code error;
-        const bool unlistable = ListFiles(locked.string(), "*", error).empty() && error;
+        const bool unlistable = ListFiles(locked.string(), "*", &error).empty() && error;
         const bool found = ListFilesNamed(locked.string(), "010101s1.bmp") == Names{"010101s1.bmp"};
         const bool nothingElse = ListFilesNamed(locked.string(), "010102s1.bmp").empty();
         _exit(!unlistable ? 2 : (found && nothingElse) ? 0 : 1);

@@ -52,14 +52,14 @@ TEST(Handles, ARenameToAFreeNameReplacesNothing)
     WriteText(dir / "theirs", "theirs");
     Folder folder;
     ASSERT_FALSE(Folder::Open(dir.path(), folder));
-    EXPECT_EQ(folder.RenameIntoFreeName("new", folder, "theirs"), std::errc::file_exists);
+    EXPECT_EQ(folder.RenameInto("new", folder, "theirs", false), std::errc::file_exists);
     EXPECT_EQ(ReadText(dir / "theirs"), "theirs");
 #ifndef _WIN32
     fs::create_symlink(dir / "nowhere", dir / "dangling");
-    EXPECT_EQ(folder.RenameIntoFreeName("new", folder, "dangling"), std::errc::file_exists);
+    EXPECT_EQ(folder.RenameInto("new", folder, "dangling", false), std::errc::file_exists);
     EXPECT_EQ(folder.Look("dangling").kind, Entry::Kind::Link);
 #endif
-    ASSERT_FALSE(folder.RenameIntoFreeName("new", folder, "free"));
+    ASSERT_FALSE(folder.RenameInto("new", folder, "free", false));
     EXPECT_EQ(ReadText(dir / "free"), "new");
     EXPECT_EQ(folder.Look("new").kind, Entry::Kind::Nothing);
 }
@@ -101,8 +101,15 @@ TEST(Handles, ReadsOnlyARegularFileOfItsOwn)
     EXPECT_EQ(folder.OpenToRead("pipe", file), NotARegularFileError());
     EXPECT_EQ(folder.OpenToWrite("link", 0600, false, file), std::errc::too_many_symbolic_link_levels);
     EXPECT_EQ(folder.OpenToWrite("file", 0600, true, file), std::errc::file_exists);
-    for (const char *name : {"../file", "", "."})
-        EXPECT_EQ(folder.OpenToRead(name, file), std::errc::invalid_argument) << name;
+    // A name that is no name of the folder's own reaches nothing, not even the file beside it.
+    fs::create_directory(dir / "inner");
+    Folder inner;
+    ASSERT_FALSE(Folder::Open(dir / "inner", inner));
+    for (const char *name : {"../file", "../made", "", "."}) {
+        EXPECT_EQ(inner.OpenToRead(name, file), std::errc::no_such_file_or_directory) << name;
+        EXPECT_EQ(inner.OpenToWrite(name, 0600, false, file), std::errc::no_such_file_or_directory) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "made")) << "nothing is made outside the folder";
     EXPECT_EQ(ReadText(dir / "secret"), "someone else's");
 }
 
