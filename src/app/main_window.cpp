@@ -106,8 +106,9 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
 
     // 5. The store; a stored texture folder wins over the host's.
     SettingsFile = settings::OpenSettingsStore();
-    settings::StartingSettings starting{
-        TextureFolder, {}, settings::StartingDestination({}, ProgramFolder, host.textureFolder)};
+    settings::StartingSettings starting;
+    starting.textureFolder = TextureFolder;
+    starting.destinationFolder = settings::StartingDestination({}, ProgramFolder, host.textureFolder);
     try {
         starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder, ProgramFolder);
     } catch (const platform::ERegistryException &error) {
@@ -162,7 +163,9 @@ void TForm1::FormClose(QObject *, platform::TCloseAction &)
         // After a close that stored everything, a later one (when the window was kept open) needs the store again.
         if (!SettingsFile)
             SettingsFile = settings::OpenSettingsStore();
-        settings::StoreSettings(SettingsFile, TextureFolder, Numbers(), BatchDestination());
+        settings::StoreSettings(
+            SettingsFile,
+            {.textureFolder = TextureFolder, .numbers = Numbers(), .destinationFolder = BatchDestination()});
     } catch (const platform::Exception &error) {
         // A store that cannot be written would fail every close alike: say once what is lost, and close all the
         // same, so the user is never kept in the window.

@@ -107,7 +107,9 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.
-    settings::StartingSettings starting{options.textures.value_or(""), {}, options.out.value_or("")};
+    settings::StartingSettings starting;
+    starting.textureFolder = options.textures.value_or("");
+    starting.destinationFolder = options.out.value_or("");
     if (!options.textures || !options.winter || !options.fall || !options.out) {
         // The host is looked up only when a folder may come from it.
         const bool hostNeeded = !options.textures || !options.out;

@@ -57,19 +57,19 @@ SeasonNumbers StartingNumbers(SeasonNumbers stored)
 StartingSettings ReadStartingSettings(const TRegIniFile &store, std::string_view hostTextureFolder,
                                       std::string_view programFolder)
 {
-    StartingSettings starting{
-        ReadTextureFolder(store, hostTextureFolder), StartingNumbers(ReadSeasonNumbers(store)), {}};
+    StartingSettings starting;
+    starting.textureFolder = ReadTextureFolder(store, hostTextureFolder);
+    starting.numbers = StartingNumbers(ReadSeasonNumbers(store));
     starting.destinationFolder = StartingDestination(ReadDestinationFolder(store), programFolder, hostTextureFolder);
     return starting;
 }
 
-void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers,
-                   std::string_view destinationFolder)
+void StoreSettings(std::unique_ptr<TRegIniFile> &store, const StartingSettings &values)
 {
-    store->WriteString(kSettingsSection, kTextureValue, textureFolder);
-    store->WriteInteger(kSettingsSection, kWinterValue, numbers.winter);
-    store->WriteInteger(kSettingsSection, kFallValue, numbers.fall);
-    store->WriteString(kSettingsSection, kDestinationValue, destinationFolder);
+    store->WriteString(kSettingsSection, kTextureValue, values.textureFolder);
+    store->WriteInteger(kSettingsSection, kWinterValue, values.numbers.winter);
+    store->WriteInteger(kSettingsSection, kFallValue, values.numbers.fall);
+    store->WriteString(kSettingsSection, kDestinationValue, values.destinationFolder);
     store.reset();
 }
 

@@ -52,7 +52,8 @@ SeasonNumbers ReadSeasonNumbers(const platform::TRegIniFile &store);
 // and made whole.
 SeasonNumbers StartingNumbers(SeasonNumbers stored);
 
-// What the program starts with: the stored texture folder and season numbers, and the batch's destination.
+// What the program starts with: the stored texture folder and season numbers, and the batch's destination; and what
+// a close stores for the next start. A value added here is read and written by the two functions below alone.
 struct StartingSettings {
     std::string textureFolder;
     SeasonNumbers numbers;
@@ -69,7 +70,6 @@ StartingSettings ReadStartingSettings(const platform::TRegIniFile &store, std::s
 // Writes "Texture", "Winter", "Fall" and "Destination" in this order, then closes the store. The first failure
 // raises and leaves the later values unwritten and the store open, so a later attempt can try again. The store must
 // be open.
-void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers,
-                   std::string_view destinationFolder);
+void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, const StartingSettings &values);
 
 }  // namespace hoarvale::settings
