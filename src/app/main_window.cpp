@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <span>
 #include <system_error>
+#include <tuple>
 
 #include "app/app_icon.h"
 #include "app/status_texts.h"
@@ -271,13 +273,12 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
 
 platform::TImage *TForm1::Preview(season::Season season) const
 {
-    switch (season) {
-    case season::Season::Winter:
-        return Image2;
-    case season::Season::Fall:
-        return Image3;
-    }
-    return nullptr;
+    // The layout's season previews, in the order of kShownSeasons: a season the window shows stops the build here
+    // until it has one.
+    const auto previews = std::to_array({Image2, Image3});
+    static_assert(std::tuple_size_v<decltype(previews)> == kShownSeasons.size(), "a shown season has no preview");
+    const auto shown = std::ranges::find(kShownSeasons, season);
+    return shown == kShownSeasons.end() ? nullptr : previews[static_cast<std::size_t>(shown - kShownSeasons.begin())];
 }
 
 void TForm1::ShowTexture()

@@ -29,7 +29,7 @@ int RunSettingsCommand(const Words &words, std::ostream &out, std::ostream &err,
         << "winter=" << stored.numbers.winter << "\n"
         << "fall=" << stored.numbers.fall << "\n"
         << "destination=" << Printable(stored.destinationFolder) << "\n";
-    for (const season::Season season : season::kSeasons)
+    for (const season::Season season : settings::kWindowSeasons)
         out << "work-" << season::SeasonName(season) << "="
             << Printable(platform::TextOf(settings::WorkFilePath(season))) << "\n";
     return kExitDone;
