@@ -25,10 +25,10 @@ int RunSettingsCommand(const Words &words, std::ostream &out, std::ostream &err,
     out << "program=" << Printable(program.programFolder) << "\n"
         << "list=" << Printable(program.listFilePath) << "\n"
         << "host=" << Printable(host.hostFolder) << "\n"
-        << "texture=" << Printable(stored.textureFolder) << "\n"
-        << "winter=" << stored.numbers.winter << "\n"
-        << "fall=" << stored.numbers.fall << "\n"
-        << "destination=" << Printable(stored.destinationFolder) << "\n";
+        << "texture=" << Printable(stored.textureFolder) << "\n";
+    for (const season::Season season : season::kSeasons)
+        out << season::SeasonName(season) << "=" << stored.numbers.Of(season) << "\n";
+    out << "destination=" << Printable(stored.destinationFolder) << "\n";
     for (const season::Season season : settings::kWindowSeasons)
         out << "work-" << season::SeasonName(season) << "="
             << Printable(platform::TextOf(settings::WorkFilePath(season))) << "\n";
