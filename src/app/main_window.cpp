@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <span>
 #include <system_error>
+#include <tuple>
 
 #include "app/app_icon.h"
 #include "app/status_texts.h"
@@ -106,8 +108,9 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
 
     // 5. The store; a stored texture folder wins over the host's.
     SettingsFile = settings::OpenSettingsStore();
-    settings::StartingSettings starting{
-        TextureFolder, {}, settings::StartingDestination({}, ProgramFolder, host.textureFolder)};
+    settings::StartingSettings starting;
+    starting.textureFolder = TextureFolder;
+    starting.destinationFolder = settings::StartingDestination({}, ProgramFolder, host.textureFolder);
     try {
         starting = settings::ReadStartingSettings(*SettingsFile, TextureFolder, ProgramFolder);
     } catch (const platform::ERegistryException &error) {
@@ -162,7 +165,9 @@ void TForm1::FormClose(QObject *, platform::TCloseAction &)
         // After a close that stored everything, a later one (when the window was kept open) needs the store again.
         if (!SettingsFile)
             SettingsFile = settings::OpenSettingsStore();
-        settings::StoreSettings(SettingsFile, TextureFolder, Numbers(), BatchDestination());
+        settings::StoreSettings(
+            SettingsFile,
+            {.textureFolder = TextureFolder, .numbers = Numbers(), .destinationFolder = BatchDestination()});
     } catch (const platform::Exception &error) {
         // A store that cannot be written would fail every close alike: say once what is lost, and close all the
         // same, so the user is never kept in the window.
@@ -268,13 +273,12 @@ void TForm1::ShowSelection(const batch::SelectOutcome &outcome)
 
 platform::TImage *TForm1::Preview(season::Season season) const
 {
-    switch (season) {
-    case season::Season::Winter:
-        return Image2;
-    case season::Season::Fall:
-        return Image3;
-    }
-    return nullptr;
+    // The layout's season previews, in the order of kShownSeasons: a season the window shows stops the build here
+    // until it has one.
+    const auto previews = std::to_array({Image2, Image3});
+    static_assert(std::tuple_size_v<decltype(previews)> == kShownSeasons.size(), "a shown season has no preview");
+    const auto shown = std::ranges::find(kShownSeasons, season);
+    return shown == kShownSeasons.end() ? nullptr : previews[static_cast<std::size_t>(shown - kShownSeasons.begin())];
 }
 
 void TForm1::ShowTexture()

@@ -13,6 +13,7 @@
 #include "season/season.h"
 #include "season/season_number.h"
 #include "season/snow.h"
+#include "settings/work_files.h"
 
 class QAction;
 class QDragEnterEvent;
@@ -125,11 +126,9 @@ public:
     // Selects the file in the source list without converting it again: the selection has been made already.
     void ListSelected(const std::string &path);
     const batch::TextureSelection &Selection() const { return selection_; }
-    // The seasons the window shows, each with a preview and a work file of its own. A season added to the program
-    // stops the build here until the window has a place for it.
-    static constexpr std::array kShownSeasons{season::Season::Winter, season::Season::Fall};
-    static_assert(kShownSeasons.size() == season::kSeasons.size(), "the window has no preview for every season");
-    // The preview that shows the season's result.
+    // The seasons the window shows, each with a preview and a work file of its own.
+    static constexpr std::array kShownSeasons = settings::kWindowSeasons;
+    // The preview that shows the season's result; none for a season the window does not show.
     platform::TImage *Preview(season::Season season) const;
 
 protected:

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,8 +30,8 @@ struct BatchOptions {
     std::optional<std::string> out;
     std::optional<std::string> textures;
     std::optional<std::string> list;
-    std::optional<std::int32_t> winter;
-    std::optional<std::int32_t> fall;
+    // A number a season, given as "--SEASON N", indexed by season::SeasonIndex.
+    std::array<std::optional<std::int32_t>, season::kSeasons.size()> numbers;
     bool dryRun = false;
 };
 
@@ -53,14 +55,15 @@ std::variant<BatchOptions, std::string> ParseBatchOptions(const Words &words)
                                      std::pair{"--list", &options.list}})
         if (const auto value = words.Value(name))
             *text = std::string(*value);
-    for (const auto &[name, number] : {std::pair{"--winter", &options.winter}, std::pair{"--fall", &options.fall}}) {
+    for (const season::Season season : season::kSeasons) {
+        const std::string name = "--" + std::string(season::SeasonName(season));
         const auto value = words.Value(name);
         if (!value)
             continue;
         auto given = ParseSeasonInteger(name, *value);
         if (auto *message = std::get_if<std::string>(&given))
             return std::move(*message);
-        *number = std::get<std::int32_t>(given);
+        options.numbers[season::SeasonIndex(season)] = std::get<std::int32_t>(given);
     }
     return options;
 }
@@ -107,8 +110,12 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.
-    settings::StartingSettings starting{options.textures.value_or(""), {}, options.out.value_or("")};
-    if (!options.textures || !options.winter || !options.fall || !options.out) {
+    settings::StartingSettings starting;
+    starting.textureFolder = options.textures.value_or("");
+    starting.destinationFolder = options.out.value_or("");
+    const bool everyNumberGiven =
+        std::ranges::all_of(options.numbers, [](const auto &number) { return number.has_value(); });
+    if (!options.textures || !everyNumberGiven || !options.out) {
         // The host is looked up only when a folder may come from it.
         const bool hostNeeded = !options.textures || !options.out;
         auto looked = LookUpStartingSettings(hostNeeded ? settings::LookUpHost() : settings::HostLocations{});
@@ -120,8 +127,9 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
         starting.numbers = stored.numbers;
         starting.destinationFolder = options.out.value_or(stored.destinationFolder);
     }
-    starting.numbers.winter = options.winter.value_or(starting.numbers.winter);
-    starting.numbers.fall = options.fall.value_or(starting.numbers.fall);
+    for (const season::Season season : season::kSeasons)
+        if (const std::optional<std::int32_t> &given = options.numbers[season::SeasonIndex(season)])
+            starting.numbers.Of(season) = *given;
     // An empty folder would put the textures in the root; ask for one instead.
     if (starting.textureFolder.empty())
         return ReportFailure(err, "no texture folder is stored and the simulator was not found; name one with "

@@ -42,8 +42,8 @@ std::variant<fs::path, std::string> ResultPath(std::string_view source, std::opt
     if (source == kStandardStream)
         return std::string("standard input has no name to take a season name from; name a TARGET file");
     if (!season::HasSeasonLetter(name))
-        return "'" + std::string(source) + "' has no season letter ('s', 'w' or 'f') as its seventh character to " +
-               "name its result by; name a TARGET file";
+        return "'" + std::string(source) + "' has no season letter (" + season::SeasonLetterChoices() +
+               ") as its seventh character to name its result by; name a TARGET file";
     // Built as text, which is how every path is kept, and only then made a path.
     const std::string in = folder ? std::string(*folder) : platform::ExtractFilePath(source);
     return platform::PathOf(platform::JoinPath(in, *season::SeasonTextureName(name, season)));

@@ -19,17 +19,17 @@ int RunSettingsCommand(const Words &words, std::ostream &out, std::ostream &err,
     const auto starting = LookUpStartingSettings(host);
     if (const auto *message = std::get_if<std::string>(&starting))
         return ReportFailure(err, *message);
-    const auto &[texture, numbers, destination] = std::get<settings::StartingSettings>(starting);
+    const settings::StartingSettings &stored = std::get<settings::StartingSettings>(starting);
     WarnAboutUnreadStores(err);
     // One setting a line, whatever the values hold.
     out << "program=" << Printable(program.programFolder) << "\n"
         << "list=" << Printable(program.listFilePath) << "\n"
         << "host=" << Printable(host.hostFolder) << "\n"
-        << "texture=" << Printable(texture) << "\n"
-        << "winter=" << numbers.winter << "\n"
-        << "fall=" << numbers.fall << "\n"
-        << "destination=" << Printable(destination) << "\n";
+        << "texture=" << Printable(stored.textureFolder) << "\n";
     for (const season::Season season : season::kSeasons)
+        out << season::SeasonName(season) << "=" << stored.numbers.Of(season) << "\n";
+    out << "destination=" << Printable(stored.destinationFolder) << "\n";
+    for (const season::Season season : settings::kWindowSeasons)
         out << "work-" << season::SeasonName(season) << "="
             << Printable(platform::TextOf(settings::WorkFilePath(season))) << "\n";
     return kExitDone;

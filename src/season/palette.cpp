@@ -61,11 +61,10 @@ void FallTransform(PaletteEntry &entry, std::int32_t adjustment)
     Fall(entry, adjustment);
 }
 
-void TransformPalette(std::span<std::uint8_t, kPaletteBytes> palette, Season season, std::int32_t number,
-                      SnowGenerator &snow)
+void TransformPalette(std::span<std::uint8_t> palette, Season season, std::int32_t number, SnowGenerator &snow)
 {
     const auto each = [palette](auto &&transform) {
-        for (std::size_t offset = 0; offset < kPaletteBytes; offset += 4) {
+        for (std::size_t offset = 0; offset + 4 <= palette.size(); offset += 4) {
             PaletteEntry entry{palette[offset], palette[offset + 1], palette[offset + 2], palette[offset + 3]};
             transform(entry);
             palette[offset] = entry.blue;

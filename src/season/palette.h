@@ -31,8 +31,8 @@ void WinterTransform(PaletteEntry &entry, std::int32_t threshold, SnowGenerator 
 // Warms the entry: red up by up to 3A, green and blue by up to 2A and then down by A.
 void FallTransform(PaletteEntry &entry, std::int32_t adjustment);
 
-// Rewrites a whole colour table in place, entries in index order.
-void TransformPalette(std::span<std::uint8_t, kPaletteBytes> palette, Season season, std::int32_t number,
-                      SnowGenerator &snow);
+// Rewrites a colour table in place, entries in index order: every whole 4-byte entry the span holds. How long a
+// texture's table is, is its layout's to say (texture_layout.h), not the entries' rules.
+void TransformPalette(std::span<std::uint8_t> palette, Season season, std::int32_t number, SnowGenerator &snow);
 
 }  // namespace hoarvale::season

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace hoarvale::season {
 
@@ -13,15 +14,36 @@ std::optional<Season> SeasonFromName(std::string_view name)
     return std::nullopt;
 }
 
-std::string SeasonChoices()
+namespace {
+
+// The words in quotes, with commas between them and "or" before the last.
+std::string Choices(const std::vector<std::string> &words)
 {
     std::string choices;
-    for (std::size_t i = 0; i < kSeasons.size(); ++i) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0)
-            choices += i + 1 == kSeasons.size() ? " or " : ", ";
-        choices += "'" + std::string(SeasonName(kSeasons[i])) + "'";
+            choices += i + 1 == words.size() ? " or " : ", ";
+        choices += "'" + words[i] + "'";
     }
     return choices;
+}
+
+}  // namespace
+
+std::string SeasonChoices()
+{
+    std::vector<std::string> words;
+    for (const Season season : kSeasons)
+        words.emplace_back(SeasonName(season));
+    return Choices(words);
+}
+
+std::string SeasonLetterChoices()
+{
+    std::vector<std::string> letters{std::string(1, kSummerMask[kSeasonLetterIndex])};
+    for (const Season season : kSeasons)
+        letters.emplace_back(1, SeasonLetter(season));
+    return Choices(letters);
 }
 
 std::optional<std::string> SeasonTextureName(std::string_view name, Season season)

@@ -70,4 +70,7 @@ std::optional<Season> SeasonFromName(std::string_view name);
 // The seasons' words for a message, each in quotes: "'winter' or 'fall'".
 std::string SeasonChoices();
 
+// The letters HasSeasonLetter takes, summer's first, for a message, each in quotes: "'s', 'w' or 'f'".
+std::string SeasonLetterChoices();
+
 }  // namespace hoarvale::season

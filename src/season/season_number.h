@@ -10,21 +10,25 @@ namespace hoarvale::season {
 inline constexpr std::int32_t kDefaultWinter = 70;
 inline constexpr std::int32_t kDefaultFall = 12;
 
-// The two numbers of a selection's conversions.
+// The numbers of a selection's conversions, one a season.
 struct SeasonNumbers {
     std::int32_t winter = kDefaultWinter;  // The winter threshold.
     std::int32_t fall = kDefaultFall;      // The fall adjustment.
 
-    // The number a season's conversion takes.
-    constexpr std::int32_t Of(Season season) const
+    // The number a season's conversion takes, to read or to set; SeasonNumbers{}.Of(season) is its default.
+    constexpr std::int32_t Of(Season season) const { return this->*Member(season); }
+    constexpr std::int32_t &Of(Season season) { return this->*Member(season); }
+
+private:
+    static constexpr std::int32_t SeasonNumbers::*Member(Season season)
     {
         switch (season) {
         case Season::Winter:
-            return winter;
+            return &SeasonNumbers::winter;
         case Season::Fall:
-            return fall;
+            return &SeasonNumbers::fall;
         }
-        return 0;
+        return &SeasonNumbers::winter;
     }
 };
 

@@ -41,35 +41,37 @@ std::string StartingDestination(std::string_view stored, std::string_view progra
 SeasonNumbers ReadSeasonNumbers(const TRegIniFile &store)
 {
     SeasonNumbers numbers;
-    numbers.winter = store.ReadInteger(kSettingsSection, kWinterValue, kDefaultWinter);
-    numbers.fall = store.ReadInteger(kSettingsSection, kFallValue, kDefaultFall);
+    for (const season::Season season : season::kSeasons)
+        numbers.Of(season) =
+            store.ReadInteger(kSettingsSection, SeasonSettingOf(season).value, SeasonNumbers{}.Of(season));
     return numbers;
 }
 
 SeasonNumbers StartingNumbers(SeasonNumbers stored)
 {
-    const auto shown = [](std::int32_t number, number_text::FieldLimits limits) {
-        return season::SeasonInteger(number_text::HeldNumber(static_cast<double>(number), limits, false));
-    };
-    return {shown(stored.winter, kWinterField), shown(stored.fall, kFallField)};
+    SeasonNumbers shown;
+    for (const season::Season season : season::kSeasons)
+        shown.Of(season) = season::SeasonInteger(
+            number_text::HeldNumber(static_cast<double>(stored.Of(season)), SeasonSettingOf(season).field, false));
+    return shown;
 }
 
 StartingSettings ReadStartingSettings(const TRegIniFile &store, std::string_view hostTextureFolder,
                                       std::string_view programFolder)
 {
-    StartingSettings starting{
-        ReadTextureFolder(store, hostTextureFolder), StartingNumbers(ReadSeasonNumbers(store)), {}};
+    StartingSettings starting;
+    starting.textureFolder = ReadTextureFolder(store, hostTextureFolder);
+    starting.numbers = StartingNumbers(ReadSeasonNumbers(store));
     starting.destinationFolder = StartingDestination(ReadDestinationFolder(store), programFolder, hostTextureFolder);
     return starting;
 }
 
-void StoreSettings(std::unique_ptr<TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers,
-                   std::string_view destinationFolder)
+void StoreSettings(std::unique_ptr<TRegIniFile> &store, const StartingSettings &values)
 {
-    store->WriteString(kSettingsSection, kTextureValue, textureFolder);
-    store->WriteInteger(kSettingsSection, kWinterValue, numbers.winter);
-    store->WriteInteger(kSettingsSection, kFallValue, numbers.fall);
-    store->WriteString(kSettingsSection, kDestinationValue, destinationFolder);
+    store->WriteString(kSettingsSection, kTextureValue, values.textureFolder);
+    for (const season::Season season : season::kSeasons)
+        store->WriteInteger(kSettingsSection, SeasonSettingOf(season).value, values.numbers.Of(season));
+    store->WriteString(kSettingsSection, kDestinationValue, values.destinationFolder);
     store.reset();
 }
 

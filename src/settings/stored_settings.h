@@ -28,6 +28,23 @@ using season::SeasonNumbers;
 inline constexpr number_text::FieldLimits kWinterField{.min = -1000.0, .max = 255.0};
 inline constexpr number_text::FieldLimits kFallField{.min = -1000.0, .max = 25.0};
 
+// Where a season's number is stored, and the limits of its field.
+struct SeasonSetting {
+    std::string_view value;
+    number_text::FieldLimits field;
+};
+
+constexpr SeasonSetting SeasonSettingOf(season::Season season)
+{
+    switch (season) {
+    case season::Season::Winter:
+        return {kWinterValue, kWinterField};
+    case season::Season::Fall:
+        return {kFallValue, kFallField};
+    }
+    return {};
+}
+
 // The settings store on the maker's key. ReadWrite creates the key when it is missing, so the store exists from
 // the first start on; Read creates and writes nothing.
 std::unique_ptr<platform::TRegIniFile> OpenSettingsStore(
@@ -45,14 +62,16 @@ std::string ReadDestinationFolder(const platform::TRegIniFile &store);
 std::string StartingDestination(std::string_view stored, std::string_view programFolder,
                                 std::string_view hostTextureFolder);
 
-// The stored winter threshold and fall adjustment, each with its default when missing or not a number.
+// The stored season numbers (the winter threshold and the fall adjustment), each with its default when missing or
+// not a number.
 SeasonNumbers ReadSeasonNumbers(const platform::TRegIniFile &store);
 
 // The numbers the window's fields show after start-up when these are stored: each held within its field's limits
 // and made whole.
 SeasonNumbers StartingNumbers(SeasonNumbers stored);
 
-// What the program starts with: the stored texture folder and season numbers, and the batch's destination.
+// What the program starts with: the stored texture folder and season numbers, and the batch's destination; and what
+// a close stores for the next start. A value added here is read and written by the two functions below alone.
 struct StartingSettings {
     std::string textureFolder;
     SeasonNumbers numbers;
@@ -66,10 +85,9 @@ struct StartingSettings {
 StartingSettings ReadStartingSettings(const platform::TRegIniFile &store, std::string_view hostTextureFolder,
                                       std::string_view programFolder);
 
-// Writes "Texture", "Winter", "Fall" and "Destination" in this order, then closes the store. The first failure
-// raises and leaves the later values unwritten and the store open, so a later attempt can try again. The store must
-// be open.
-void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, std::string_view textureFolder, SeasonNumbers numbers,
-                   std::string_view destinationFolder);
+// Writes "Texture", the season numbers ("Winter", "Fall") and "Destination" in this order, then closes the store. The
+// first failure raises and leaves the later values unwritten and the store open, so a later attempt can try again. The
+// store must be open.
+void StoreSettings(std::unique_ptr<platform::TRegIniFile> &store, const StartingSettings &values);
 
 }  // namespace hoarvale::settings

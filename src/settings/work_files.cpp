@@ -20,7 +20,7 @@ bool PrepareWorkFolder()
 #ifndef _WIN32
     // Anything planted under a work file's name before the folder was made private goes: work files are only
     // ever regular files, written afresh by each conversion.
-    for (const season::Season season : season::kSeasons) {
+    for (const season::Season season : kWindowSeasons) {
         if (!platform::RemoveUnlessRegularFile(WorkFilePath(season)))
             return false;
     }

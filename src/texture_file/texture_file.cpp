@@ -152,11 +152,13 @@ std::string RewriteError::Describe() const
 namespace {
 
 // How a source that is a bitmap by its first bytes still fails the bitmap rules the window loads textures by (see
-// platform::CheckBitmapFront), in a few words; none when it passes, or its rest must be read to tell.
-std::optional<std::string> BitmapProblem(const TextureFile &texture)
+// platform::CheckBitmapFront), in a few words; none when it passes, or its rest must be read to tell. `rewritten` is
+// how many bytes its rewrite held.
+std::optional<std::string> BitmapProblem(const TextureFile &texture, std::size_t rewritten)
 {
     const std::uintmax_t size = texture.Held().size() + texture.RestBytes();
-    if (size < season::kPixelOffset)
+    // The rewrite grows a texture that ends inside its colour table to the table's end.
+    if (rewritten > size)
         return "cut short at " + std::to_string(size) + " bytes, inside its colour table";
     const platform::FrontCheck check = platform::CheckBitmapFront(texture.Held(), size);
     if (!check.settled || !check.fault)
@@ -185,7 +187,7 @@ RewriteResult Rewrite(const TextureSource &source, const std::filesystem::path &
     if (const auto failed = texture.WriteResult(result, out))
         return RewriteResult(RewriteError{target, failed->reason, std::nullopt, failed->failure});
     std::optional<std::string> mismatch = season::TextureMismatch(texture.Held());
-    return RewriteResult(mismatch ? std::move(mismatch) : BitmapProblem(texture));
+    return RewriteResult(mismatch ? std::move(mismatch) : BitmapProblem(texture, result.size()));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,20 @@
 
 namespace hoarvale {
 namespace {
+
+// The batch reads a number for every season the program converts, each as "--SEASON N", so a season is never left
+// to its default for want of an option the parser takes.
+TEST(Vocabulary, TheBatchTakesANumberForEverySeason)
+{
+    const cli::Command *batch = cli::FindCommand("batch");
+    ASSERT_NE(batch, nullptr);
+    for (const season::Season season : season::kSeasons) {
+        const std::string name = "--" + std::string(season::SeasonName(season));
+        const auto option = std::ranges::find(batch->options, name, &cli::Option::name);
+        ASSERT_NE(option, batch->options.end()) << name;
+        EXPECT_TRUE(option->TakesValue()) << name;
+    }
+}
 
 #ifndef _WIN32
 // The command line's words are the command table's: the completion offers every command, option and season the

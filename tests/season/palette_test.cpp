@@ -162,6 +162,25 @@ TEST(FallPalette, IsEveryEntryWarmedOnItsOwn)
     }
 }
 
+// A table of another length, such as the 16 entries of a 4-bit bitmap, is rewritten to its last whole entry and no
+// further: the bytes after it are the texture's pixels.
+TEST(FallPalette, ATableOfAnyLengthIsRewrittenToItsLastWholeEntry)
+{
+    std::array<std::uint8_t, 16 * 4 + 3> bytes{};
+    bytes.fill(100);
+    SnowGenerator snow;
+    TransformPalette(bytes, Season::Fall, 12, snow);
+    PaletteEntry warmed{100, 100, 100, 100};
+    FallTransform(warmed, 12);
+    for (std::size_t i = 0; i < 16; ++i) {
+        const PaletteEntry written{bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]};
+        ASSERT_EQ(written, warmed) << "entry " << i;
+    }
+    EXPECT_EQ(bytes[64], 100);
+    EXPECT_EQ(bytes[65], 100);
+    EXPECT_EQ(bytes[66], 100) << "a part of an entry is no entry";
+}
+
 TEST(SeasonInteger, TruncatesTowardZero)
 {
     const std::pair<double, std::int32_t> cases[] = {

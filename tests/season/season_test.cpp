@@ -37,5 +37,15 @@ INSTANTIATE_TEST_SUITE_P(Names, SeasonTextureNameTest,
                                            NameCase{"Empty", "", std::nullopt, std::nullopt}),
                          testing::RowName());
 
+// What a message offers is what the names take: every season, and summer's letter for the letters.
+TEST(SeasonChoices, NameEverySeasonAndEveryLetterInOrder)
+{
+    EXPECT_EQ(SeasonChoices(), "'winter' or 'fall'");
+    EXPECT_EQ(SeasonLetterChoices(), "'s', 'w' or 'f'");
+    for (const char letter : {'s', 'w', 'f', 'S', 'W', 'F'})
+        EXPECT_TRUE(HasSeasonLetter(std::string("010203") + letter + "1.bmp")) << letter;
+    EXPECT_FALSE(HasSeasonLetter("010203x1.bmp"));
+}
+
 }  // namespace
 }  // namespace hoarvale::season

@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoredSettings, StoringWritesTheFourValuesInOrderAndClosesTheStore)
 {
     auto store = OpenSettingsStore();
-    StoreSettings(store, "/home/pilot/tex", SeasonNumbers{70, -4}, "/home/pilot/out");
+    StoreSettings(
+        store,
+        {.textureFolder = "/home/pilot/tex", .numbers = SeasonNumbers{70, -4}, .destinationFolder = "/home/pilot/out"});
     EXPECT_EQ(store, nullptr);
 #ifdef _WIN32
     // Windows lists a key's values in the order they were first set. Wine keeps them sorted by name, so there only
@@ -139,7 +141,7 @@ TEST_F(StoredSettings, StoringWritesTheFourValuesInOrderAndClosesTheStore)
     EXPECT_EQ(ReadTextureFolder(*next, "/derived"), "/home/pilot/tex");
     EXPECT_EQ(ReadSeasonNumbers(*next).fall, -4);
     EXPECT_EQ(ReadDestinationFolder(*next), "/home/pilot/out");
-    StoreSettings(next, "", SeasonNumbers{255, 12}, "");
+    StoreSettings(next, {.textureFolder = "", .numbers = SeasonNumbers{255, 12}, .destinationFolder = ""});
     auto third = OpenSettingsStore();
     EXPECT_EQ(ReadTextureFolder(*third, "/derived"), "") << "an empty folder is stored as empty text";
     EXPECT_EQ(ReadSeasonNumbers(*third).winter, 255);
@@ -219,7 +221,7 @@ TEST_P(StoreThatFails, LeavesTheRestUnwrittenAndTheStoreOpen)
     const auto before = testing::FolderSnapshot(folders_.root());
     auto store = OpenSettingsStore();
     try {
-        StoreSettings(store, "/new", SeasonNumbers{80, 20}, "/out");
+        StoreSettings(store, {.textureFolder = "/new", .numbers = SeasonNumbers{80, 20}, .destinationFolder = "/out"});
         ADD_FAILURE() << "no exception";
     } catch (const ERegistryException &error) {
         EXPECT_EQ(error.Message(), GetParam().message);

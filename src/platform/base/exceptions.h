@@ -29,13 +29,13 @@ public:
     using Exception::Exception;
 };
 
-// A stream that ends too early: "Stream read error".
+// A stream that ends too early, with FileFault::StreamRead's message.
 class EReadError : public Exception {
 public:
     using Exception::Exception;
 };
 
-// A picture file that is not a valid bitmap: "Bitmap image is not valid".
+// A picture file that is not a valid bitmap, with FileFault::NotValid's message.
 class EInvalidGraphic : public Exception {
 public:
     using Exception::Exception;

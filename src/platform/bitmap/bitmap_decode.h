@@ -12,14 +12,14 @@
 #include "platform/base/file_fault.h"
 
 // The platform's one definition of a loadable bitmap. The previews load through it, and anything that must decide
-// "Bitmap image is not valid" exactly as they do asks it. Given a whole file's bytes:
+// what is not valid exactly as they do asks it. Given a whole file's bytes, with the faults of file_fault.h:
 //
 // - An empty file is an empty picture.
 // - The header checks of CheckBitmapHeaders come first, with their faults in their order: fewer than 14 bytes or a
-//   file that ends before the information header's length is "Stream read error"; no "BM" or an information header
+//   file that ends before the information header's length is StreamRead; no "BM" or an information header
 //   that is not 12 bytes (the old core header: unsigned 16-bit width and height, so rows from the bottom up, and
-//   3-byte colour entries) or 40 bytes (4-byte colour entries) is "Bitmap image is not valid".
-// Every rule below is "Bitmap image is not valid" when it fails:
+//   3-byte colour entries) or 40 bytes (4-byte colour entries) is NotValid.
+// Every rule below is NotValid when it fails:
 // - The information header is complete; planes is 1; the bit count is 1, 4, 8, 16, 24 or 32.
 // - Compression is none, run-length for 8 bits (RLE8) or 4 bits (RLE4), or bit fields for 16 and 32 bits (40-byte
 //   header only: three 32-bit masks, red, green, blue, follow the header). Each mask is one run of 1 to 8 set bits
