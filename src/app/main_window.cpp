@@ -132,8 +132,8 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     }
 
     // 7. The stored season numbers; the fields hold them within their limits.
-    NumEdit1->setNumber(static_cast<double>(starting.numbers.winter));
-    NumEdit2->setNumber(static_cast<double>(starting.numbers.fall));
+    NumEdit1->setNumber(static_cast<double>(starting.numbers.Of(season::Season::Winter)));
+    NumEdit2->setNumber(static_cast<double>(starting.numbers.Of(season::Season::Fall)));
     ShowTooltips();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,19 @@ constexpr std::string_view SeasonName(Season season)
         return "fall";
     }
     return {};
+}
+
+// The number a season's texture is converted with when none is stored or given: winter's snow threshold, fall's
+// adjustment.
+constexpr std::int32_t DefaultNumber(Season season)
+{
+    switch (season) {
+    case Season::Winter:
+        return 70;
+    case Season::Fall:
+        return 12;
+    }
+    return 0;
 }
 
 // Where a texture name carries its season's letter.

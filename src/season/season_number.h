@@ -1,34 +1,28 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "season/season.h"
 
 namespace hoarvale::season {
 
-// The numbers a texture is converted with when none are stored or given.
-inline constexpr std::int32_t kDefaultWinter = 70;
-inline constexpr std::int32_t kDefaultFall = 12;
-
-// The numbers of a selection's conversions, one a season.
+// The numbers of a selection's conversions, one a season in the order of kSeasons, each its season's default until
+// it is set.
 struct SeasonNumbers {
-    std::int32_t winter = kDefaultWinter;  // The winter threshold.
-    std::int32_t fall = kDefaultFall;      // The fall adjustment.
+    std::array<std::int32_t, kSeasons.size()> numbers = Defaults();
 
-    // The number a season's conversion takes, to read or to set; SeasonNumbers{}.Of(season) is its default.
-    constexpr std::int32_t Of(Season season) const { return this->*Member(season); }
-    constexpr std::int32_t &Of(Season season) { return this->*Member(season); }
+    // The number a season's conversion takes, to read or to set.
+    constexpr std::int32_t Of(Season season) const { return numbers[SeasonIndex(season)]; }
+    constexpr std::int32_t &Of(Season season) { return numbers[SeasonIndex(season)]; }
 
 private:
-    static constexpr std::int32_t SeasonNumbers::*Member(Season season)
+    static constexpr std::array<std::int32_t, kSeasons.size()> Defaults()
     {
-        switch (season) {
-        case Season::Winter:
-            return &SeasonNumbers::winter;
-        case Season::Fall:
-            return &SeasonNumbers::fall;
-        }
-        return &SeasonNumbers::winter;
+        std::array<std::int32_t, kSeasons.size()> defaults{};
+        for (const Season season : kSeasons)
+            defaults[SeasonIndex(season)] = DefaultNumber(season);
+        return defaults;
     }
 };
 

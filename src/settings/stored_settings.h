@@ -19,8 +19,6 @@ inline constexpr std::string_view kTextureValue = "Texture";
 inline constexpr std::string_view kWinterValue = "Winter";
 inline constexpr std::string_view kFallValue = "Fall";
 inline constexpr std::string_view kDestinationValue = "Destination";
-using season::kDefaultFall;
-using season::kDefaultWinter;
 using season::SeasonNumbers;
 
 // The limits of the window's two numeric fields. Both programs start from the stored numbers as these fields show

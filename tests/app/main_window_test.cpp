@@ -279,8 +279,8 @@ TEST_F(MainWindow, StoredNumbersStayAsTheFieldsShowThemOverManyStarts)
     }
     const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
     const season::SeasonNumbers stored = settings::ReadSeasonNumbers(*store);
-    EXPECT_EQ(stored.winter, 255);
-    EXPECT_EQ(stored.fall, -5);
+    EXPECT_EQ(stored.Of(season::Season::Winter), 255);
+    EXPECT_EQ(stored.Of(season::Season::Fall), -5);
 }
 
 // Ways the settings store cannot be written, each made before the window opens.

@@ -77,8 +77,8 @@ Bytes WideTexture(int rows, bool runLength)
 std::pair<Bytes, Bytes> Seasons(Bytes texture, season::SnowGenerator &snow)
 {
     Bytes winter = texture;
-    season::RewriteTextureBytes(winter, season::Season::Winter, kNumbers.winter, snow);
-    season::RewriteTextureBytes(texture, season::Season::Fall, kNumbers.fall, snow);
+    season::RewriteTextureBytes(winter, season::Season::Winter, kNumbers.Of(season::Season::Winter), snow);
+    season::RewriteTextureBytes(texture, season::Season::Fall, kNumbers.Of(season::Season::Fall), snow);
     return {winter, texture};
 }
 

@@ -279,7 +279,7 @@ TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(FilesIn(out()), (std::map<std::string, Bytes>{
                                   {"010203f1.bmp", FirstConversion(textures() / "010203s1.bmp", season::Season::Fall,
-                                                                   settings::kDefaultFall)}}));
+                                                                   season::DefaultNumber(season::Season::Fall))}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

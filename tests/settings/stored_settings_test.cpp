@@ -42,8 +42,8 @@ TEST_F(StoredSettings, FirstStartCreatesTheEmptyStoreKeyAndReadsDefaults)
     EXPECT_EQ(ReadTextureFolder(*store, "/opt/CFS/Texture"), "/opt/CFS/Texture");
     EXPECT_EQ(ReadTextureFolder(*store, ""), "");
     const SeasonNumbers numbers = ReadSeasonNumbers(*store);
-    EXPECT_EQ(numbers.winter, 70);
-    EXPECT_EQ(numbers.fall, 12);
+    EXPECT_EQ(numbers.Of(season::Season::Winter), 70);
+    EXPECT_EQ(numbers.Of(season::Season::Fall), 12);
 }
 
 struct StoredCase {
@@ -62,8 +62,8 @@ TEST_P(StoredValues, ReadAsTheWindowStartsWithThem)
     const auto store = OpenSettingsStore(platform::RegistryAccess::Read);
     EXPECT_EQ(ReadTextureFolder(*store, "/derived/Texture"), GetParam().texture);
     const SeasonNumbers numbers = ReadSeasonNumbers(*store);
-    EXPECT_EQ(numbers.winter, GetParam().winter);
-    EXPECT_EQ(numbers.fall, GetParam().fall);
+    EXPECT_EQ(numbers.Of(season::Season::Winter), GetParam().winter);
+    EXPECT_EQ(numbers.Of(season::Season::Fall), GetParam().fall);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,12 +139,12 @@ TEST_F(StoredSettings, StoringWritesTheFourValuesInOrderAndClosesTheStore)
 
     auto next = OpenSettingsStore();
     EXPECT_EQ(ReadTextureFolder(*next, "/derived"), "/home/pilot/tex");
-    EXPECT_EQ(ReadSeasonNumbers(*next).fall, -4);
+    EXPECT_EQ(ReadSeasonNumbers(*next).Of(season::Season::Fall), -4);
     EXPECT_EQ(ReadDestinationFolder(*next), "/home/pilot/out");
     StoreSettings(next, {.textureFolder = "", .numbers = SeasonNumbers{255, 12}, .destinationFolder = ""});
     auto third = OpenSettingsStore();
     EXPECT_EQ(ReadTextureFolder(*third, "/derived"), "") << "an empty folder is stored as empty text";
-    EXPECT_EQ(ReadSeasonNumbers(*third).winter, 255);
+    EXPECT_EQ(ReadSeasonNumbers(*third).Of(season::Season::Winter), 255);
     EXPECT_EQ(ReadDestinationFolder(*third), "");
 }
 
