@@ -1,6 +1,7 @@
 #include "platform/files/folders.h"
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,6 +171,15 @@ bool Contains(std::string_view drive, std::string_view folder)
     return folder.size() == drive.size() || IsPathDelimiter(drive.back()) || IsPathDelimiter(folder[drive.size()]);
 }
 
+// FNV-1a over the name in one letter case (see LowerCaseChar): names that differ only in letter case share it.
+std::uint32_t FoldedHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261U;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(LowerCaseChar(c))) * 16777619U;
+    return hash;
+}
+
 }  // namespace
 
 std::string GetCurrentDir()
@@ -279,22 +289,57 @@ std::optional<std::string> FolderFiles::Find(std::string_view name)
     std::error_code error;
     if (fs::is_regular_file(PathOf(JoinPath(folder_, name)), error))
         return std::string(name);
-    if (!index_) {
-        index_.emplace();
-        ReadEntries(
-            folder_,
-            [this](const std::string &entry, EntryKind kind) {
-                if (kind == EntryKind::File && !IsHidden(entry))
-                    index_->emplace(LowerCase(entry), entry);
-            },
-            error);
+    return FindInAnotherCase(name);
+}
+
+std::optional<std::string> FolderFiles::FindInAnotherCase(std::string_view name)
+{
+    if (!listed_)
+        List();
+    const std::uint32_t hash = FoldedHash(name);
+    const std::size_t last = slots_.size() - 1;
+    // Of the names in one letter case, the first in name order; they all lie in the run of slots the hash starts.
+    std::optional<std::string_view> first;
+    for (std::size_t at = hash & last; slots_[at].name != 0; at = (at + 1) & last) {
+        const std::string_view listed = Name(slots_[at].name - 1);
+        if (slots_[at].hash == hash && SameText(listed, name) && (!first || listed < *first))
+            first = listed;
     }
-    // Of the names in one letter case, the first in name order.
-    const auto [first, last] = index_->equal_range(LowerCase(name));
-    const auto found = std::min_element(first, last, [](const auto &a, const auto &b) { return a.second < b.second; });
-    if (found == last)
+    if (!first)
         return std::nullopt;
-    return found->second;
+    return std::string(*first);
+}
+
+void FolderFiles::List()
+{
+    listed_ = true;
+    // A folder that cannot be read to its end finds what was read of it.
+    std::error_code ignored;
+    ReadEntries(
+        folder_,
+        [this](const std::string &entry, EntryKind kind) {
+            if (kind == EntryKind::File && !IsHidden(entry)) {
+                names_ += entry;
+                ends_.push_back(names_.size());
+            }
+        },
+        ignored);
+    // At most half the slots taken, so that a lookup meets a free one within a step or two.
+    slots_.assign(std::bit_ceil(2 * ends_.size() + 1), Slot{});
+    const std::size_t last = slots_.size() - 1;
+    for (std::size_t place = 0; place < ends_.size(); ++place) {
+        const std::uint32_t hash = FoldedHash(Name(place));
+        std::size_t at = hash & last;
+        while (slots_[at].name != 0)
+            at = (at + 1) & last;
+        slots_[at] = {hash, static_cast<std::uint32_t>(place + 1)};
+    }
+}
+
+std::string_view FolderFiles::Name(std::size_t place) const
+{
+    const std::size_t start = place == 0 ? 0 : ends_[place - 1];
+    return std::string_view(names_).substr(start, ends_[place] - start);
 }
 
 std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,11 +50,25 @@ public:
     const std::string &Folder() const { return folder_; }
     // The file's name as found in the folder, or none.
     std::optional<std::string> Find(std::string_view name);
+    // The same for a name whose own spelling its caller has just found to be no file: only the listing is asked.
+    std::optional<std::string> FindInAnotherCase(std::string_view name);
 
 private:
+    // One slot of the listing's table: a name's hash in one letter case, and the name's place plus one (0: free).
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t name = 0;
+    };
+    void List();
+    std::string_view Name(std::size_t place) const;
+
     std::string folder_;
-    // The folder's names of files, by their names in one letter case; listed when first needed.
-    std::optional<std::unordered_multimap<std::string, std::string>> index_;
+    bool listed_ = false;
+    // The names of the folder's files one after another, where each ends, and a table of them by their names in one
+    // letter case, open addressed: all a lookup needs, in four allocations however large the folder.
+    std::string names_;
+    std::vector<std::size_t> ends_;
+    std::vector<Slot> slots_;
 };
 
 // The entry of the folder with that name, a folder too: its own spelling when it exists, else the first, in name
