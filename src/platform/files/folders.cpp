@@ -180,6 +180,41 @@ std::uint32_t FoldedHash(std::string_view name)
     return hash;
 }
 
+// Whether a file stands at the path, a link to one too.
+bool IsFileAt(const std::string &path)
+{
+#ifdef _WIN32
+    std::error_code error;
+    return fs::is_regular_file(PathOf(path), error);
+#else
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
+bool IsLetter(char c)
+{
+    const char lower = LowerCaseChar(c);
+    return lower >= 'a' && lower <= 'z';
+}
+
+// How many looks at other spellings of names cost about what listing the folder does, reckoned from its size. On
+// ext4 a look at a missing name costs what listing some 80 bytes of the folder does with the names cached and some
+// 300 without (docs/speed.md): at 128 bytes a look, the looks never cost much more than the listing they spare,
+// however large the folder. Windows compares names without regard to case: another spelling stands there only in a
+// folder made case sensitive, which the listing serves.
+std::uintmax_t LooksWorthAListing([[maybe_unused]] const std::string &folder)
+{
+#ifdef _WIN32
+    return 0;
+#else
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0 || status.st_size <= 0)
+        return 0;
+    return static_cast<std::uintmax_t>(status.st_size) / 128;
+#endif
+}
+
 }  // namespace
 
 std::string GetCurrentDir()
@@ -294,6 +329,10 @@ std::optional<std::string> FolderFiles::Find(std::string_view name)
 
 std::optional<std::string> FolderFiles::FindInAnotherCase(std::string_view name)
 {
+    if (IsHidden(name))
+        return std::nullopt;
+    if (!listed_ && AffordsLooksAt(name))
+        return FirstOtherSpelling(name);
     if (!listed_)
         List();
     const std::uint32_t hash = FoldedHash(name);
@@ -308,6 +347,45 @@ std::optional<std::string> FolderFiles::FindInAnotherCase(std::string_view name)
     if (!first)
         return std::nullopt;
     return std::string(*first);
+}
+
+bool FolderFiles::AffordsLooksAt(std::string_view name)
+{
+    if (!looks_)
+        looks_ = LooksWorthAListing(folder_);
+    // A name the system would cut short at a zero byte is left to the listing, which compares it whole.
+    const auto letters = std::count_if(name.begin(), name.end(), IsLetter);
+    if (letters >= 32 || name.find('\0') != std::string_view::npos)
+        return false;
+    const std::uintmax_t others = (std::uintmax_t{1} << letters) - 1;
+    if (others > *looks_)
+        return false;
+    *looks_ -= others;
+    return true;
+}
+
+std::optional<std::string> FolderFiles::FirstOtherSpelling(std::string_view name) const
+{
+    // The spellings are written over the name's place in one path.
+    std::string path = JoinPath(folder_, name);
+    const std::size_t start = path.size() - name.size();
+    std::vector<std::size_t> letters;
+    for (std::size_t at = start; at < path.size(); ++at) {
+        if (IsLetter(path[at]))
+            letters.push_back(at);
+    }
+    // Counting up with the first letter's case as the highest bit, upper case before lower, goes through the
+    // spellings in name order.
+    for (std::uint32_t cases = 0; cases < (std::uint32_t{1} << letters.size()); ++cases) {
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            const char lower = LowerCaseChar(path[letters[i]]);
+            const bool upper = ((cases >> (letters.size() - 1 - i)) & 1U) == 0;
+            path[letters[i]] = upper ? static_cast<char>(lower - 'a' + 'A') : lower;
+        }
+        if (path.compare(start, name.size(), name) != 0 && IsFileAt(path))
+            return path.substr(start);
+    }
+    return std::nullopt;
 }
 
 void FolderFiles::List()

@@ -40,17 +40,21 @@ bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);
 
 // The files of one folder, and the one rule a listed name finds its file by: its own spelling where a file stands
 // under it (a link to one counts), else the first, in name order, of the visible files whose names differ from it
-// only in letter case; a folder or anything else of the name is never found. The folder is listed once, at the
-// first name not found in its own spelling, however many names are found through it after. The batch, the source
-// file list and convert find their files through here.
+// only in letter case; a folder or anything else of the name is never found. A name's other spellings are looked at
+// one by one, first in name order first, while they cost less than listing the folder would; after that the folder
+// is listed once, however many names are found through it after. The batch, the source file list and convert find
+// their files through here.
 class FolderFiles {
 public:
     explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+    // Exposed for testing: at most that many looks at other spellings before the folder is listed, 0 for a listing at
+    // the first name not found in its own spelling.
+    FolderFiles(std::string folder, std::uintmax_t looks) : folder_(std::move(folder)), looks_(looks) {}
 
     const std::string &Folder() const { return folder_; }
     // The file's name as found in the folder, or none.
     std::optional<std::string> Find(std::string_view name);
-    // The same for a name whose own spelling its caller has just found to be no file: only the listing is asked.
+    // The same for a name whose own spelling its caller has just found to be no file.
     std::optional<std::string> FindInAnotherCase(std::string_view name);
 
 private:
@@ -59,10 +63,15 @@ private:
         std::uint32_t hash = 0;
         std::uint32_t name = 0;
     };
+    // Whether the looks left cover all the name's other spellings; they are then spent on it.
+    bool AffordsLooksAt(std::string_view name);
+    std::optional<std::string> FirstOtherSpelling(std::string_view name) const;
     void List();
     std::string_view Name(std::size_t place) const;
 
     std::string folder_;
+    // Reckoned from the folder's size when first needed.
+    std::optional<std::uintmax_t> looks_;
     bool listed_ = false;
     // The names of the folder's files one after another, where each ends, and a table of them by their names in one
     // letter case, open addressed: all a lookup needs, in four allocations however large the folder.
