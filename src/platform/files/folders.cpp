@@ -180,18 +180,6 @@ std::uint32_t FoldedHash(std::string_view name)
     return hash;
 }
 
-// Whether a file stands at the path, a link to one too.
-bool IsFileAt(const std::string &path)
-{
-#ifdef _WIN32
-    std::error_code error;
-    return fs::is_regular_file(PathOf(path), error);
-#else
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-#endif
-}
-
 bool IsLetter(char c)
 {
     const char lower = LowerCaseChar(c);
@@ -364,28 +352,48 @@ bool FolderFiles::AffordsLooksAt(std::string_view name)
     return true;
 }
 
-std::optional<std::string> FolderFiles::FirstOtherSpelling(std::string_view name) const
+std::optional<std::string> FolderFiles::FirstOtherSpelling(std::string_view name)
 {
-    // The spellings are written over the name's place in one path.
-    std::string path = JoinPath(folder_, name);
-    const std::size_t start = path.size() - name.size();
+    std::string spelling(name);
     std::vector<std::size_t> letters;
-    for (std::size_t at = start; at < path.size(); ++at) {
-        if (IsLetter(path[at]))
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (IsLetter(name[at]))
             letters.push_back(at);
     }
     // Counting up with the first letter's case as the highest bit, upper case before lower, goes through the
     // spellings in name order.
     for (std::uint32_t cases = 0; cases < (std::uint32_t{1} << letters.size()); ++cases) {
         for (std::size_t i = 0; i < letters.size(); ++i) {
-            const char lower = LowerCaseChar(path[letters[i]]);
+            const char lower = LowerCaseChar(name[letters[i]]);
             const bool upper = ((cases >> (letters.size() - 1 - i)) & 1U) == 0;
-            path[letters[i]] = upper ? static_cast<char>(lower - 'a' + 'A') : lower;
+            spelling[letters[i]] = upper ? static_cast<char>(lower - 'a' + 'A') : lower;
         }
-        if (path.compare(start, name.size(), name) != 0 && IsFileAt(path))
-            return path.substr(start);
+        if (spelling != name && IsFileNamed(spelling))
+            return spelling;
     }
     return std::nullopt;
+}
+
+// A file stands under the name, a link to one too.
+bool FolderFiles::IsFileNamed(const std::string &name)
+{
+#ifdef _WIN32
+    std::error_code error;
+    return fs::is_regular_file(PathOf(JoinPath(folder_, name)), error);
+#else
+    if (handle_ < 0)
+        handle_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat status {};
+    return ::fstatat(handle_, name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
+FolderFiles::~FolderFiles()
+{
+#ifndef _WIN32
+    if (handle_ >= 0)
+        ::close(handle_);
+#endif
 }
 
 void FolderFiles::List()

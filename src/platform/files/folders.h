@@ -50,6 +50,9 @@ public:
     // Exposed for testing: at most that many looks at other spellings before the folder is listed, 0 for a listing at
     // the first name not found in its own spelling.
     FolderFiles(std::string folder, std::uintmax_t looks) : folder_(std::move(folder)), looks_(looks) {}
+    ~FolderFiles();
+    FolderFiles(const FolderFiles &) = delete;
+    FolderFiles &operator=(const FolderFiles &) = delete;
 
     const std::string &Folder() const { return folder_; }
     // The file's name as found in the folder, or none.
@@ -65,13 +68,16 @@ private:
     };
     // Whether the looks left cover all the name's other spellings; they are then spent on it.
     bool AffordsLooksAt(std::string_view name);
-    std::optional<std::string> FirstOtherSpelling(std::string_view name) const;
+    std::optional<std::string> FirstOtherSpelling(std::string_view name);
+    bool IsFileNamed(const std::string &name);
     void List();
     std::string_view Name(std::size_t place) const;
 
     std::string folder_;
     // Reckoned from the folder's size when first needed.
     std::optional<std::uintmax_t> looks_;
+    // The folder held open for the looks on POSIX systems, so that a look walks no path; -1 before the first.
+    int handle_ = -1;
     bool listed_ = false;
     // The names of the folder's files one after another, where each ends, and a table of them by their names in one
     // letter case, open addressed: all a lookup needs, in four allocations however large the folder.
