@@ -41,8 +41,8 @@ bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);
 // The files of one folder, and the one rule a listed name finds its file by: its own spelling where a file stands
 // under it (a link to one counts), else the first, in name order, of the visible files whose names differ from it
 // only in letter case; a folder or anything else of the name is never found. A name's other spellings are looked at
-// one by one, first in name order first, while they cost less than listing the folder would; after that the folder
-// is listed once, however many names are found through it after. The batch, the source file list and convert find
+// one by one, in name order, while the looks cost less than listing the folder would; after that the folder is
+// listed once, however many names are found through it after. The batch, the source file list and convert find
 // their files through here.
 class FolderFiles {
 public:
@@ -80,7 +80,7 @@ private:
     int handle_ = -1;
     bool listed_ = false;
     // The names of the folder's files one after another, where each ends, and a table of them by their names in one
-    // letter case, open addressed: all a lookup needs, in four allocations however large the folder.
+    // letter case, open addressed: all a lookup needs, in three buffers however large the folder.
     std::string names_;
     std::vector<std::size_t> ends_;
     std::vector<Slot> slots_;
