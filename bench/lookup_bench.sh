@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Times `hoarvale batch` over the 294 samples in a texture folder of some 29,400 files, with the list as it is, with
-# every name in upper case (found in another letter case) and with every other name missing, taking turns within each
-# round, and prints the ratios: a name not found in its own spelling costs no listing of its own.
+# Times `hoarvale batch` over the 294 samples in a texture folder of 29,400 files (or as many as asked), with the list
+# as it is, with every name in upper case (found in another letter case) and with every other name missing, taking
+# turns within each round, and prints the ratios: a name not found in its own spelling costs no listing of its own,
+# and its cost does not grow with the folder.
 #
-# Usage: bench/lookup_bench.sh [BUILD_FOLDER] [ROUNDS]
+# Usage: bench/lookup_bench.sh [BUILD_FOLDER] [ROUNDS] [FILES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 rounds=${2:-9}
+files=${3:-29400}
 hoarvale=$build/bin/hoarvale
 if [[ ! -x $hoarvale || ! -x $build/bin/make_samples ]]; then
   echo "lookup_bench: build hoarvale and make_samples in $build first (cmake --build $build)" >&2
@@ -23,7 +25,7 @@ mkdir -p "$work/textures" "$HOME" "$WINEPREFIX" "$XDG_RUNTIME_DIR" && chmod 700 
 cp "$build/bin/Kestrune.txt" "$work/exact.txt"
 "$build/bin/make_samples" "$work/exact.txt" "$work/textures" >/dev/null
 # The rest of a large install's folder: files the list does not name.
-(cd "$work/textures" && seq -f 'other%05g.bmp' 1 29106 | xargs touch)
+(cd "$work/textures" && seq -f 'other%07.0f.bmp' 1 $((files - $(wc -l <"$work/exact.txt"))) | xargs touch)
 tr '[:lower:]' '[:upper:]' <"$work/exact.txt" >"$work/cased.txt"
 awk 'NR % 2 == 0 { sub(/s/, "x") } { print }' "$work/exact.txt" >"$work/partial.txt"
 

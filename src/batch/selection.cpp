@@ -27,13 +27,15 @@ SelectOutcome Failed(FileFault fault, const std::string &path, std::error_code r
 }
 
 // The path of the file a path names, found by the file lists' rule (see platform::FolderFiles) among the files of
-// its folder, or through the folder's listing given for a run; none when no file has the name.
-std::optional<std::string> FindTexture(const std::string &path, platform::FolderFiles *listed)
+// its folder, or through the folder's listing given for a run; none when no file has the name. Where the path's own
+// spelling has just been found to be no file, only the listing is asked, so a missing name is looked for once.
+std::optional<std::string> FindTexture(const std::string &path, platform::FolderFiles *listed, bool ownSpellingTried)
 {
     const std::string folder = platform::ExtractFileDir(path);
     std::optional<platform::FolderFiles> own;
     platform::FolderFiles &files = listed != nullptr && listed->Folder() == folder ? *listed : own.emplace(folder);
-    const std::optional<std::string> name = files.Find(platform::ExtractFileName(path));
+    const std::string given = platform::ExtractFileName(path);
+    const std::optional<std::string> name = ownSpellingTried ? files.FindInAnotherCase(given) : files.Find(given);
     if (!name)
         return std::nullopt;
     return platform::JoinPath(platform::ExtractFilePath(path), *name);
@@ -61,7 +63,7 @@ SelectOutcome TextureSelection::Choose(const std::string &path, season::SeasonNu
 {
     // Spellings of one file differ only in letter case, so the path as given tells whether it is the selected one.
     if (!again && !key_.empty() && platform::SameFilePath(KeyOf(path), key_)) {
-        if (!FindTexture(path, folderFiles_))
+        if (!FindTexture(path, folderFiles_, false))
             return Failed(FileFault::Missing, path);
         return {};
     }
@@ -102,7 +104,7 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
     platform::InputFile in = texture_file::TextureFile::Open(platform::PathOf(found));
     // A folder of the name is no texture, and must not hide a file whose name differs only in letter case.
     if (in.fault == FileFault::Missing || IsFolder(in)) {
-        const std::optional<std::string> other = FindTexture(path, folderFiles_);
+        const std::optional<std::string> other = FindTexture(path, folderFiles_, true);
         if (!other)
             return Failed(FileFault::Missing, path);
         found = *other;

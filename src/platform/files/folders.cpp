@@ -1,6 +1,7 @@
 #include "platform/files/folders.h"
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +170,38 @@ bool Contains(std::string_view drive, std::string_view folder)
     return folder.size() == drive.size() || IsPathDelimiter(drive.back()) || IsPathDelimiter(folder[drive.size()]);
 }
 
+// FNV-1a over the name in one letter case (see LowerCaseChar): names that differ only in letter case share it.
+std::uint32_t FoldedHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261U;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(LowerCaseChar(c))) * 16777619U;
+    return hash;
+}
+
+bool IsLetter(char c)
+{
+    const char lower = LowerCaseChar(c);
+    return lower >= 'a' && lower <= 'z';
+}
+
+// How many looks at other spellings of names cost about what listing the folder does, reckoned from its size. On
+// ext4 a look at a missing name costs what listing some 80 bytes of the folder does with the names cached and some
+// 300 without (docs/speed.md): at 128 bytes a look, the looks never cost much more than the listing they spare,
+// however large the folder. Windows compares names without regard to case: another spelling stands there only in a
+// folder made case sensitive, which the listing serves.
+std::uintmax_t LooksWorthAListing([[maybe_unused]] const std::string &folder)
+{
+#ifdef _WIN32
+    return 0;
+#else
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0 || status.st_size <= 0)
+        return 0;
+    return static_cast<std::uintmax_t>(status.st_size) / 128;
+#endif
+}
+
 }  // namespace
 
 std::string GetCurrentDir()
@@ -273,22 +306,120 @@ std::optional<std::string> FolderFiles::Find(std::string_view name)
     std::error_code error;
     if (fs::is_regular_file(PathOf(JoinPath(folder_, name)), error))
         return std::string(name);
-    if (!index_) {
-        index_.emplace();
-        ReadEntries(
-            folder_,
-            [this](const std::string &entry, EntryKind kind) {
-                if (kind == EntryKind::File && !IsHidden(entry))
-                    index_->emplace(LowerCase(entry), entry);
-            },
-            error);
-    }
-    // Of the names in one letter case, the first in name order.
-    const auto [first, last] = index_->equal_range(LowerCase(name));
-    const auto found = std::min_element(first, last, [](const auto &a, const auto &b) { return a.second < b.second; });
-    if (found == last)
+    return FindInAnotherCase(name);
+}
+
+std::optional<std::string> FolderFiles::FindInAnotherCase(std::string_view name)
+{
+    if (IsHidden(name))
         return std::nullopt;
-    return found->second;
+    if (!listed_ && AffordsLooksAt(name))
+        return FirstOtherSpelling(name);
+    if (!listed_)
+        List();
+    const std::uint32_t hash = FoldedHash(name);
+    const std::size_t last = slots_.size() - 1;
+    // Of the names in one letter case, the first in name order; they all lie in the run of slots the hash starts.
+    std::optional<std::string_view> first;
+    for (std::size_t at = hash & last; slots_[at].name != 0; at = (at + 1) & last) {
+        const std::string_view listed = Name(slots_[at].name - 1);
+        if (slots_[at].hash == hash && SameText(listed, name) && (!first || listed < *first))
+            first = listed;
+    }
+    if (!first)
+        return std::nullopt;
+    return std::string(*first);
+}
+
+bool FolderFiles::AffordsLooksAt(std::string_view name)
+{
+    if (!looks_)
+        looks_ = LooksWorthAListing(folder_);
+    // A name the system would cut short at a zero byte is left to the listing, which compares it whole.
+    const auto letters = std::count_if(name.begin(), name.end(), IsLetter);
+    if (letters >= 32 || name.find('\0') != std::string_view::npos)
+        return false;
+    const std::uintmax_t others = (std::uintmax_t{1} << letters) - 1;
+    if (others > *looks_)
+        return false;
+    *looks_ -= others;
+    return true;
+}
+
+std::optional<std::string> FolderFiles::FirstOtherSpelling(std::string_view name)
+{
+    std::string spelling(name);
+    std::vector<std::size_t> letters;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (IsLetter(name[at]))
+            letters.push_back(at);
+    }
+    // Counting up with the first letter's case as the highest bit, upper case before lower, goes through the
+    // spellings in name order.
+    for (std::uint32_t cases = 0; cases < (std::uint32_t{1} << letters.size()); ++cases) {
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            const char lower = LowerCaseChar(name[letters[i]]);
+            const bool upper = ((cases >> (letters.size() - 1 - i)) & 1U) == 0;
+            spelling[letters[i]] = upper ? static_cast<char>(lower - 'a' + 'A') : lower;
+        }
+        if (spelling != name && IsFileNamed(spelling))
+            return spelling;
+    }
+    return std::nullopt;
+}
+
+// A file stands under the name, a link to one too.
+bool FolderFiles::IsFileNamed(const std::string &name)
+{
+#ifdef _WIN32
+    std::error_code error;
+    return fs::is_regular_file(PathOf(JoinPath(folder_, name)), error);
+#else
+    if (handle_ < 0)
+        handle_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat status {};
+    return ::fstatat(handle_, name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
+FolderFiles::~FolderFiles()
+{
+#ifndef _WIN32
+    if (handle_ >= 0)
+        ::close(handle_);
+#endif
+}
+
+void FolderFiles::List()
+{
+    listed_ = true;
+    // A folder that cannot be read to its end finds what was read of it.
+    std::error_code ignored;
+    ReadEntries(
+        folder_,
+        [this](const std::string &entry, EntryKind kind) {
+            if (kind == EntryKind::File && !IsHidden(entry)) {
+                names_ += entry;
+                ends_.push_back(names_.size());
+            }
+        },
+        ignored);
+    // At most half the slots taken, so that a lookup meets a free one within a step or two.
+    slots_.assign(std::bit_ceil(2 * ends_.size() + 1), Slot{});
+    const std::size_t last = slots_.size() - 1;
+    for (std::size_t place = 0; place < ends_.size(); ++place) {
+        const std::uint32_t hash = FoldedHash(Name(place));
+        std::size_t at = hash & last;
+        while (slots_[at].name != 0)
+            at = (at + 1) & last;
+        slots_[at] = {hash, static_cast<std::uint32_t>(place + 1)};
+    }
+}
+
+std::string_view FolderFiles::Name(std::size_t place) const
+{
+    const std::size_t start = place == 0 ? 0 : ends_[place - 1];
+    return std::string_view(names_).substr(start, ends_[place] - start);
 }
 
 std::optional<std::filesystem::path> FindEntry(const std::filesystem::path &folder, const std::string &name)

@@ -1,6 +1,7 @@
 #include "platform/files/folders.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,73 @@ TEST(Folders, FilesNamedInAFolderThatCannotBeListed)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the file the path names was not found";
 }
 #endif
+
+#ifndef _WIN32
+struct LookupCase {
+    const char *name;
+    const char *sought;
+    std::optional<std::string> found;
+};
+
+// Each name is found by the one rule whether its other spellings are looked at one by one or the folder is listed:
+// its own spelling, else the first in name order of the files in another case, never a folder, a hidden file or a
+// link that leads nowhere.
+TEST(FolderFiles, FindByTheOneRuleLookingOrListing)
+{
+    testing::TempDir temp;
+    for (const char *name : {"010101S1.BMP", "010101s1.Bmp", "010102s1.bmp", "010102S1.bmp", "010103s1.bmp",
+                             ".hidden.bmp", "texturesofwinter.bmp"})
+        testing::WriteText(temp / name, "x");
+    fs::create_directories(temp / "010101s1.bmp");
+    fs::create_symlink("010103s1.bmp", temp / "LINK.BMP");
+    fs::create_symlink("nowhere.bmp", temp / "GONE.BMP");
+    const LookupCase cases[] = {
+        {.name = "FirstInNameOrderPastAFolder", .sought = "010101s1.bmp", .found = "010101S1.BMP"},
+        {.name = "OwnSpellingFirst", .sought = "010102s1.bmp", .found = "010102s1.bmp"},
+        {.name = "FirstOfTwoOthers", .sought = "010102S1.BMP", .found = "010102S1.bmp"},
+        {.name = "LinkToAFile", .sought = "link.bmp", .found = "LINK.BMP"},
+        {.name = "LinkToNothing", .sought = "gone.bmp", .found = std::nullopt},
+        {.name = "HiddenOnlyInItsOwnSpelling", .sought = ".HIDDEN.BMP", .found = std::nullopt},
+        {.name = "HiddenOwnSpelling", .sought = ".hidden.bmp", .found = ".hidden.bmp"},
+        {.name = "Missing", .sought = "010104s1.bmp", .found = std::nullopt},
+        {.name = "OnlyLettersDiffer", .sought = "010103s2.bmp", .found = std::nullopt},
+        {.name = "TooManyLettersToLookAt", .sought = "TexturesOfWinter.BMP", .found = "texturesofwinter.bmp"},
+    };
+    for (const std::uintmax_t looks : {std::uintmax_t{0}, std::uintmax_t{1} << 16}) {
+        for (const LookupCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (looks == 0 ? ", listed" : ", looked at"));
+            FolderFiles files(temp.path().string(), looks);
+            EXPECT_EQ(files.Find(c.sought), c.found);
+        }
+    }
+}
+
+// Other spellings are looked at while the looks last; then the folder is listed, once, whatever is added after.
+TEST(FolderFiles, ListOnceWhenTheLooksRunOut)
+{
+    testing::TempDir temp;
+    testing::WriteText(temp / "010101S1.BMP", "x");
+    // Exactly the 15 other spellings of a name of four letters.
+    FolderFiles files(temp.path().string(), 15);
+    EXPECT_EQ(files.Find("010101s1.bmp"), "010101S1.BMP");
+    testing::WriteText(temp / "010102S1.BMP", "x");
+    EXPECT_EQ(files.Find("010102s1.bmp"), "010102S1.BMP") << "the listing made now holds it";
+    testing::WriteText(temp / "010103S1.BMP", "x");
+    EXPECT_EQ(files.Find("010103s1.bmp"), std::nullopt) << "the folder was listed again";
+}
+#endif
+
+// Many names in one listing, each found in its own letter case among names whose hashes share slots.
+TEST(FolderFiles, ManyNamesInOneListing)
+{
+    testing::TempDir temp;
+    for (int i = 0; i < 300; ++i)
+        testing::WriteText(temp / ("t" + std::to_string(i) + ".bmp"), "x");
+    FolderFiles files(temp.path().string(), 0);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(files.FindInAnotherCase("T" + std::to_string(i) + ".BMP"), "t" + std::to_string(i) + ".bmp");
+    EXPECT_EQ(files.FindInAnotherCase("T300.BMP"), std::nullopt);
+}
 
 TEST(Folders, PathPartsInTheListsForm)
 {
