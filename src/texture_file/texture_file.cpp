@@ -127,8 +127,7 @@ std::string RewriteError::Describe() const
         case platform::FileFault::NotAFile:
             return "cannot read " + name + ": " + platform::NotReadableReason(platform::Readable::RegularFile);
         case platform::FileFault::TooLarge:
-            return "cannot read " + name + ": larger than " + platform::ByteSizeText(season::kMaxTextureBytes) +
-                   ", the most a texture may hold";
+            return "cannot read " + name + ": " + platform::TooLargeReason(season::kMaxTextureBytes);
         case platform::FileFault::StreamRead:
         case platform::FileFault::NotValid:
             return name + ": " + platform::FileError{*sourceFault, platform::TextOf(file)}.Message();

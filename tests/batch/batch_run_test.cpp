@@ -31,6 +31,7 @@
 #include "season/snow.h"
 #include "season/texture_rewrite.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
 #include "support/resource_limits.h"
@@ -359,8 +360,8 @@ TEST(BatchRun, ListThatCannotBeOpenedDoesNothingAndSaysWhy)
     const bool pipe = testing::MakeFifo(dir / "pipe");
     const std::pair<const char *, const char *> cases[] = {
         {"missing.txt", "No such file or directory"},
-        {"folder", "not a regular file"},
-        {"pipe", "not a regular file"},
+        {"folder", testing::kNotARegularFile},
+        {"pipe", testing::kNotARegularFile},
     };
     for (const auto &[list, problem] : cases) {
         SCOPED_TRACE(list);

@@ -11,6 +11,7 @@
 #include "bitmap8.h"
 #include "season/texture_rewrite.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/resource_limits.h"
 #include "support/temp_folder.h"
@@ -205,7 +206,7 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     if (!testing::MakeFifo(dir / "pipe.bmp") && c.source == "pipe.bmp")
         GTEST_SKIP() << "no named pipe can be made in a folder here";
     WriteBytes(dir / "huge.bmp", source);
-    std::filesystem::resize_file(dir / "huge.bmp", season::kMaxTextureBytes + 1);
+    std::filesystem::resize_file(dir / "huge.bmp", testing::kTextureLimitBytes + 1);
 
     season::SnowGenerator snow;
     const RewriteResult result = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source,
@@ -423,8 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, RewriteMismatch,
     ::testing::Values(MismatchCase{"PaletteTexture", tools::EncodeBitmap8(FallFixture(4, 4)), std::nullopt},
                       MismatchCase{"CutInItsHeader", FirstBytes(tools::EncodeBitmap8(FallFixture(4, 4)), 20),
-                                   "not a bitmap"},
-                      MismatchCase{"Empty", {}, "not a bitmap"}),
+                                   testing::kNotABitmap},
+                      MismatchCase{"Empty", {}, testing::kNotABitmap}),
     testing::RowName());
 
 }  // namespace

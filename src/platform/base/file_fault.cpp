@@ -14,7 +14,7 @@ std::string FileError::Message() const
     case FileFault::NotValid:
         return "Bitmap image is not valid";
     case FileFault::TooLarge:
-        return CannotOpenFileMessage(path) + ": larger than " + ByteSizeText(limit) + ", the most a texture may hold";
+        return CannotOpenFileMessage(path) + ": " + TooLargeReason(limit);
     case FileFault::Missing:
     case FileFault::Unreadable:
     case FileFault::NotAFile:
@@ -46,6 +46,11 @@ std::string CannotOpenFileMessage(std::string_view path)
 std::string CannotCreateFileMessage(std::string_view path)
 {
     return "Cannot create file " + std::string(path);
+}
+
+std::string TooLargeReason(std::uintmax_t limit)
+{
+    return "larger than " + ByteSizeText(limit) + ", the most a texture may hold";
 }
 
 std::string ByteSizeText(std::uintmax_t bytes, SizeRounding rounding)

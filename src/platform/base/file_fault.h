@@ -35,6 +35,8 @@ struct FileError {
 std::string CannotOpenFileMessage(std::string_view path);
 // "Cannot create file <path>", the message of every file that cannot be written.
 std::string CannotCreateFileMessage(std::string_view path);
+// "larger than <limit>, the most a texture may hold": why a file beyond the reader's limit is refused.
+std::string TooLargeReason(std::uintmax_t limit);
 
 // How a size is written for people. Exact: in the largest unit it is a whole number of ("64 MiB", "66561 KiB",
 // "300 bytes"), as a limit is given. OneDecimal: with one decimal of the largest unit it is at least one of

@@ -9,6 +9,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/gui/dispatch.h"
+#include "support/expected_texts.h"
 #include "support/gui/error_boxes.h"
 #include "support/named_rows.h"
 
@@ -46,12 +47,12 @@ protected:
 
 TEST_F(DispatchTest, HandsEveryErrorKindToTheApplicationAndCarriesOn)
 {
-    Dispatch([] { throw EInvalidGraphic("Bitmap image is not valid"); });
+    Dispatch([] { throw EInvalidGraphic(testing::kNotAValidBitmap); });
     Dispatch([] { throw std::runtime_error("plain library error"); });
     bool ranAfterwards = false;
     Dispatch([&] { ranAfterwards = true; });
 
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid", "plain library error"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::kNotAValidBitmap, "plain library error"}));
     EXPECT_TRUE(ranAfterwards);
 }
 
