@@ -81,6 +81,11 @@ std::error_code TextureSelection::WriteResult(season::Season season, const std::
     return {};
 }
 
+bool TextureSelection::IsTheTexture(const std::string &destination) const
+{
+    return texture_.IsAt(platform::PathOf(destination));
+}
+
 void TextureSelection::Clear()
 {
     // The storage stays for the next texture; only what it holds goes.

@@ -66,6 +66,9 @@ public:
     // never written over and fails with texture_file::TextureItselfError.
     std::error_code WriteResult(season::Season season, const std::string &destination,
                                 const texture_file::ResultPlacement &placement = {}) const;
+    // Whether a result written to the destination now would be written over the selected texture (see
+    // texture_file::TextureFile::IsAt), for a run that only tells what it would write.
+    bool IsTheTexture(const std::string &destination) const;
 
     // For a run over many names of one folder: a name not found in its own spelling is looked up in this listing of
     // its folder, made once, rather than in a listing of its own (see platform::FolderFiles). None for a selection by

@@ -74,6 +74,12 @@ std::optional<platform::FileFault> TextureFile::ReadRest()
     return std::nullopt;
 }
 
+bool TextureFile::IsAt(const std::filesystem::path &destination) const
+{
+    return !path_.empty() &&
+           platform::ReplacementFile::WouldReplace(destination, platform::PathOf(path_), file_.identity);
+}
+
 std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t> result,
                                                     const std::filesystem::path &destination,
                                                     const ResultPlacement &placement) const

@@ -84,6 +84,10 @@ public:
     // The system's reason of the last fault.
     std::error_code Reason() const { return file_.reason; }
 
+    // Whether the destination is this texture, through any link or spelling: the one a result is never written over,
+    // which WriteResult refuses with TextureItselfError. Asked of what stands there now, without writing.
+    bool IsAt(const std::filesystem::path &destination) const;
+
     // Writes a result in the destination's place (see platform::ReplacementFile): `result`, which is what is held
     // rewritten, then the rest of the texture from its file.
     std::optional<TargetError> WriteResult(std::span<const std::uint8_t> result,

@@ -244,6 +244,108 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetFailure::IsTheTexture}),
     testing::RowName());
 
+// What stands at a destination once the texture summer.bmp is read, and whether it is that texture.
+struct Destination {
+    const char *name;
+    const char *target;
+    // Makes it in the texture's folder; false where this system cannot, and the row is skipped.
+    bool (*make)(const std::filesystem::path &folder);
+    bool isTheTexture;
+};
+
+bool Nothing(const std::filesystem::path &)
+{
+    return true;
+}
+
+class TextureItself : public ::testing::TestWithParam<Destination> {};
+
+// The texture a result is never written over is told by one rule: asking about a destination gives the answer
+// writing to it acts on, through any link or spelling, and only for the file that was read.
+TEST_P(TextureItself, IsToldAsTheWriteRefusesIt)
+{
+    const Destination &row = GetParam();
+    TempDir dir;
+    const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
+    WriteBytes(dir / "summer.bmp", source);
+    TextureFile texture;
+    ASSERT_FALSE(texture.Read(TextureFile::Open(dir / "summer.bmp"), (dir / "summer.bmp").string(), Holding::Front));
+    if (!row.make(dir.path()))
+        GTEST_SKIP() << "this system cannot make it";
+    const std::filesystem::path destination = dir / row.target;
+
+    EXPECT_EQ(texture.IsAt(destination), row.isTheTexture);
+    const std::optional<TargetError> failed = texture.WriteResult(texture.Held(), destination);
+    EXPECT_EQ(failed.has_value() && failed->failure == TargetFailure::IsTheTexture, row.isTheTexture);
+    if (row.isTheTexture) {
+        EXPECT_EQ(failed->reason, TextureItselfError());
+        EXPECT_EQ(ReadBytes(dir / "summer.bmp"), source);
+    } else {
+        EXPECT_FALSE(failed) << failed->reason.message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, TextureItself,
+    ::testing::Values(
+        Destination{.name = "TheTexture", .target = "summer.bmp", .make = Nothing, .isTheTexture = true},
+        Destination{.name = "TheTextureSpelledOtherwise",
+                    .target = "folder/../summer.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            return std::filesystem::create_directory(folder / "folder");
+                        },
+                    .isTheTexture = true},
+        Destination{.name = "AHardLinkToIt",
+                    .target = "hardlink.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            std::error_code error;
+                            std::filesystem::create_hard_link(folder / "summer.bmp", folder / "hardlink.bmp", error);
+                            return !error;
+                        },
+                    .isTheTexture = true},
+        Destination{.name = "ASymbolicLinkToIt",
+                    .target = "symlink.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            std::error_code error;
+                            std::filesystem::create_symlink(folder / "summer.bmp", folder / "symlink.bmp", error);
+                            return !error;
+                        },
+                    .isTheTexture = true},
+        Destination{.name = "AnotherFile",
+                    .target = "old.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            WriteBytes(folder / "old.bmp", Bytes{'o', 'l', 'd'});
+                            return true;
+                        },
+                    .isTheTexture = false},
+        Destination{.name = "NothingYet", .target = "new.bmp", .make = Nothing, .isTheTexture = false},
+#ifndef _WIN32
+        // Only where an open file has an identity: Windows gives the texture read none, and there its path decides.
+        Destination{.name = "AnotherFileInTheTexturesPlaceSinceItWasRead",
+                    .target = "summer.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            WriteBytes(folder / "other.bmp", Bytes{'o', 't', 'h', 'e', 'r'});
+                            std::filesystem::rename(folder / "other.bmp", folder / "summer.bmp");
+                            return true;
+                        },
+                    .isTheTexture = false},
+#endif
+        Destination{.name = "ALinkLeadingNowhere",
+                    .target = "dangling.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            std::error_code error;
+                            std::filesystem::create_symlink(folder / "gone.bmp", folder / "dangling.bmp", error);
+                            return !error;
+                        },
+                    .isTheTexture = false}),
+    testing::RowName());
+
 TEST(RewriteTexture, ReplacesAnExistingTarget)
 {
     TempDir dir;

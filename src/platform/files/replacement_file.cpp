@@ -137,6 +137,18 @@ StandingFile LookAtDestination(const fs::path &destination, const Folder *given,
     return standing;
 }
 
+// Whether what stood at a destination is the file at `path`, of that identity when the caller has it open.
+bool IsTheFile(const std::optional<FileIdentity> &standing, const fs::path &path,
+               const std::optional<FileIdentity> &identity)
+{
+    if (!standing)
+        return false;
+    if (identity)
+        return *identity == *standing;
+    Entry other;
+    return !LookAt(path, other) && other.identity == *standing;
+}
+
 // What the standing file is refused for: anything but nothing or a writable regular file when only files are
 // accepted; a folder, which cannot be replaced, and a block device, never written, in any case.
 std::error_code Refusal(const StandingFile &standing, ReplacementFile::Accepts accepts)
@@ -178,6 +190,14 @@ std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts 
     Folder folder;
     std::error_code notOpened;
     return Refusal(LookAtDestination(destination, nullptr, folder, notOpened), accepts);
+}
+
+bool ReplacementFile::WouldReplace(const fs::path &destination, const fs::path &path,
+                                   const std::optional<FileIdentity> &identity)
+{
+    Folder folder;
+    std::error_code notOpened;
+    return IsTheFile(LookAtDestination(destination, nullptr, folder, notOpened).identity, path, identity);
 }
 
 ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing,
@@ -253,12 +273,7 @@ ReplacementFile::~ReplacementFile()
 
 bool ReplacementFile::Replaces(const fs::path &path, const std::optional<FileIdentity> &identity) const
 {
-    if (!replaced_)
-        return false;
-    if (identity)
-        return *identity == *replaced_;
-    Entry other;
-    return !LookAt(path, other) && other.identity == *replaced_;
+    return IsTheFile(replaced_, path, identity);
 }
 
 bool ReplacementFile::Write(std::span<const std::uint8_t> bytes)
