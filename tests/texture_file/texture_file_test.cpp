@@ -258,6 +258,19 @@ bool Nothing(const std::filesystem::path &)
     return true;
 }
 
+enum class LinkKind { Hard, Symbolic };
+
+// Makes `name` in the folder a link to `to` there; false where this system cannot.
+bool Link(const std::filesystem::path &folder, const char *to, const char *name, LinkKind kind)
+{
+    std::error_code error;
+    if (kind == LinkKind::Hard)
+        std::filesystem::create_hard_link(folder / to, folder / name, error);
+    else
+        std::filesystem::create_symlink(folder / to, folder / name, error);
+    return !error;
+}
+
 class TextureItself : public ::testing::TestWithParam<Destination> {};
 
 // The texture a result is never written over is told by one rule: asking about a destination gives the answer
@@ -300,18 +313,14 @@ INSTANTIATE_TEST_SUITE_P(
                     .target = "hardlink.bmp",
                     .make =
                         [](const std::filesystem::path &folder) {
-                            std::error_code error;
-                            std::filesystem::create_hard_link(folder / "summer.bmp", folder / "hardlink.bmp", error);
-                            return !error;
+                            return Link(folder, "summer.bmp", "hardlink.bmp", LinkKind::Hard);
                         },
                     .isTheTexture = true},
         Destination{.name = "ASymbolicLinkToIt",
                     .target = "symlink.bmp",
                     .make =
                         [](const std::filesystem::path &folder) {
-                            std::error_code error;
-                            std::filesystem::create_symlink(folder / "summer.bmp", folder / "symlink.bmp", error);
-                            return !error;
+                            return Link(folder, "summer.bmp", "symlink.bmp", LinkKind::Symbolic);
                         },
                     .isTheTexture = true},
         Destination{.name = "AnotherFile",
@@ -339,9 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .target = "dangling.bmp",
                     .make =
                         [](const std::filesystem::path &folder) {
-                            std::error_code error;
-                            std::filesystem::create_symlink(folder / "gone.bmp", folder / "dangling.bmp", error);
-                            return !error;
+                            return Link(folder, "gone.bmp", "dangling.bmp", LinkKind::Symbolic);
                         },
                     .isTheTexture = false}),
     testing::RowName());
