@@ -187,7 +187,7 @@ void TImage::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        Fire(OnDblClick, this);
+        RaiseEvent(OnDblClick, this, EventErrors::ToTheErrorBox);
 }
 
 }  // namespace hoarvale::platform

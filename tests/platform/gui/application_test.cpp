@@ -56,16 +56,30 @@ TEST_F(DispatchTest, HandsEveryErrorKindToTheApplicationAndCarriesOn)
     EXPECT_TRUE(ranAfterwards);
 }
 
-TEST_F(DispatchTest, FiresAHandlerWithItsSenderAndSkipsAnEmptyEvent)
+TEST_F(DispatchTest, RaisesAHandlerWithItsSenderAndSkipsAnEmptyEvent)
 {
     QObject *seen = nullptr;
     TNotifyEvent event = [&](QObject *sender) { seen = sender; };
     QObject sender;
-    Fire(event, &sender);
-    Fire(TNotifyEvent{}, &sender);
-
-    EXPECT_EQ(seen, &sender);
+    for (const EventErrors errors : {EventErrors::ToTheErrorBox, EventErrors::ToTheCaller}) {
+        seen = nullptr;
+        RaiseEvent(event, &sender, errors);
+        RaiseEvent(TNotifyEvent{}, &sender, errors);
+        EXPECT_EQ(seen, &sender);
+    }
     EXPECT_TRUE(errors_.messages().empty());
+}
+
+// The user's input shows a handler's error in the error box and goes on; a program that raised the event is told.
+TEST_F(DispatchTest, AHandlersErrorGoesWhereTheEventSays)
+{
+    const TNotifyEvent failing = [](QObject *) { throw EInvalidGraphic(testing::kNotAValidBitmap); };
+    QObject sender;
+    RaiseEvent(failing, &sender, EventErrors::ToTheErrorBox);
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::kNotAValidBitmap}));
+
+    EXPECT_THROW(RaiseEvent(failing, &sender, EventErrors::ToTheCaller), EInvalidGraphic);
+    EXPECT_EQ(errors_.messages().size(), 1u) << "nothing more in the error box";
 }
 
 }  // namespace
