@@ -120,12 +120,12 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
         return Failed(FileFault::Unreadable, found, in.reason);
     Clear();
     std::optional<FileFault> fault = texture_.Read(std::move(in), found, holding_);
-    platform::FrontCheck check;
+    platform::HeadCheck check;
     if (!fault && holding_ == texture_file::Holding::Front)
-        check = platform::CheckBitmapFront(texture_.Held(), texture_.Held().size() + texture_.RestBytes());
+        check = platform::CheckBitmapHead(texture_.Held(), texture_.Held().size() + texture_.RestBytes());
     if (!fault && !check.settled) {
         fault = texture_.ReadRest();
-        check = platform::CheckBitmapFront(texture_.Held(), texture_.Held().size());
+        check = platform::CheckBitmapHead(texture_.Held(), texture_.Held().size());
     }
     if (!fault)
         fault = check.fault;
@@ -140,7 +140,7 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
         result.assign(texture_.Held().begin(), texture_.Held().end());
         season::RewriteTextureBytes(result, season, numbers.Of(season), snow_);
         // A result must load as a bitmap too: the colour table of an empty texture makes one that does not.
-        if (const auto resultFault = platform::CheckBitmapFront(result, result.size() + texture_.RestBytes()).fault) {
+        if (const auto resultFault = platform::CheckBitmapHead(result, result.size() + texture_.RestBytes()).fault) {
             key_.clear();
             ClearResults();
             SelectOutcome failed = Failed(*resultFault, found);

@@ -157,13 +157,13 @@ std::string RewriteError::Describe() const
 namespace {
 
 // How a source that is a bitmap by its first bytes still fails the bitmap rules the window loads textures by (see
-// platform::CheckBitmapFront), in a few words; none when it passes, or its rest must be read to tell.
+// platform::CheckBitmapHead), in a few words; none when it passes, or its rest must be read to tell.
 std::optional<std::string> BitmapProblem(const TextureFile &texture)
 {
     const std::uintmax_t size = texture.Held().size() + texture.RestBytes();
     if (size < season::kPixelOffset)
         return "cut short at " + std::to_string(size) + " bytes, inside its colour table";
-    const platform::FrontCheck check = platform::CheckBitmapFront(texture.Held(), size);
+    const platform::HeadCheck check = platform::CheckBitmapHead(texture.Held(), size);
     if (!check.settled || !check.fault)
         return std::nullopt;
     return "a bitmap the window cannot load: " + platform::FileError{*check.fault}.Message();

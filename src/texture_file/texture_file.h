@@ -26,11 +26,11 @@ namespace hoarvale::texture_file {
 // How much of a texture is held in memory.
 enum class Holding {
     WholeTexture,  // All of it, as the window's previews show it.
-    Front,         // Its headers and colour table; the rest is copied from the file as results are written.
+    Front,         // Its front; the rest is copied from the file as results are written.
 };
 
-// What a texture's first read takes: a page, which holds the headers and colour table that the checks and the
-// rewrite look at.
+// A texture's front, what its first read takes: a page, which holds the headers and colour table that the checks
+// and the rewrite look at.
 inline constexpr std::size_t kFirstReadBytes = 4096;
 static_assert(kFirstReadBytes >= season::kPixelOffset);
 
