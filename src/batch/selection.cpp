@@ -107,15 +107,18 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
     platform::InputFile in = texture_file::TextureFile::Open(platform::PathOf(found));
     // A folder of the name is no texture, and must not hide a file whose name differs only in letter case.
     if (in.fault == FileFault::Missing || IsFolder(in)) {
+        const FileFault none = IsFolder(in) ? FileFault::OnlyAFolder : FileFault::Missing;
         const std::optional<std::string> other = FindTexture(path, folderFiles_);
         if (!other)
-            return Failed(FileFault::Missing, path);
+            return Failed(none, path);
         found = *other;
         in = texture_file::TextureFile::Open(platform::PathOf(found));
     }
     // A file that is missing or cannot be opened leaves the selection as it was, as a file never selected would.
-    if (in.fault == FileFault::Missing || IsFolder(in))
-        return Failed(FileFault::Missing, IsFolder(in) ? path : found);
+    if (IsFolder(in))
+        return Failed(FileFault::OnlyAFolder, path);
+    if (in.fault == FileFault::Missing)
+        return Failed(FileFault::Missing, found);
     if (in.fault == FileFault::Unreadable)
         return Failed(FileFault::Unreadable, found, in.reason);
     Clear();

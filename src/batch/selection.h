@@ -44,11 +44,11 @@ public:
     // Selects the texture unless it is the selected one already (the same file in any letter case, through any
     // spelling of its folder), which keeps its results. A file that is missing or does not open leaves the selection
     // as it was; after a result that is no bitmap the texture stays held, with no results, for its preview; after
-    // any other error nothing is selected. The error is Missing (no file of that name in any
-    // letter case; a folder is none), Unreadable (it is there but does not open or read; the reason says why),
-    // NotAFile (a device or a pipe: never opened, never waited for), TooLarge (beyond season::kMaxTextureBytes),
-    // StreamRead (it ends inside its headers) or NotValid (not a bitmap the previews can load, or a result that is
-    // none).
+    // any other error nothing is selected. The error is Missing (nothing of that name in any letter case),
+    // OnlyAFolder (a folder of the name, and no file of it in another case), Unreadable (it is there but does not open
+    // or read; the reason says why), NotAFile (a device or a pipe: never opened, never waited for), TooLarge (beyond
+    // season::kMaxTextureBytes), StreamRead (it ends inside its headers) or NotValid (not a bitmap the previews can
+    // load, or a result that is none).
     SelectOutcome Select(const std::string &path, season::SeasonNumbers numbers);
     // Selects the texture and converts it again even when it is the selected one, as showing it again does.
     SelectOutcome SelectAgain(const std::string &path, season::SeasonNumbers numbers);

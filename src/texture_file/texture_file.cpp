@@ -131,6 +131,7 @@ std::string RewriteError::Describe() const
     if (sourceFault) {
         switch (*sourceFault) {
         case platform::FileFault::NotAFile:
+        case platform::FileFault::OnlyAFolder:
             return "cannot read " + name + ": " + platform::NotReadableReason(platform::Readable::RegularFile);
         case platform::FileFault::TooLarge:
             return "cannot read " + name + ": " + platform::TooLargeReason(season::kMaxTextureBytes);

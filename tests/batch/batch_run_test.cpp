@@ -189,6 +189,7 @@ struct ListCase {
     int missing = 0;
     int copies = -1;  // One a selection unless said.
     int refused = 0;
+    std::vector<std::string> folders = {};  // Folders made in the texture folder.
 };
 
 const std::vector<std::string> k294 = NumberedNames(294);
@@ -311,6 +312,17 @@ const ListCase kListCases[] = {
      {"010204s1.bmp"},
      {{"010204w1.bmp", "w:010204s1.bmp"}},
      1},
+    // No file list shows a folder, so a folder of a listed name is not found, as a missing texture is.
+    {"AFolderOfTheNameIsNotFound",
+     "010203s1.bmp\n010204s1.bmp\n",
+     {"010204s1.bmp"},
+     season::Season::Winter,
+     {"010204s1.bmp"},
+     {{"010204w1.bmp", "w:010204s1.bmp"}},
+     1,
+     -1,
+     0,
+     {"010203s1.bmp"}},
 };
 
 class ListRules : public ::testing::TestWithParam<ListCase> {};
@@ -322,6 +334,8 @@ TEST_P(ListRules, SelectsAndWritesWhatTheListNames)
     fs::create_directories(dir / "textures");
     fs::create_directories(dir / "out");
     MakeTextures(dir / "textures", c.textures);
+    for (const std::string &folder : c.folders)
+        fs::create_directory(dir / "textures" / folder);
     WriteText(dir / "list.txt", c.list);
 
     FolderHost host(dir / "textures", dir / "out");

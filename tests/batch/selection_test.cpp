@@ -215,7 +215,7 @@ std::function<bool(const fs::path &file)> Writes(Bytes bytes, std::size_t length
 const Refusal kRefusals[] = {
     {"Missing", [](const fs::path &) { return true; }, platform::FileFault::Missing, testing::CannotOpenFile("@"),
      true},
-    {"AFolder", [](const fs::path &file) { return fs::create_directory(file); }, platform::FileFault::Missing,
+    {"AFolder", [](const fs::path &file) { return fs::create_directory(file); }, platform::FileFault::OnlyAFolder,
      testing::CannotOpenFile("@"), true},
     {"APipe", [](const fs::path &file) { return testing::MakeFifo(file); }, platform::FileFault::NotAFile,
      testing::CannotOpenFile("@"), false},

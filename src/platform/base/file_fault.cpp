@@ -16,6 +16,7 @@ std::string FileError::Message() const
     case FileFault::TooLarge:
         return CannotOpenFileMessage(path) + ": " + TooLargeReason(limit);
     case FileFault::Missing:
+    case FileFault::OnlyAFolder:
     case FileFault::Unreadable:
     case FileFault::NotAFile:
         break;
@@ -30,6 +31,7 @@ bool FileError::NamesTheFile() const
     case FileFault::NotValid:
         return false;
     case FileFault::Missing:
+    case FileFault::OnlyAFolder:
     case FileFault::Unreadable:
     case FileFault::NotAFile:
     case FileFault::TooLarge:
@@ -87,6 +89,7 @@ void RaiseFileError(const FileError &error)
     case FileFault::NotValid:
         throw EInvalidGraphic(error.Message());
     case FileFault::Missing:
+    case FileFault::OnlyAFolder:
     case FileFault::Unreadable:
     case FileFault::NotAFile:
     case FileFault::TooLarge:

@@ -10,12 +10,13 @@
 namespace hoarvale::platform {
 
 enum class FileFault {
-    Missing,     // Nothing of that name is there.
-    Unreadable,  // It is there but does not open, or a read fails; the reason says why.
-    NotAFile,    // A folder, device or pipe: never opened.
-    TooLarge,    // Beyond the reader's limit, when opened or while it was read.
-    StreamRead,  // It ends inside its headers.
-    NotValid,    // Not a bitmap that loads.
+    Missing,      // Nothing of that name is there.
+    OnlyAFolder,  // A texture looked up by its name finds only a folder of it, which no file list shows: not found.
+    Unreadable,   // It is there but does not open, or a read fails; the reason says why.
+    NotAFile,     // A folder, device or pipe: never opened.
+    TooLarge,     // Beyond the reader's limit, when opened or while it was read.
+    StreamRead,   // It ends inside its headers.
+    NotValid,     // Not a bitmap that loads.
 };
 
 struct FileError {

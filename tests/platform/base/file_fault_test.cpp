@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"Missing", {FileFault::Missing, "/t/a.bmp"}, testing::CannotOpenFile("/t/a.bmp"), Is<EFOpenError>},
         FaultCase{
+            "OnlyAFolder", {FileFault::OnlyAFolder, "/t/a.bmp"}, testing::CannotOpenFile("/t/a.bmp"), Is<EFOpenError>},
+        FaultCase{
             "Unreadable", {FileFault::Unreadable, "/t/a.bmp"}, testing::CannotOpenFile("/t/a.bmp"), Is<EFOpenError>},
         FaultCase{"NotAFile", {FileFault::NotAFile, "/t/a.bmp"}, testing::CannotOpenFile("/t/a.bmp"), Is<EFOpenError>},
         FaultCase{"TooLargeNamesItsLimit",
