@@ -85,9 +85,7 @@ std::string Origin(const testing::Bytes &bytes)
 class FolderHost : public batch::BatchHost {
 public:
     FolderHost(fs::path textures, fs::path destination)
-        : textureFolder(textures.string()),
-          destinationFolder(destination.string()),
-          backupStore(destination.parent_path() / "kept")
+        : textureFolder(textures.string()), destinationFolder(destination.string()), backupStore(keptIn_ / "kept")
     {
     }
 
@@ -116,6 +114,12 @@ public:
         refused.emplace_back(fs::path(destination).filename().string(), reason);
     }
 
+private:
+    // The store is made in a folder of its own, so that even a run into a test's own folder keeps its store, and
+    // the folder it is made in, within the test's reach.
+    TempDir keptIn_;
+
+public:
     std::string textureFolder;
     std::string destinationFolder;
     fs::path backupStore;
