@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::uint8_t> bytes(data, data + size);
     // The first bytes of a file and its size must come to the whole file's verdict wherever they settle it.
     const std::span<const std::uint8_t> front(bytes.data(), std::min(bytes.size(), kBitmapHeadBytes));
-    if (const FrontCheck check = CheckBitmapFront(front, bytes.size());
+    if (const HeadCheck check = CheckBitmapHead(front, bytes.size());
         check.settled && check.fault != CheckBitmap(bytes))
         std::abort();
     QImage image;

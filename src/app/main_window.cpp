@@ -22,6 +22,7 @@
 #include "batch/backup_store.h"
 #include "batch/batch_run.h"
 #include "controls/numedit.h"
+#include "platform/base/beep.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file_fault.h"
 #include "platform/base/native_path.h"
@@ -102,7 +103,9 @@ TForm1::TForm1(QWidget *owner) : TForm(owner)
     ListFilePath = program.listFilePath;
 
     // 4. The host's texture folder, with one beep when the host is not installed.
-    const settings::HostLocations host = settings::FindHostTextureFolder();
+    const settings::HostLocations host = settings::LookUpHost();
+    if (host.hostFolder.empty())
+        platform::MessageBeep();
     HostFolder = host.hostFolder;
     TextureFolder = host.textureFolder;
 

@@ -30,20 +30,20 @@ struct Dropped {
     std::string path;
 };
 
-// Whether the file's front is a bitmap's, by the rules the previews load bitmaps by, as far as the front settles it:
+// Whether the file's head is a bitmap's, by the rules the previews load bitmaps by, as far as the head settles it:
 // a drag passing over the window reads a page of it, never all of a large file. An empty file loads as an empty
 // picture but shows nothing to convert, so it counts as none; the drop itself selects the file and checks it whole.
 bool LooksLikeABitmap(const std::string &path)
 {
     platform::InputFile file = platform::OpenInputFile(platform::PathOf(path), platform::kMaxBitmapFileBytes);
-    std::vector<std::uint8_t> front;
-    if (file.fault || file.size == 0 || platform::ReadFirst(file, platform::kBitmapHeadBytes, front))
+    std::vector<std::uint8_t> head;
+    if (file.fault || file.size == 0 || platform::ReadFirst(file, platform::kBitmapHeadBytes, head))
         return false;
-    const platform::FrontCheck check = platform::CheckBitmapFront(front, file.size);
+    const platform::HeadCheck check = platform::CheckBitmapHead(head, file.size);
     return !check.settled || !check.fault;
 }
 
-// The first of the dropped items that is a local folder, or a local file whose front is a bitmap's.
+// The first of the dropped items that is a local folder, or a local file whose head is a bitmap's.
 Dropped DroppedItem(const QMimeData *data)
 {
     if (data == nullptr || !data->hasUrls())

@@ -236,7 +236,7 @@ std::variant<OpenedStore, std::string> OpenStore(const fs::path &path, bool make
     std::error_code error;
 #ifndef _WIN32
     if (make)
-        platform::CreatePrivateFolders(path.parent_path());
+        platform::MakePrivateFolder(path.parent_path());
 #else
     if (make)
         fs::create_directories(path.parent_path(), error);

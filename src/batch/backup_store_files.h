@@ -23,6 +23,7 @@ inline constexpr std::string_view kRestoreKind = "restore";
 // The store, opened and checked: a folder of the user's own that no one else may write, holding nothing that
 // is a link or another user's, with each run folder and kept file the same. A message naming the path where it is
 // not. Where it is not there, and with `make` cannot be made either, `missing` is set, with why it was not made.
+// With `make` the folder the store is in is made private to the user first, as the program's own folders are.
 struct OpenedStore {
     platform::Folder folder;
     bool missing = false;

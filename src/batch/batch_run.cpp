@@ -111,7 +111,8 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
         const ListingLent lent{selection};
         const SelectOutcome selected = selection.Select(texture, host.Numbers());
         if (selected.error) {
-            if (selected.error->fault == platform::FileFault::Missing) {
+            if (selected.error->fault == platform::FileFault::Missing ||
+                selected.error->fault == platform::FileFault::OnlyAFolder) {
                 ++report.missing;
                 host.NotFound(*name);
                 continue;

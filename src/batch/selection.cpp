@@ -83,6 +83,11 @@ std::error_code TextureSelection::WriteResult(season::Season season, const std::
     return {};
 }
 
+bool TextureSelection::IsTheTexture(const std::string &destination) const
+{
+    return texture_.IsAt(platform::PathOf(destination));
+}
+
 void TextureSelection::Clear()
 {
     // The storage stays for the next texture; only what it holds goes.
@@ -104,25 +109,28 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
     platform::InputFile in = texture_file::TextureFile::Open(platform::PathOf(found));
     // A folder of the name is no texture, and must not hide a file whose name differs only in letter case.
     if (in.fault == FileFault::Missing || IsFolder(in)) {
+        const FileFault none = IsFolder(in) ? FileFault::OnlyAFolder : FileFault::Missing;
         const std::optional<std::string> other = FindTexture(path, folderFiles_, true);
         if (!other)
-            return Failed(FileFault::Missing, path);
+            return Failed(none, path);
         found = *other;
         in = texture_file::TextureFile::Open(platform::PathOf(found));
     }
     // A file that is missing or cannot be opened leaves the selection as it was, as a file never selected would.
-    if (in.fault == FileFault::Missing || IsFolder(in))
-        return Failed(FileFault::Missing, IsFolder(in) ? path : found);
+    if (IsFolder(in))
+        return Failed(FileFault::OnlyAFolder, path);
+    if (in.fault == FileFault::Missing)
+        return Failed(FileFault::Missing, found);
     if (in.fault == FileFault::Unreadable)
         return Failed(FileFault::Unreadable, found, in.reason);
     Clear();
     std::optional<FileFault> fault = texture_.Read(std::move(in), found, holding_);
-    platform::FrontCheck check;
+    platform::HeadCheck check;
     if (!fault && holding_ == texture_file::Holding::Front)
-        check = platform::CheckBitmapFront(texture_.Held(), texture_.Held().size() + texture_.RestBytes());
+        check = platform::CheckBitmapHead(texture_.Held(), texture_.Held().size() + texture_.RestBytes());
     if (!fault && !check.settled) {
         fault = texture_.ReadRest();
-        check = platform::CheckBitmapFront(texture_.Held(), texture_.Held().size());
+        check = platform::CheckBitmapHead(texture_.Held(), texture_.Held().size());
     }
     if (!fault)
         fault = check.fault;
@@ -137,7 +145,7 @@ SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumb
         result.assign(texture_.Held().begin(), texture_.Held().end());
         season::RewriteTextureBytes(result, season, numbers.Of(season), snow_);
         // A result must load as a bitmap too: the colour table of an empty texture makes one that does not.
-        if (const auto resultFault = platform::CheckBitmapFront(result, result.size() + texture_.RestBytes()).fault) {
+        if (const auto resultFault = platform::CheckBitmapHead(result, result.size() + texture_.RestBytes()).fault) {
             key_.clear();
             ClearResults();
             SelectOutcome failed = Failed(*resultFault, found);

@@ -44,11 +44,11 @@ public:
     // Selects the texture unless it is the selected one already (the same file in any letter case, through any
     // spelling of its folder), which keeps its results. A file that is missing or does not open leaves the selection
     // as it was; after a result that is no bitmap the texture stays held, with no results, for its preview; after
-    // any other error nothing is selected. The error is Missing (no file of that name in any
-    // letter case; a folder is none), Unreadable (it is there but does not open or read; the reason says why),
-    // NotAFile (a device or a pipe: never opened, never waited for), TooLarge (beyond season::kMaxTextureBytes),
-    // StreamRead (it ends inside its headers) or NotValid (not a bitmap the previews can load, or a result that is
-    // none).
+    // any other error nothing is selected. The error is Missing (nothing of that name in any letter case),
+    // OnlyAFolder (a folder of the name, and no file of it in another case), Unreadable (it is there but does not open
+    // or read; the reason says why), NotAFile (a device or a pipe: never opened, never waited for), TooLarge (beyond
+    // season::kMaxTextureBytes), StreamRead (it ends inside its headers) or NotValid (not a bitmap the previews can
+    // load, or a result that is none).
     SelectOutcome Select(const std::string &path, season::SeasonNumbers numbers);
     // Selects the texture and converts it again even when it is the selected one, as showing it again does.
     SelectOutcome SelectAgain(const std::string &path, season::SeasonNumbers numbers);
@@ -66,6 +66,9 @@ public:
     // never written over and fails with texture_file::TextureItselfError.
     std::error_code WriteResult(season::Season season, const std::string &destination,
                                 const texture_file::ResultPlacement &placement = {}) const;
+    // Whether a result written to the destination now would be written over the selected texture (see
+    // texture_file::TextureFile::IsAt), for a run that only tells what it would write.
+    bool IsTheTexture(const std::string &destination) const;
 
     // For a run over many names of one folder: a name not found in its own spelling is looked up in this listing of
     // its folder, made once, rather than in a listing of its own (see platform::FolderFiles). None for a selection by

@@ -6,7 +6,6 @@
 
 #include "cli/printable.h"
 #include "platform/base/native_path.h"
-#include "platform/files/folders.h"
 #include "platform/files/replacement_file.h"
 #include "texture_file/texture_file.h"
 
@@ -42,7 +41,7 @@ std::error_code DryRunBatchHost::WouldWrite(const batch::TextureSelection &selec
 {
     // What the write would find there, by the rules the replacement writes by.
     const fs::path path = platform::PathOf(destination);
-    if (platform::SameFile(path, platform::PathOf(selection.Path())))
+    if (selection.IsTheTexture(destination))
         return texture_file::TextureItselfError();
     using Accepts = platform::ReplacementFile::Accepts;
     if (const std::error_code refused = platform::ReplacementFile::RefusalOf(path, Accepts::FilesOnly))

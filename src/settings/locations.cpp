@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "platform/base/beep.h"
 #include "platform/base/paths.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/folders.h"
@@ -83,14 +82,6 @@ HostLocations LookUpHost()
 #else
     return LookUpHostInWinePrefix();
 #endif
-}
-
-HostLocations FindHostTextureFolder()
-{
-    HostLocations host = LookUpHost();
-    if (host.hostFolder.empty())
-        MessageBeep();
-    return host;
 }
 
 }  // namespace hoarvale::settings

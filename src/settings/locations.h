@@ -40,7 +40,4 @@ HostLocations LookUpHost();
 // (a trailing delimiter on the install folder stays). Empty for an empty install folder.
 std::string TextureFolderOf(std::string_view hostFolder);
 
-// LookUpHost, with one beep when the host is not found.
-HostLocations FindHostTextureFolder();
-
 }  // namespace hoarvale::settings

@@ -74,6 +74,12 @@ std::optional<platform::FileFault> TextureFile::ReadRest()
     return std::nullopt;
 }
 
+bool TextureFile::IsAt(const std::filesystem::path &destination) const
+{
+    return !path_.empty() &&
+           platform::ReplacementFile::WouldReplace(destination, platform::PathOf(path_), file_.identity);
+}
+
 std::optional<TargetError> TextureFile::WriteResult(std::span<const std::uint8_t> result,
                                                     const std::filesystem::path &destination,
                                                     const ResultPlacement &placement) const
@@ -125,10 +131,10 @@ std::string RewriteError::Describe() const
     if (sourceFault) {
         switch (*sourceFault) {
         case platform::FileFault::NotAFile:
+        case platform::FileFault::OnlyAFolder:
             return "cannot read " + name + ": " + platform::NotReadableReason(platform::Readable::RegularFile);
         case platform::FileFault::TooLarge:
-            return "cannot read " + name + ": larger than " + platform::ByteSizeText(season::kMaxTextureBytes) +
-                   ", the most a texture may hold";
+            return "cannot read " + name + ": " + platform::TooLargeReason(season::kMaxTextureBytes);
         case platform::FileFault::StreamRead:
         case platform::FileFault::NotValid:
             return name + ": " + platform::FileError{*sourceFault, platform::TextOf(file)}.Message();
@@ -152,7 +158,7 @@ std::string RewriteError::Describe() const
 namespace {
 
 // How a source that is a bitmap by its first bytes still fails the bitmap rules the window loads textures by (see
-// platform::CheckBitmapFront), in a few words; none when it passes, or its rest must be read to tell. `rewritten` is
+// platform::CheckBitmapHead), in a few words; none when it passes, or its rest must be read to tell. `rewritten` is
 // how many bytes its rewrite held.
 std::optional<std::string> BitmapProblem(const TextureFile &texture, std::size_t rewritten)
 {
@@ -160,7 +166,7 @@ std::optional<std::string> BitmapProblem(const TextureFile &texture, std::size_t
     // The rewrite grows a texture that ends inside its colour table to the table's end.
     if (rewritten > size)
         return "cut short at " + std::to_string(size) + " bytes, inside its colour table";
-    const platform::FrontCheck check = platform::CheckBitmapFront(texture.Held(), size);
+    const platform::HeadCheck check = platform::CheckBitmapHead(texture.Held(), size);
     if (!check.settled || !check.fault)
         return std::nullopt;
     return "a bitmap the window cannot load: " + platform::FileError{*check.fault}.Message();

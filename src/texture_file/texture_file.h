@@ -26,11 +26,11 @@ namespace hoarvale::texture_file {
 // How much of a texture is held in memory.
 enum class Holding {
     WholeTexture,  // All of it, as the window's previews show it.
-    Front,         // Its headers and colour table; the rest is copied from the file as results are written.
+    Front,         // Its front; the rest is copied from the file as results are written.
 };
 
-// What a texture's first read takes: a page, which holds the headers and colour table that the checks and the
-// rewrite look at.
+// A texture's front, what its first read takes: a page, which holds the headers and colour table that the checks
+// and the rewrite look at.
 inline constexpr std::size_t kFirstReadBytes = 4096;
 static_assert(kFirstReadBytes >= season::kPixelOffset);
 
@@ -83,6 +83,10 @@ public:
     std::uintmax_t RestBytes() const { return rest_; }
     // The system's reason of the last fault.
     std::error_code Reason() const { return file_.reason; }
+
+    // Whether the destination is this texture, through any link or spelling: the one a result is never written over,
+    // which WriteResult refuses with TextureItselfError. Asked of what stands there now, without writing.
+    bool IsAt(const std::filesystem::path &destination) const;
 
     // Writes a result in the destination's place (see platform::ReplacementFile): `result`, which is what is held
     // rewritten, then the rest of the texture from its file.

@@ -204,25 +204,50 @@ protected:
         return fs::exists(settings::WorkFilePath(season::Season::Winter)) ||
                fs::exists(settings::WorkFilePath(season::Season::Fall));
     }
+    // Expects the store to hold the four settings, each once and in the order they are stored, with these numbers.
+    void ExpectStored(const std::string &winter, const std::string &fall) const
+    {
+#ifdef _WIN32
+        // Windows lists a key's values in the order they were first set. Wine keeps them sorted by name, so there
+        // only the values show; the order is seen where the hive files keep it.
+        std::vector<std::pair<std::string, std::string>> stored{{"Texture", HostTextures()},
+                                                                {"Winter", winter},
+                                                                {"Fall", fall},
+                                                                { "Destination",
+                                                                  ProgramFolderShown() }};
+        if (testing::UnderWine())
+            std::ranges::sort(stored);
+        EXPECT_EQ(testing::UserStringValues("Software\\Brannick\\Rimefold"), stored);
+#else
+        EXPECT_EQ(testing::ReadText(testing::UserHivePath(folders_)),
+                  "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + "\"Texture\"=\"" +
+                      HostTextures() + "\"\n\"Winter\"=\"" + winter + "\"\n\"Fall\"=\"" + fall +
+                      "\"\n\"Destination\"=\"" + ProgramFolderShown() + "\"\n");
+#endif
+    }
 };
 
 TEST_F(Closing, StoresTheFourSettingsInOrderThenDeletesTheWorkFiles)
 {
     EXPECT_TRUE(window_->close());
-#ifdef _WIN32
-    // Windows lists a key's values in the order they were first set. Wine keeps them sorted by name, so there only
-    // the values show; the order is seen where the hive files keep it.
-    std::vector<std::pair<std::string, std::string>> stored{
-        {"Texture", HostTextures()}, {"Winter", "300"}, {"Fall", "7"}, {"Destination", ProgramFolderShown()}};
-    if (testing::UnderWine())
-        std::ranges::sort(stored);
-    EXPECT_EQ(testing::UserStringValues("Software\\Brannick\\Rimefold"), stored);
-#else
-    EXPECT_EQ(testing::ReadText(testing::UserHivePath(folders_)),
-              "REGEDIT4\n\n" + std::string(kStoreKeyLine) + "\n" + std::string(kSectionLine) + "\"Texture\"=\"" +
-                  HostTextures() + "\"\n\"Winter\"=\"300\"\n\"Fall\"=\"7\"\n\"Destination\"=\"" + ProgramFolderShown() +
-                  "\"\n");
-#endif
+    ExpectStored("300", "7");
+    EXPECT_FALSE(WorkFilesExist());
+    EXPECT_EQ(window_->SettingsFile, nullptr);
+    EXPECT_TRUE(errors_.messages().empty());
+}
+
+// The first close gives the store up; a window shown again and closed once more opens it anew and stores what it
+// holds then in place of the first close's values, and removes the work files written meanwhile.
+TEST_F(Closing, ASecondCloseStoresTheNewSettingsInPlaceOfTheFirst)
+{
+    ASSERT_TRUE(window_->close());
+    Show();
+    window_->NumEdit1->setText("120");
+    window_->NumEdit2->setNumber(-3);
+    testing::WriteText(settings::WorkFilePath(season::Season::Fall), "work");
+
+    EXPECT_TRUE(window_->close());
+    ExpectStored("120", "-3");
     EXPECT_FALSE(WorkFilesExist());
     EXPECT_EQ(window_->SettingsFile, nullptr);
     EXPECT_TRUE(errors_.messages().empty());

@@ -29,6 +29,7 @@
 #include "settings/work_files.h"
 #include "support/bitmap_parts.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
 #include "support/test_files.h"
@@ -292,12 +293,12 @@ TEST_P(BadSources, ReportTheLoadAndConvertNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSources,
-    ::testing::Values(testing::FailingFile{"TextFileWithATextureName", Bytes(2000, 'x'), "Bitmap image is not valid"},
+    ::testing::Values(testing::FailingFile{"TextFileWithATextureName", Bytes(2000, 'x'), testing::kNotAValidBitmap},
                       testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0},
-                                           "Stream read error"},
+                                           testing::kStreamReadError},
                       testing::FailingFile{"WrongInformationHeader",
                                            Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 41, 0, 0, 0},
-                                           "Bitmap image is not valid"}),
+                                           testing::kNotAValidBitmap}),
     testing::RowName());
 
 // A file of gigabytes is refused by its size, never read, and nothing of the texture before stays on show.
@@ -312,8 +313,7 @@ TEST_F(Preview, ATextureOverTheLimitIsRefusedUnreadWithNothingOfTheLastOneShown)
     window_->DirectoryListBox1->SetDirectory(Textures());
 
     Click("010103s1.bmp");
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Cannot open file " + huge +
-                                                            ": larger than 64 MiB, the most a texture may hold"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::TooLargeToOpen(huge)}));
     EXPECT_FALSE(WorkFile(season::Season::Winter));
     EXPECT_FALSE(WorkFile(season::Season::Fall));
     for (platform::TImage *preview : {window_->Image1, window_->Image2, window_->Image3})
@@ -334,7 +334,7 @@ TEST_F(Preview, AnEmptySourceReportsItsWinterResultAndShowsNothingOfTheLastTextu
     window_->DirectoryListBox1->SetDirectory(testing::PathIn(Root(), "empty"));
 
     Click("010103s1.bmp");
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::kNotAValidBitmap}));
     EXPECT_EQ(window_->SourceFile, testing::PathIn(Root(), "empty/010103s1.bmp"));
     ASSERT_TRUE(winter && fall && !winterShown.isNull());
     EXPECT_TRUE(Shown(window_->Image1).isNull()) << "an empty file is an empty picture";
@@ -359,7 +359,7 @@ TEST_F(Preview, ATextureWhoseResultsAreNoBitmapsStaysShownWithoutThem)
     window_->DirectoryListBox1->SetDirectory(Textures());
 
     Click("010103s1.bmp");
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::kNotAValidBitmap}));
     const QImage source = Shown(window_->Image1);
     EXPECT_EQ(source.size(), QSize(20, 20)) << "the texture itself is shown";
     EXPECT_TRUE(Shown(window_->Image2).isNull());
@@ -381,7 +381,7 @@ TEST_F(Preview, AWinterWorkFileThatCannotBeWrittenEndsTheEventBeforeFallAndShows
     fs::remove(settings::WorkFilePath(season::Season::Winter));
     fs::create_directories(settings::WorkFilePath(season::Season::Winter));  // Neither written nor read as a file.
     Click("010102s1.bmp");
-    const std::string message = "Cannot open file " + settings::WorkFilePath(season::Season::Winter).string();
+    const std::string message = testing::CannotOpenFile(settings::WorkFilePath(season::Season::Winter).string());
     EXPECT_EQ(errors_.messages(), std::vector<std::string>{message});
     EXPECT_FALSE(WorkFile(season::Season::Fall));
     EXPECT_FALSE(Shown(window_->Image1).isNull());
@@ -465,8 +465,8 @@ TEST_P(FailingSaves, NameTheFileAndTheReasonAndWriteNothing)
 
     DoubleClick(window_->Image3);
     const std::string named = c.workFileNamed
-                                  ? "Cannot open file " + settings::WorkFilePath(season::Season::Fall).string()
-                                  : "Cannot create file " + *answer_;
+                                  ? testing::CannotOpenFile(settings::WorkFilePath(season::Season::Fall).string())
+                                  : testing::CannotCreateFile(*answer_);
     EXPECT_EQ(errors_.messages(), std::vector<std::string>{named + ": " + std::make_error_code(c.reason).message()});
     EXPECT_EQ(std::distance(fs::directory_iterator(Root()), fs::directory_iterator()), before);
 }

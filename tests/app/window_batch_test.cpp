@@ -31,6 +31,7 @@
 #include "support/bitmap_parts.h"
 #include "support/build_paths.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
 #include "support/processes.h"
@@ -208,9 +209,8 @@ TEST_F(WindowBatch, KeepsWhatItReplacesAndLeavesAReadOnlyFile)
                     fs::perm_options::remove);
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
     ASSERT_EQ(errors_.messages().size(), 1u);
-    EXPECT_EQ(errors_.messages().front().rfind("1 result was not written to " + Destination() +
-                                                   ": 010102w1.bmp: the file is read-only and is never replaced",
-                                               0),
+    EXPECT_EQ(errors_.messages().front().rfind(
+                  "1 result was not written to " + Destination() + ": 010102w1.bmp: " + testing::kReadOnlyIsKept, 0),
               0u)
         << errors_.messages().front();
     EXPECT_EQ(testing::ReadText(readOnly), "protected");
@@ -406,19 +406,19 @@ void Resize(const std::string &file, std::uintmax_t size)
 
 const Divergence kDivergences[] = {
     // A texture beyond the limit must never get the texture before it as its result.
-    {"TextureOver64MiB",
+    {"TextureOverTheLimit",
      [](const std::string &textures) {
-         Resize(textures + "/010102s1.bmp", (std::uintmax_t{64} << 20) + 1);
+         Resize(textures + "/010102s1.bmp", testing::kTextureLimitBytes + 1);
          return true;
      },
-     "Cannot open file @/010102s1.bmp: larger than 64 MiB, the most a texture may hold", "010101s1.bmp"},
+     testing::TooLargeToOpen("@/010102s1.bmp"), "010101s1.bmp"},
     // A pipe under a listed name is refused at once instead of waiting for a writer.
     {"NamedPipe",
      [](const std::string &textures) {
          fs::remove(textures + "/010102s1.bmp");
          return testing::MakeFifo(textures + "/010102s1.bmp");
      },
-     "Cannot open file @/010102s1.bmp", "010101s1.bmp"},
+     testing::CannotOpenFile("@/010102s1.bmp"), "010101s1.bmp"},
     // The name's own spelling wins over one in another case.
     {"BothLetterCases",
      [](const std::string &textures) {
@@ -439,13 +439,13 @@ const Divergence kDivergences[] = {
          Resize(textures + "/010102s1.bmp", 30);
          return true;
      },
-     "Bitmap image is not valid", "010101s1.bmp"},
+     testing::kNotAValidBitmap, "010101s1.bmp"},
     {"TruncatedTo1000Bytes",
      [](const std::string &textures) {
          Resize(textures + "/010102s1.bmp", 1000);
          return true;
      },
-     "Bitmap image is not valid", "010101s1.bmp"},
+     testing::kNotAValidBitmap, "010101s1.bmp"},
 };
 
 class WindowBatchDivergence : public WindowBatch, public ::testing::WithParamInterface<Divergence> {};
@@ -515,7 +515,7 @@ TEST_F(WindowBatch, AtATextureWhoseResultIsNoBitmapShowsThatTextureAlone)
     WriteList("010101s1.bmp\n010102s1.bmp\n010103t1.bmp\n");
     QTest::mouseClick(window_->Button3, Qt::LeftButton);
 
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::kNotAValidBitmap}));
     EXPECT_EQ(window_->SourceFile, testing::PathIn(Textures(), "010102s1.bmp"));
     EXPECT_EQ(window_->Image1->Picture()->Bitmap()->Image().size(), QSize(20, 20));
     EXPECT_TRUE(window_->Image2->Picture()->Bitmap()->Image().isNull());
@@ -526,10 +526,10 @@ TEST_F(WindowBatch, AtATextureWhoseResultIsNoBitmapShowsThatTextureAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, WindowBatchStops,
-                         ::testing::Values(testing::FailingFile{"Text", Bytes(2000, 'x'), "Bitmap image is not valid"},
-                                           testing::FailingFile{"Empty", Bytes{}, "Bitmap image is not valid"},
+                         ::testing::Values(testing::FailingFile{"Text", Bytes(2000, 'x'), testing::kNotAValidBitmap},
+                                           testing::FailingFile{"Empty", Bytes{}, testing::kNotAValidBitmap},
                                            testing::FailingFile{"TruncatedHeader", Bytes{'B', 'M', 0, 0, 0, 0},
-                                                                "Stream read error"}),
+                                                                testing::kStreamReadError}),
                          testing::RowName());
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "support/build_paths.h"
 #include "support/bytes.h"
 #include "support/environment_variables.h"
+#include "support/expected_texts.h"
 #include "support/native_paths.h"
 #include "support/processes.h"
 #include "support/test_files.h"
@@ -266,7 +267,7 @@ TEST_F(Opening, AWorkFileIsRefusedAndKept)
         const auto before = WorkFile(season);
         ASSERT_TRUE(before);
         ASSERT_TRUE(Drop({Local(workFile)}));
-        refusals.push_back("Cannot open file " + workFile);
+        refusals.push_back(testing::CannotOpenFile(workFile));
         EXPECT_EQ(errors_.messages(), refusals);
         EXPECT_EQ(WorkFile(season), before);
     }
@@ -284,7 +285,7 @@ TEST_F(StartingWithAFile, ThatIsMissingStartsAsWithoutOneAndSaysWhy)
 {
     StartWith("gone.bmp");
     EXPECT_EQ(errors_.messages(),
-              (std::vector<std::string>{"Cannot open file " + testing::PathIn(Start(), "gone.bmp")}));
+              (std::vector<std::string>{testing::CannotOpenFile(testing::PathIn(Start(), "gone.bmp"))}));
     ExpectUntouched();
 }
 
@@ -292,7 +293,7 @@ TEST_F(StartingWithAFile, ThatIsNoBitmapGivesTheBoxAClickGives)
 {
     testing::WriteText(testing::PathIn(Start(), "010102s1.bmp"), std::string(2000, 'x'));
     StartWith("010102s1.bmp");
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::kNotAValidBitmap}));
     EXPECT_EQ(window_->SourceFile, testing::PathIn(Start(), "010102s1.bmp")) << "selected, as a click selects it";
     EXPECT_FALSE(WorkFile(season::Season::Winter));
     EXPECT_FALSE(WorkFile(season::Season::Fall));

@@ -31,6 +31,7 @@
 #include "season/snow.h"
 #include "season/texture_rewrite.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/native_paths.h"
 #include "support/resource_limits.h"
@@ -84,9 +85,7 @@ std::string Origin(const testing::Bytes &bytes)
 class FolderHost : public batch::BatchHost {
 public:
     FolderHost(fs::path textures, fs::path destination)
-        : textureFolder(textures.string()),
-          destinationFolder(destination.string()),
-          backupStore(destination.parent_path() / "kept")
+        : textureFolder(textures.string()), destinationFolder(destination.string()), backupStore(keptIn_ / "kept")
     {
     }
 
@@ -115,6 +114,12 @@ public:
         refused.emplace_back(fs::path(destination).filename().string(), reason);
     }
 
+private:
+    // The store is made in a folder of its own, so that even a run into a test's own folder keeps its store, and
+    // the folder it is made in, within the test's reach.
+    TempDir keptIn_;
+
+public:
     std::string textureFolder;
     std::string destinationFolder;
     fs::path backupStore;
@@ -188,6 +193,7 @@ struct ListCase {
     int missing = 0;
     int copies = -1;  // One a selection unless said.
     int refused = 0;
+    std::vector<std::string> folders = {};  // Folders made in the texture folder.
 };
 
 const std::vector<std::string> k294 = NumberedNames(294);
@@ -310,6 +316,17 @@ const ListCase kListCases[] = {
      {"010204s1.bmp"},
      {{"010204w1.bmp", "w:010204s1.bmp"}},
      1},
+    // No file list shows a folder, so a folder of a listed name is not found, as a missing texture is.
+    {"AFolderOfTheNameIsNotFound",
+     "010203s1.bmp\n010204s1.bmp\n",
+     {"010204s1.bmp"},
+     season::Season::Winter,
+     {"010204s1.bmp"},
+     {{"010204w1.bmp", "w:010204s1.bmp"}},
+     1,
+     -1,
+     0,
+     {"010203s1.bmp"}},
 };
 
 class ListRules : public ::testing::TestWithParam<ListCase> {};
@@ -321,6 +338,8 @@ TEST_P(ListRules, SelectsAndWritesWhatTheListNames)
     fs::create_directories(dir / "textures");
     fs::create_directories(dir / "out");
     MakeTextures(dir / "textures", c.textures);
+    for (const std::string &folder : c.folders)
+        fs::create_directory(dir / "textures" / folder);
     WriteText(dir / "list.txt", c.list);
 
     FolderHost host(dir / "textures", dir / "out");
@@ -359,8 +378,8 @@ TEST(BatchRun, ListThatCannotBeOpenedDoesNothingAndSaysWhy)
     const bool pipe = testing::MakeFifo(dir / "pipe");
     const std::pair<const char *, const char *> cases[] = {
         {"missing.txt", "No such file or directory"},
-        {"folder", "not a regular file"},
-        {"pipe", "not a regular file"},
+        {"folder", testing::kNotARegularFile},
+        {"pipe", testing::kNotARegularFile},
     };
     for (const auto &[list, problem] : cases) {
         SCOPED_TRACE(list);

@@ -15,6 +15,7 @@
 #include "season/texture_rewrite.h"
 #include "support/bitmap_parts.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -212,31 +213,32 @@ std::function<bool(const fs::path &file)> Writes(Bytes bytes, std::size_t length
 }
 
 const Refusal kRefusals[] = {
-    {"Missing", [](const fs::path &) { return true; }, platform::FileFault::Missing, "Cannot open file @", true},
-    {"AFolder", [](const fs::path &file) { return fs::create_directory(file); }, platform::FileFault::Missing,
-     "Cannot open file @", true},
+    {"Missing", [](const fs::path &) { return true; }, platform::FileFault::Missing, testing::CannotOpenFile("@"),
+     true},
+    {"AFolder", [](const fs::path &file) { return fs::create_directory(file); }, platform::FileFault::OnlyAFolder,
+     testing::CannotOpenFile("@"), true},
     {"APipe", [](const fs::path &file) { return testing::MakeFifo(file); }, platform::FileFault::NotAFile,
-     "Cannot open file @", false},
+     testing::CannotOpenFile("@"), false},
     {"OverTheLimit",
      [](const fs::path &file) {
          testing::WriteBytes(file, Texture(1));
-         fs::resize_file(file, (std::uintmax_t{64} << 20) + 1);
+         fs::resize_file(file, testing::kTextureLimitBytes + 1);
          return true;
      },
-     platform::FileFault::TooLarge, "Cannot open file @: larger than 64 MiB, the most a texture may hold", false},
+     platform::FileFault::TooLarge, testing::TooLargeToOpen("@"), false},
     {"EndsInItsHeader", Writes(Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}), platform::FileFault::StreamRead,
-     "Stream read error", false},
-    {"CutShortInItsColourTable", Writes(Texture(1), 1000), platform::FileFault::NotValid, "Bitmap image is not valid",
+     testing::kStreamReadError, false},
+    {"CutShortInItsColourTable", Writes(Texture(1), 1000), platform::FileFault::NotValid, testing::kNotAValidBitmap,
      false},
     // Beyond the front a batch reads: the front alone must tell these from whole textures.
     {"CutShortInItsPixels", Writes(WideTexture(40, false), 6000), platform::FileFault::NotValid,
-     "Bitmap image is not valid", false},
+     testing::kNotAValidBitmap, false},
     {"RunLengthDataCutShort", Writes(WideTexture(40, true), 6000), platform::FileFault::NotValid,
-     "Bitmap image is not valid", false},
+     testing::kNotAValidBitmap, false},
     // An empty file is an empty picture, but its results are no bitmaps.
-    {"Empty", Writes({}), platform::FileFault::NotValid, "Bitmap image is not valid", false, season::Season::Winter},
+    {"Empty", Writes({}), platform::FileFault::NotValid, testing::kNotAValidBitmap, false, season::Season::Winter},
     {"SixteenBitsWithBitMasks", Writes(testing::BitMaskedTexture()), platform::FileFault::NotValid,
-     "Bitmap image is not valid", false, season::Season::Winter},
+     testing::kNotAValidBitmap, false, season::Season::Winter},
 };
 
 // Both holdings judge every file alike, whether they read all of it or only its front.

@@ -7,6 +7,7 @@
 
 #include "cli/cli_test_support.h"
 #include "platform/base/native_path.h"
+#include "support/expected_texts.h"
 #include "support/isolated_user_folders.h"
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
@@ -107,7 +108,7 @@ TEST_F(BackupsCommand, ARunLeavesAReadOnlyFileAndNamesIt)
     const auto batch = Batch();
     EXPECT_EQ(batch.exitCode, 0);
     EXPECT_EQ(batch.err, "hoarvale: warning: '" + (out() / "010203w1.bmp").string() +
-                             "' is not replaced: the file is read-only and is never replaced\n");
+                             "' is not replaced: " + testing::kReadOnlyIsKept + "\n");
     EXPECT_EQ(batch.out,
               "1 winter textures written to " + out().string() + "; 0 listed names not found; 1 names refused\n");
     EXPECT_EQ(ReadText(out() / "010203w1.bmp"), "protected");

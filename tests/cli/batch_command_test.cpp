@@ -27,6 +27,7 @@
 #include "support/bitmap_parts.h"
 #include "support/build_paths.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/hive_test_files.h"
 #include "support/isolated_user_folders.h"
 #include "support/loop_device.h"
@@ -284,14 +285,15 @@ TEST_P(BatchCommandStops, AtATextureTheWindowCannotLoadKeepingEarlierOutputs)
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, BatchCommandStops,
-    ::testing::Values(Stop{"TextFile", Bytes(2000, 'x'), "@: Bitmap image is not valid"},
-                      Stop{"EndsInsideTheFileHeader", Bytes{'B', 'M', 0, 0, 0}, "@: Stream read error"},
-                      Stop{"UnknownInformationHeader", UnknownInformationHeader(), "@: Bitmap image is not valid"},
-                      // These load as pictures; only their results do not. Winter is converted first, as in the
-                      // window, whatever the run's season.
-                      Stop{"EmptyFile", Bytes{}, "the winter result of @: Bitmap image is not valid"},
-                      Stop{"SixteenBitsWithBitMasks", testing::BitMaskedTexture(),
-                           "the winter result of @: Bitmap image is not valid"}),
+    ::testing::Values(
+        Stop{"TextFile", Bytes(2000, 'x'), "@: " + std::string(testing::kNotAValidBitmap)},
+        Stop{"EndsInsideTheFileHeader", Bytes{'B', 'M', 0, 0, 0}, "@: " + std::string(testing::kStreamReadError)},
+        Stop{"UnknownInformationHeader", UnknownInformationHeader(), "@: " + std::string(testing::kNotAValidBitmap)},
+        // These load as pictures; only their results do not. Winter is converted first, as in the
+        // window, whatever the run's season.
+        Stop{"EmptyFile", Bytes{}, "the winter result of @: " + std::string(testing::kNotAValidBitmap)},
+        Stop{"SixteenBitsWithBitMasks", testing::BitMaskedTexture(),
+             "the winter result of @: " + std::string(testing::kNotAValidBitmap)}),
     testing::RowName());
 
 // A folder in the way of a result is refused and named, and the run goes on.
@@ -305,7 +307,7 @@ TEST_F(BatchCommand, AFolderInTheWayIsNamedAndTheRunGoesOn)
     const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "hoarvale: warning: '" + (out() / "010203w1.bmp").string() +
-                              "' is not replaced: not a regular file; only a file is ever replaced here\n");
+                              "' is not replaced: " + testing::kOnlyAFileIsReplaced + "\n");
     EXPECT_EQ(result.out,
               "1 winter textures written to " + out().string() + "; 0 listed names not found; 1 names refused\n");
     EXPECT_TRUE(ComesFrom(ReadBytes(out() / "010204w1.bmp"), textures() / "010204s1.bmp"));
@@ -477,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRun{"ListAFolder",
                    {"batch", "winter", "--out", "@/out", "--textures", "@/Texture", "--list", "@/Texture"},
                    1,
-                   "': not a regular file or a pipe\n"},
+                   "': " + std::string(testing::kNotAFileOrPipe) + "\n"},
         RefusedRun{"TextureFolderMissing",
                    {"batch", "winter", "--out", "@/out", "--textures", "@/none", "--list", "@/list.txt"},
                    1,
@@ -746,7 +748,8 @@ TEST_F(BatchCommand, StandardInputThatIsADeviceIsRefused)
     const auto result =
         RunInProcess({"batch", "winter", "--out", out().string(), "--textures", textures().string(), "--list", "-"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "hoarvale: cannot read the texture list '-': not a regular file or a pipe\n");
+    EXPECT_EQ(result.err,
+              "hoarvale: cannot read the texture list '-': " + std::string(testing::kNotAFileOrPipe) + "\n");
 }
 
 #endif
@@ -816,7 +819,7 @@ TEST_F(BatchCommand, NeverWritesThroughALinkToABlockDevice)
     const auto result = Batch(season::Season::Winter, {"--textures", textures().string()});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "hoarvale: warning: '" + (out() / "010203w1.bmp").string() +
-                              "' is not replaced: not a regular file; only a file is ever replaced here\n");
+                              "' is not replaced: " + testing::kOnlyAFileIsReplaced + "\n");
     EXPECT_EQ(result.out,
               "1 winter textures written to " + out().string() + "; 0 listed names not found; 1 names refused\n");
     EXPECT_EQ(ReadBytes(device.path()), disk);

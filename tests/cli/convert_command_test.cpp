@@ -17,6 +17,7 @@
 #include "season/texture_rewrite.h"
 #include "support/build_paths.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/hive_test_files.h"
 #include "support/loop_device.h"
 #include "support/named_rows.h"
@@ -113,7 +114,7 @@ TEST_P(ConvertUnusableFile, IsReportedAndNothingIsWritten)
 {
     WriteBytes(dir_ / "in.bmp", SnowyTexture());
     WriteBytes(dir_ / "huge.bmp", {});
-    std::filesystem::resize_file(dir_ / "huge.bmp", 64 * 1024 * 1024 + 1);
+    std::filesystem::resize_file(dir_ / "huge.bmp", testing::kTextureLimitBytes + 1);
     const auto result = Run(InFolder(dir_.path(), GetParam().arguments));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.rfind("hoarvale: ", 0), 0u) << result.err;
@@ -141,10 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
             "NoSeasonNameBesideTheSource", {"convert", "fall", "12", "@/in.bmp"}, "@/in.bmp", "has no season letter"},
         UnusableFile{
             "NoSeasonNameInAFolder", {"convert", "fall", "12", "@/in.bmp", "@"}, "@/in.bmp", "has no season letter"},
-        UnusableFile{
-            "SourceIsADevice", {"convert", "fall", "12", "/dev/zero", "@/out.bmp"}, "/dev/zero", "not a regular file"},
-        UnusableFile{
-            "SourceTooLarge", {"convert", "fall", "12", "@/huge.bmp", "@/out.bmp"}, "@/huge.bmp", "larger than 64 MiB"},
+        UnusableFile{"SourceIsADevice",
+                     {"convert", "fall", "12", "/dev/zero", "@/out.bmp"},
+                     "/dev/zero",
+                     testing::kNotARegularFile},
+        UnusableFile{"SourceTooLarge",
+                     {"convert", "fall", "12", "@/huge.bmp", "@/out.bmp"},
+                     "@/huge.bmp",
+                     testing::LargerThanTheLimit()},
         // Windows refuses such a name outright.
         UnusableFile{"ControlCharactersInTheName",
                      {"convert", "fall", "12", "@/two\nlines\x1b[2J.bmp", "@/out.bmp"},
@@ -256,7 +261,7 @@ TEST_P(ConvertSourceKind, IsConvertedWithAWarningUnlessItIsAPaletteTexture)
 INSTANTIATE_TEST_SUITE_P(Sources, ConvertSourceKind,
                          ::testing::Values(SourceKind{"TrueColourBitmap", "photo.bmp", TrueColourBitmap(),
                                                       "a 24-bit bitmap"},
-                                           SourceKind{"TextFile", "notes.txt", Bytes(2000, 'a'), "not a bitmap"},
+                                           SourceKind{"TextFile", "notes.txt", Bytes(2000, 'a'), testing::kNotABitmap},
                                            SourceKind{"PaletteTexture", "texture.bmp", SmallTexture(), ""}),
                          testing::RowName());
 
@@ -620,7 +625,7 @@ TEST_F(ConvertCommand, ASourceWithoutASeasonLetterNeedsATarget)
 struct CutShort {
     const char *name;
     std::size_t bytes;
-    const char *reason;
+    std::string reason;
 };
 
 class ConvertCutShort : public ConvertCommand, public ::testing::WithParamInterface<CutShort> {};
@@ -642,9 +647,10 @@ TEST_P(ConvertCutShort, IsWarnedAbout)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConvertCutShort,
-    ::testing::Values(CutShort{"InItsHeaders", 20, "not a bitmap"},
+    ::testing::Values(CutShort{"InItsHeaders", 20, testing::kNotABitmap},
                       CutShort{"InItsColourTable", 600, "cut short at 600 bytes, inside its colour table"},
-                      CutShort{"InItsPixels", 1200, "a bitmap the window cannot load: Bitmap image is not valid"}),
+                      CutShort{"InItsPixels", 1200,
+                               "a bitmap the window cannot load: " + std::string(testing::kNotAValidBitmap)}),
     testing::RowName());
 
 #ifndef _WIN32

@@ -7,6 +7,7 @@
 
 #include "bitmap8.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 
 namespace hoarvale::season {
@@ -54,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "an 8-bit bitmap whose pixels start inside the 256-entry colour table"},
                       HeaderCase{"LargerInfoHeader", [](Bytes &b) { Put(b, 14, 124, 4); },
                                  "a bitmap whose colour table does not start at byte 54"},
-                      HeaderCase{"Text", [](Bytes &b) { std::fill(b.begin(), b.end(), 'a'); }, "not a bitmap"},
-                      HeaderCase{"ShorterThanAHeader", [](Bytes &b) { b.resize(20); }, "not a bitmap"},
-                      HeaderCase{"Empty", [](Bytes &b) { b.clear(); }, "not a bitmap"}),
+                      HeaderCase{"Text", [](Bytes &b) { std::fill(b.begin(), b.end(), 'a'); }, testing::kNotABitmap},
+                      HeaderCase{"ShorterThanAHeader", [](Bytes &b) { b.resize(20); }, testing::kNotABitmap},
+                      HeaderCase{"Empty", [](Bytes &b) { b.clear(); }, testing::kNotABitmap}),
     testing::RowName());
 
 }  // namespace

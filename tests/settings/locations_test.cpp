@@ -60,12 +60,12 @@ struct HostCase {
     std::string machineHive;  // Empty: no machine hive at all.
     std::string hostFolder;
     std::string textureFolder;
-    int beeps = 0;
 };
 
 class HostLookUp : public ::testing::TestWithParam<HostCase> {};
 
-TEST_P(HostLookUp, FindsTheTextureFolderOrBeepsOnce)
+// The look-up only answers: telling the user that no host was found is its caller's part.
+TEST_P(HostLookUp, FindsTheTextureFolderSilently)
 {
     testing::IsolatedUserFolders folders;
     if (!GetParam().machineHive.empty())
@@ -75,43 +75,43 @@ TEST_P(HostLookUp, FindsTheTextureFolderOrBeepsOnce)
                        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Microsoft Games\\Combat Flight Simulator\\1.00]\n"
                        "\"path\"=\"/home/wrong\"\n");
     const BeepCounter beeps;
-    const HostLocations host = FindHostTextureFolder();
+    const HostLocations host = LookUpHost();
 
     EXPECT_EQ(host.hostFolder, GetParam().hostFolder);
     EXPECT_EQ(host.textureFolder, GetParam().textureFolder);
-    EXPECT_EQ(beeps.Count(), GetParam().beeps);
+    EXPECT_EQ(beeps.Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostLookUp,
     ::testing::Values(
 #ifdef _WIN32
-        HostCase{"Found", std::string(kHostKeyLine) + "\"path\"=\"D:\\\\CFS\"\n", "D:\\CFS", "D:\\CFS\\Texture", 0},
+        HostCase{"Found", std::string(kHostKeyLine) + "\"path\"=\"D:\\\\CFS\"\n", "D:\\CFS", "D:\\CFS\\Texture"},
         HostCase{"TrailingDelimiterStays", std::string(kHostKeyLine) + "\"path\"=\"D:\\\\CFS\\\\\"\n", "D:\\CFS\\",
-                 "D:\\CFS\\\\Texture", 0},
+                 "D:\\CFS\\\\Texture"},
         HostCase{"OtherLetterCase",
                  "[hkey_local_machine\\SOFTWARE\\MICROSOFT\\microsoft games\\COMBAT flight SIMULATOR\\1.00]\n"
                  "\"PATH\"=\"D:\\\\CFS\"\n",
-                 "D:\\CFS", "D:\\CFS\\Texture", 0},
+                 "D:\\CFS", "D:\\CFS\\Texture"},
         HostCase{"ExpandTextTakenLiterally", std::string(kHostKeyLine) + "\"path\"=hex(2):24,48,2f,43,00", "$H/C",
-                 "$H/C\\Texture", 0},
+                 "$H/C\\Texture"},
 #else
-        HostCase{"Found", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n", "/opt/CFS", "/opt/CFS/Texture", 0},
+        HostCase{"Found", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\"\n", "/opt/CFS", "/opt/CFS/Texture"},
         HostCase{"TrailingDelimiterStays", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS/\"\n", "/opt/CFS/",
-                 "/opt/CFS//Texture", 0},
+                 "/opt/CFS//Texture"},
         HostCase{"OtherLetterCase",
                  "[hkey_local_machine\\SOFTWARE\\MICROSOFT\\microsoft games\\COMBAT flight SIMULATOR\\1.00]\n"
                  "\"PATH\"=\"/opt/CFS\"\n",
-                 "/opt/CFS", "/opt/CFS/Texture", 0},
+                 "/opt/CFS", "/opt/CFS/Texture"},
         HostCase{"ExpandTextTakenLiterally", std::string(kHostKeyLine) + "\"path\"=hex(2):24,48,2f,43,00", "$H/C",
-                 "$H/C/Texture", 0},
-        HostCase{"DamagedHive", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\n", "", "", 1},
+                 "$H/C/Texture"},
+        HostCase{"DamagedHive", std::string(kHostKeyLine) + "\"path\"=\"/opt/CFS\n", "", ""},
 #endif
-        HostCase{"NoMachineHive", "", "", "", 1},
-        HostCase{"NoHostKey", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\n", "", "", 1},
-        HostCase{"NoPathValue", std::string(kHostKeyLine) + "\"Other\"=\"/opt/CFS\"\n", "", "", 1},
-        HostCase{"EmptyPath", std::string(kHostKeyLine) + "\"path\"=\"\"\n", "", "", 1},
-        HostCase{"PathIsANumber", std::string(kHostKeyLine) + "\"path\"=dword:00000001\n", "", "", 1}),
+        HostCase{"NoMachineHive", "", "", ""},
+        HostCase{"NoHostKey", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\n", "", ""},
+        HostCase{"NoPathValue", std::string(kHostKeyLine) + "\"Other\"=\"/opt/CFS\"\n", "", ""},
+        HostCase{"EmptyPath", std::string(kHostKeyLine) + "\"path\"=\"\"\n", "", ""},
+        HostCase{"PathIsANumber", std::string(kHostKeyLine) + "\"path\"=dword:00000001\n", "", ""}),
     testing::RowName());
 
 struct WineHostCase {
@@ -144,17 +144,16 @@ TEST_P(HostInWinePrefix, IsFoundWhereTheDiskHasIt)
     const std::filesystem::path drive = std::filesystem::canonical(folders.WinePrefix() / "drive_c");
     const BeepCounter beeps;
 
-    const HostLocations host = FindHostTextureFolder();
+    const HostLocations host = LookUpHost();
 
     if (wine.hostFolder.empty()) {
         EXPECT_EQ(host.hostFolder, "");
         EXPECT_EQ(host.textureFolder, "");
-        EXPECT_EQ(beeps.Count(), 1);
     } else {
         EXPECT_EQ(host.hostFolder, (drive / wine.hostFolder).string());
         EXPECT_EQ(host.textureFolder, (drive / wine.textureFolder).string());
-        EXPECT_EQ(beeps.Count(), 0);
     }
+    EXPECT_EQ(beeps.Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,9 @@
 #include "settings/stored_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,37 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"EmptyFall", "\"Fall\"=\"\"\n", "/derived/Texture", 70, 12},
                       StoredCase{"FallUpToItsNul", "\"Fall\"=hex(1):33,00,39\n", "/derived/Texture", 70, 3},
                       StoredCase{"FallAsExpandText", "\"Fall\"=hex(2):34\n", "/derived/Texture", 70, 4}),
+    testing::RowName());
+
+// Stored numbers and those the fields start with.
+struct HeldNumbers {
+    const char *name;
+    SeasonNumbers stored;
+    SeasonNumbers starting;
+};
+
+class StartingNumbersHeld : public ::testing::TestWithParam<HeldNumbers> {};
+
+// The window's fields take the winter threshold up to 255 and the fall adjustment up to 25, each down to -1000: a
+// stored number beyond is started with at the field's end, by the window and the command line alike.
+TEST_P(StartingNumbersHeld, WithinTheFieldsLimits)
+{
+    const SeasonNumbers starting = StartingNumbers(GetParam().stored);
+    EXPECT_EQ(starting.numbers, GetParam().starting.numbers);
+}
+
+constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kSmallest = std::numeric_limits<std::int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, StartingNumbersHeld,
+    ::testing::Values(HeldNumbers{.name = "WithinTheFields", .stored = {90, -5}, .starting = {90, -5}},
+                      HeldNumbers{.name = "AtTheMaximums", .stored = {255, 25}, .starting = {255, 25}},
+                      HeldNumbers{.name = "OneAboveTheMaximums", .stored = {256, 26}, .starting = {255, 25}},
+                      HeldNumbers{.name = "TheLargestNumbers", .stored = {kLargest, kLargest}, .starting = {255, 25}},
+                      HeldNumbers{.name = "AtTheMinimums", .stored = {-1000, -1000}, .starting = {-1000, -1000}},
+                      HeldNumbers{
+                          .name = "BelowTheMinimums", .stored = {-1001, kSmallest}, .starting = {-1000, -1000}}),
     testing::RowName());
 
 // Values in the section, and the message of the failure they cause.

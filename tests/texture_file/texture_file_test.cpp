@@ -11,6 +11,7 @@
 #include "bitmap8.h"
 #include "season/texture_rewrite.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/resource_limits.h"
 #include "support/temp_folder.h"
@@ -205,7 +206,7 @@ TEST_P(RewriteFailureTest, WritesNothingAndLeavesFilesAsTheyWere)
     if (!testing::MakeFifo(dir / "pipe.bmp") && c.source == "pipe.bmp")
         GTEST_SKIP() << "no named pipe can be made in a folder here";
     WriteBytes(dir / "huge.bmp", source);
-    std::filesystem::resize_file(dir / "huge.bmp", season::kMaxTextureBytes + 1);
+    std::filesystem::resize_file(dir / "huge.bmp", testing::kTextureLimitBytes + 1);
 
     season::SnowGenerator snow;
     const RewriteResult result = RewriteTexture(c.source.empty() ? std::filesystem::path() : dir / c.source,
@@ -241,6 +242,115 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetFailure::IsTheTexture},
         FailureCase{"TargetIsASymlinkToTheSource", "summer.bmp", "symlink.bmp", std::nullopt,
                     TargetFailure::IsTheTexture}),
+    testing::RowName());
+
+// What stands at a destination once the texture summer.bmp is read, and whether it is that texture.
+struct Destination {
+    const char *name;
+    const char *target;
+    // Makes it in the texture's folder; false where this system cannot, and the row is skipped.
+    bool (*make)(const std::filesystem::path &folder);
+    bool isTheTexture;
+};
+
+bool Nothing(const std::filesystem::path &)
+{
+    return true;
+}
+
+enum class LinkKind { Hard, Symbolic };
+
+// Makes `name` in the folder a link to `to` there; false where this system cannot.
+bool Link(const std::filesystem::path &folder, const char *to, const char *name, LinkKind kind)
+{
+    std::error_code error;
+    if (kind == LinkKind::Hard)
+        std::filesystem::create_hard_link(folder / to, folder / name, error);
+    else
+        std::filesystem::create_symlink(folder / to, folder / name, error);
+    return !error;
+}
+
+class TextureItself : public ::testing::TestWithParam<Destination> {};
+
+// The texture a result is never written over is told by one rule: asking about a destination gives the answer
+// writing to it acts on, through any link or spelling, and only for the file that was read.
+TEST_P(TextureItself, IsToldAsTheWriteRefusesIt)
+{
+    const Destination &row = GetParam();
+    TempDir dir;
+    const Bytes source = tools::EncodeBitmap8(FallFixture(8, 8));
+    WriteBytes(dir / "summer.bmp", source);
+    TextureFile texture;
+    ASSERT_FALSE(texture.Read(TextureFile::Open(dir / "summer.bmp"), (dir / "summer.bmp").string(), Holding::Front));
+    if (!row.make(dir.path()))
+        GTEST_SKIP() << "this system cannot make it";
+    const std::filesystem::path destination = dir / row.target;
+
+    EXPECT_EQ(texture.IsAt(destination), row.isTheTexture);
+    const std::optional<TargetError> failed = texture.WriteResult(texture.Held(), destination);
+    EXPECT_EQ(failed.has_value() && failed->failure == TargetFailure::IsTheTexture, row.isTheTexture);
+    if (row.isTheTexture) {
+        EXPECT_EQ(failed->reason, TextureItselfError());
+        EXPECT_EQ(ReadBytes(dir / "summer.bmp"), source);
+    } else {
+        EXPECT_FALSE(failed) << failed->reason.message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, TextureItself,
+    ::testing::Values(
+        Destination{.name = "TheTexture", .target = "summer.bmp", .make = Nothing, .isTheTexture = true},
+        Destination{.name = "TheTextureSpelledOtherwise",
+                    .target = "folder/../summer.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            return std::filesystem::create_directory(folder / "folder");
+                        },
+                    .isTheTexture = true},
+        Destination{.name = "AHardLinkToIt",
+                    .target = "hardlink.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            return Link(folder, "summer.bmp", "hardlink.bmp", LinkKind::Hard);
+                        },
+                    .isTheTexture = true},
+        Destination{.name = "ASymbolicLinkToIt",
+                    .target = "symlink.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            return Link(folder, "summer.bmp", "symlink.bmp", LinkKind::Symbolic);
+                        },
+                    .isTheTexture = true},
+        Destination{.name = "AnotherFile",
+                    .target = "old.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            WriteBytes(folder / "old.bmp", Bytes{'o', 'l', 'd'});
+                            return true;
+                        },
+                    .isTheTexture = false},
+        Destination{.name = "NothingYet", .target = "new.bmp", .make = Nothing, .isTheTexture = false},
+#ifndef _WIN32
+        // Only where an open file has an identity: Windows gives the texture read none, and there its path decides.
+        Destination{.name = "AnotherFileInTheTexturesPlaceSinceItWasRead",
+                    .target = "summer.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            WriteBytes(folder / "other.bmp", Bytes{'o', 't', 'h', 'e', 'r'});
+                            std::filesystem::rename(folder / "other.bmp", folder / "summer.bmp");
+                            return true;
+                        },
+                    .isTheTexture = false},
+#endif
+        Destination{.name = "ALinkLeadingNowhere",
+                    .target = "dangling.bmp",
+                    .make =
+                        [](const std::filesystem::path &folder) {
+                            return Link(folder, "gone.bmp", "dangling.bmp", LinkKind::Symbolic);
+                        },
+                    .isTheTexture = false}),
     testing::RowName());
 
 TEST(RewriteTexture, ReplacesAnExistingTarget)
@@ -423,8 +533,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, RewriteMismatch,
     ::testing::Values(MismatchCase{"PaletteTexture", tools::EncodeBitmap8(FallFixture(4, 4)), std::nullopt},
                       MismatchCase{"CutInItsHeader", FirstBytes(tools::EncodeBitmap8(FallFixture(4, 4)), 20),
-                                   "not a bitmap"},
-                      MismatchCase{"Empty", {}, "not a bitmap"}),
+                                   testing::kNotABitmap},
+                      MismatchCase{"Empty", {}, testing::kNotABitmap}),
     testing::RowName());
 
 }  // namespace

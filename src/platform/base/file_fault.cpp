@@ -14,8 +14,9 @@ std::string FileError::Message() const
     case FileFault::NotValid:
         return "Bitmap image is not valid";
     case FileFault::TooLarge:
-        return CannotOpenFileMessage(path) + ": larger than " + ByteSizeText(limit) + ", the most a texture may hold";
+        return CannotOpenFileMessage(path) + ": " + TooLargeReason(limit);
     case FileFault::Missing:
+    case FileFault::OnlyAFolder:
     case FileFault::Unreadable:
     case FileFault::NotAFile:
         break;
@@ -30,6 +31,7 @@ bool FileError::NamesTheFile() const
     case FileFault::NotValid:
         return false;
     case FileFault::Missing:
+    case FileFault::OnlyAFolder:
     case FileFault::Unreadable:
     case FileFault::NotAFile:
     case FileFault::TooLarge:
@@ -46,6 +48,11 @@ std::string CannotOpenFileMessage(std::string_view path)
 std::string CannotCreateFileMessage(std::string_view path)
 {
     return "Cannot create file " + std::string(path);
+}
+
+std::string TooLargeReason(std::uintmax_t limit)
+{
+    return "larger than " + ByteSizeText(limit) + ", the most a texture may hold";
 }
 
 std::string ByteSizeText(std::uintmax_t bytes, SizeRounding rounding)
@@ -82,6 +89,7 @@ void RaiseFileError(const FileError &error)
     case FileFault::NotValid:
         throw EInvalidGraphic(error.Message());
     case FileFault::Missing:
+    case FileFault::OnlyAFolder:
     case FileFault::Unreadable:
     case FileFault::NotAFile:
     case FileFault::TooLarge:

@@ -10,12 +10,13 @@
 namespace hoarvale::platform {
 
 enum class FileFault {
-    Missing,     // Nothing of that name is there.
-    Unreadable,  // It is there but does not open, or a read fails; the reason says why.
-    NotAFile,    // A folder, device or pipe: never opened.
-    TooLarge,    // Beyond the reader's limit, when opened or while it was read.
-    StreamRead,  // It ends inside its headers.
-    NotValid,    // Not a bitmap that loads.
+    Missing,      // Nothing of that name is there.
+    OnlyAFolder,  // A texture looked up by its name finds only a folder of it, which no file list shows: not found.
+    Unreadable,   // It is there but does not open, or a read fails; the reason says why.
+    NotAFile,     // A folder, device or pipe: never opened.
+    TooLarge,     // Beyond the reader's limit, when opened or while it was read.
+    StreamRead,   // It ends inside its headers.
+    NotValid,     // Not a bitmap that loads.
 };
 
 struct FileError {
@@ -35,6 +36,8 @@ struct FileError {
 std::string CannotOpenFileMessage(std::string_view path);
 // "Cannot create file <path>", the message of every file that cannot be written.
 std::string CannotCreateFileMessage(std::string_view path);
+// "larger than <limit>, the most a texture may hold": why a file beyond the reader's limit is refused.
+std::string TooLargeReason(std::uintmax_t limit);
 
 // How a size is written for people. Exact: in the largest unit it is a whole number of ("64 MiB", "66561 KiB",
 // "300 bytes"), as a limit is given. OneDecimal: with one decimal of the largest unit it is at least one of

@@ -352,7 +352,7 @@ std::vector<std::uint32_t> ColoursOf(std::span<const std::uint8_t> bytes, const 
 
 namespace {
 
-// The layout of an uncompressed bitmap of up to 8 bits from its front, and its corner: the pictures rows and columns
+// The layout of an uncompressed bitmap of up to 8 bits from its head, and its corner: the pictures rows and columns
 // kept, and the first of the file rows that hold them.
 struct Corner {
     Layout layout;
@@ -361,12 +361,12 @@ struct Corner {
     std::size_t firstRow = 0;
 };
 
-std::optional<Corner> CornerOf(std::span<const std::uint8_t> front, std::uintmax_t size, int width, int height)
+std::optional<Corner> CornerOf(std::span<const std::uint8_t> head, std::uintmax_t size, int width, int height)
 {
-    if (width <= 0 || height <= 0 || size > SIZE_MAX || front.size() > size ||
-        front.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
+    if (width <= 0 || height <= 0 || size > SIZE_MAX || head.size() > size ||
+        head.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
         return std::nullopt;
-    const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
+    const auto checked = CheckStructure(head, static_cast<std::size_t>(size));
     const auto *layout = std::get_if<std::optional<Layout>>(&checked);
     if (layout == nullptr || !*layout || (*layout)->bits > 8 || (*layout)->compression != kNone)
         return std::nullopt;
@@ -378,9 +378,9 @@ std::optional<Corner> CornerOf(std::span<const std::uint8_t> front, std::uintmax
 
 }  // namespace
 
-std::optional<CornerRows> LocateCorner(std::span<const std::uint8_t> front, std::uintmax_t size, int width, int height)
+std::optional<CornerRows> LocateCorner(std::span<const std::uint8_t> head, std::uintmax_t size, int width, int height)
 {
-    const std::optional<Corner> corner = CornerOf(front, size, width, height);
+    const std::optional<Corner> corner = CornerOf(head, size, width, height);
     if (!corner)
         return std::nullopt;
     const std::size_t rowBytes = RowBytes(corner->layout);
@@ -388,42 +388,42 @@ std::optional<CornerRows> LocateCorner(std::span<const std::uint8_t> front, std:
                       static_cast<std::size_t>(corner->height) * rowBytes};
 }
 
-std::optional<BitmapPicture> DecodeCorner(std::span<const std::uint8_t> front, std::uintmax_t size,
+std::optional<BitmapPicture> DecodeCorner(std::span<const std::uint8_t> head, std::uintmax_t size,
                                           std::span<const std::uint8_t> rows, int width, int height)
 {
-    const std::optional<Corner> corner = CornerOf(front, size, width, height);
+    const std::optional<Corner> corner = CornerOf(head, size, width, height);
     if (!corner || rows.size() != static_cast<std::size_t>(corner->height) * RowBytes(corner->layout))
         return std::nullopt;
     BitmapPicture picture;
     picture.width = corner->width;
     picture.height = corner->height;
-    picture.colours = ColoursOf(front, corner->layout);
+    picture.colours = ColoursOf(head, corner->layout);
     picture.indices = ZeroedBytes(picture.IndexStride() * static_cast<std::size_t>(picture.height));
     ReadIndexRows(rows.data(), corner->firstRow, corner->layout, picture);
     return picture;
 }
 
-std::optional<ColourTable> DecodeColourTable(std::span<const std::uint8_t> front, std::uintmax_t size)
+std::optional<ColourTable> DecodeColourTable(std::span<const std::uint8_t> head, std::uintmax_t size)
 {
-    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
+    if (size > SIZE_MAX || head.size() > size || head.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
         return std::nullopt;
-    const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
+    const auto checked = CheckStructure(head, static_cast<std::size_t>(size));
     const auto *layout = std::get_if<std::optional<Layout>>(&checked);
     if (layout == nullptr || !*layout || (*layout)->bits > 8 || (*layout)->compression != kNone)
         return std::nullopt;
-    return ColourTable{ColoursOf(front, **layout), (*layout)->pixelsAt};
+    return ColourTable{ColoursOf(head, **layout), (*layout)->pixelsAt};
 }
 
 std::optional<FileFault> CheckBitmap(std::span<const std::uint8_t> bytes)
 {
-    return CheckBitmapFront(bytes, bytes.size()).fault;
+    return CheckBitmapHead(bytes, bytes.size()).fault;
 }
 
-FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size)
+HeadCheck CheckBitmapHead(std::span<const std::uint8_t> head, std::uintmax_t size)
 {
-    if (size > SIZE_MAX || front.size() > size || front.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
+    if (size > SIZE_MAX || head.size() > size || head.size() < std::min<std::uintmax_t>(size, kBitmapHeadBytes))
         return {false, std::nullopt};
-    const auto checked = CheckStructure(front, static_cast<std::size_t>(size));
+    const auto checked = CheckStructure(head, static_cast<std::size_t>(size));
     if (std::holds_alternative<NeedsWholeFile>(checked))
         return {false, std::nullopt};
     if (const FileFault *fault = std::get_if<FileFault>(&checked))

@@ -94,36 +94,36 @@ std::optional<FileFault> CheckBitmap(std::span<const std::uint8_t> bytes);
 inline constexpr std::size_t kBitmapHeadBytes = 14 + 40 + 12 + 256 * 4;
 
 // CheckBitmap's verdict on a file of `size` bytes from its first bytes alone, where they settle it.
-struct FrontCheck {
+struct HeadCheck {
     bool settled = false;  // False for run-length data, which must be read to be judged.
     std::optional<FileFault> fault;
 };
-// The front must hold the first kBitmapHeadBytes bytes of the file, or all of it when it is shorter; with fewer,
+// The head must hold the first kBitmapHeadBytes bytes of the file, or all of it when it is shorter; with fewer,
 // nothing is settled.
-FrontCheck CheckBitmapFront(std::span<const std::uint8_t> front, std::uintmax_t size);
+HeadCheck CheckBitmapHead(std::span<const std::uint8_t> head, std::uintmax_t size);
 
-// The colour table of an uncompressed bitmap of 1, 4 or 8 bits of `size` bytes from its front (as CheckBitmapFront
+// The colour table of an uncompressed bitmap of 1, 4 or 8 bits of `size` bytes from its head (as CheckBitmapHead
 // takes it), as DecodeBitmapPicture gives it, and where its pixels begin: so a file that differs from one already
-// decoded only before that offset shows the same pixels in these colours. None when the front does not hold a valid
+// decoded only before that offset shows the same pixels in these colours. None when the head does not hold a valid
 // bitmap of that kind.
 struct ColourTable {
     std::vector<std::uint32_t> colours;
     std::size_t pixelsAt = 0;
 };
-std::optional<ColourTable> DecodeColourTable(std::span<const std::uint8_t> front, std::uintmax_t size);
+std::optional<ColourTable> DecodeColourTable(std::span<const std::uint8_t> head, std::uintmax_t size);
 
 // Where an uncompressed bitmap of 1, 4 or 8 bits of `size` bytes keeps the rows of its top-left corner of at most
-// `width` x `height` pixels, as a control of that size shows it, from its front (as CheckBitmapFront takes it): the
-// bytes of its file to read, in file order. None for another kind of bitmap, or a front that does not hold a valid
+// `width` x `height` pixels, as a control of that size shows it, from its head (as CheckBitmapHead takes it): the
+// bytes of its file to read, in file order. None for another kind of bitmap, or a head that does not hold a valid
 // one.
 struct CornerRows {
     std::size_t at = 0;
     std::size_t bytes = 0;
 };
-std::optional<CornerRows> LocateCorner(std::span<const std::uint8_t> front, std::uintmax_t size, int width, int height);
-// That corner of the picture, from the front and the bytes LocateCorner names: what DecodeBitmapPicture gives of the
+std::optional<CornerRows> LocateCorner(std::span<const std::uint8_t> head, std::uintmax_t size, int width, int height);
+// That corner of the picture, from the head and the bytes LocateCorner names: what DecodeBitmapPicture gives of the
 // whole file, cut to the corner. None where LocateCorner gives none, or the rows are not the bytes it names.
-std::optional<BitmapPicture> DecodeCorner(std::span<const std::uint8_t> front, std::uintmax_t size,
+std::optional<BitmapPicture> DecodeCorner(std::span<const std::uint8_t> head, std::uintmax_t size,
                                           std::span<const std::uint8_t> rows, int width, int height);
 
 // The picture a whole file's bytes hold, or why they do not hold one: FileFault::StreamRead or NotValid.

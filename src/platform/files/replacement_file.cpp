@@ -130,6 +130,18 @@ StandingFile LookAtDestination(const fs::path &destination, const Folder &folder
     return standing;
 }
 
+// Whether what stood at a destination is the file at `path`, of that identity when the caller has it open.
+bool IsTheFile(const std::optional<FileIdentity> &standing, const fs::path &path,
+               const std::optional<FileIdentity> &identity)
+{
+    if (!standing)
+        return false;
+    if (identity)
+        return *identity == *standing;
+    Entry other;
+    return !LookAt(path, other) && other.identity == *standing;
+}
+
 // What the standing file is refused for: anything but nothing or a writable regular file when only files are
 // accepted; a folder, which cannot be replaced, and a block device, never written, in any case.
 std::error_code Refusal(const StandingFile &standing, ReplacementFile::Accepts accepts)
@@ -173,6 +185,14 @@ std::error_code ReplacementFile::RefusalOf(const fs::path &destination, Accepts 
     if (Folder::Open(destination.parent_path(), folder))
         return {};
     return Refusal(LookAtDestination(destination, folder), accepts);
+}
+
+bool ReplacementFile::WouldReplace(const fs::path &destination, const fs::path &path,
+                                   const std::optional<FileIdentity> &identity)
+{
+    Folder folder;
+    return !Folder::Open(destination.parent_path(), folder) &&
+           IsTheFile(LookAtDestination(destination, folder).identity, path, identity);
 }
 
 ReplacementFile::ReplacementFile(fs::path destination, unsigned newFileMode, Accepts accepts, Replacing replacing,
@@ -246,12 +266,7 @@ ReplacementFile::~ReplacementFile()
 
 bool ReplacementFile::Replaces(const fs::path &path, const std::optional<FileIdentity> &identity) const
 {
-    if (!replaced_)
-        return false;
-    if (identity)
-        return *identity == *replaced_;
-    Entry other;
-    return !LookAt(path, other) && other.identity == *replaced_;
+    return IsTheFile(replaced_, path, identity);
 }
 
 bool ReplacementFile::Write(std::span<const std::uint8_t> bytes)

@@ -65,6 +65,10 @@ public:
     // What a replacement of the destination would be refused for, by one look at what stands there now, without
     // making anything: empty when it would be written.
     static std::error_code RefusalOf(const std::filesystem::path &destination, Accepts accepts);
+    // Whether a replacement of the destination begun now would take the place of the file at `path` (see
+    // Replaces), by the same one look, without making anything.
+    static bool WouldReplace(const std::filesystem::path &destination, const std::filesystem::path &path,
+                             const std::optional<FileIdentity> &identity = std::nullopt);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile &) = delete;
     ReplacementFile &operator=(const ReplacementFile &) = delete;

@@ -1,6 +1,5 @@
 #include "platform/files/user_folders.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -39,6 +38,17 @@ std::optional<mode_t> OwnFolderRights(const fs::path &folder)
     if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
         return std::nullopt;
     return status.st_mode & 0777;
+}
+
+// Makes the folder and any missing parent with the user's own rights only; folders that are there stay as they are.
+void MakeMissingFolders(const fs::path &folder)
+{
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error))
+        return;
+    if (folder.has_relative_path() && folder.parent_path() != folder)
+        MakeMissingFolders(folder.parent_path());
+    mkdir(folder.c_str(), kPrivateRights);
 }
 
 }  // namespace
@@ -86,19 +96,9 @@ bool IsPrivateFolder(const fs::path &folder)
     return rights && *rights == kPrivateRights;
 }
 
-bool CreatePrivateFolders(const fs::path &folder)
-{
-    std::error_code error;
-    if (folder.empty() || fs::is_directory(folder, error))
-        return !folder.empty();
-    if (folder.has_relative_path() && folder.parent_path() != folder)
-        CreatePrivateFolders(folder.parent_path());
-    return mkdir(folder.c_str(), kPrivateRights) == 0 || errno == EEXIST;
-}
-
 bool MakePrivateFolder(const fs::path &folder)
 {
-    CreatePrivateFolders(folder);
+    MakeMissingFolders(folder);
     const std::optional<mode_t> rights = OwnFolderRights(folder);
     return rights && (*rights == kPrivateRights || chmod(folder.c_str(), kPrivateRights) == 0);
 }

@@ -37,13 +37,10 @@ std::filesystem::path UserRuntimeFolder();
 // plant anything in it.
 bool IsPrivateFolder(const std::filesystem::path &folder);
 
-// Makes the folder and any missing parent, each private to this user; folders that exist already stay as they
-// are. False when the folder is not there afterwards.
-bool CreatePrivateFolders(const std::filesystem::path &folder);
-
-// Makes the folder as CreatePrivateFolders does, then makes it private (see IsPrivateFolder) if it is not yet:
-// a real folder of this user's keeps only the user's own rights. False when it is missing, a link, someone else's,
-// or its rights cannot be narrowed.
+// Makes the folder private to this user (see IsPrivateFolder): it and any missing parent are made with the user's
+// own rights only, and a real folder of this user's that is there already keeps only those; other folders on the
+// way stay as they are. False when it is not private afterwards: missing, a link, someone else's, or its rights
+// cannot be narrowed.
 bool MakePrivateFolder(const std::filesystem::path &folder);
 
 // Removes whatever stands under the name unless it is a regular file: a link goes itself, never what it points to.

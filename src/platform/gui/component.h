@@ -30,12 +30,4 @@ public:
     virtual void Loaded() {}
 };
 
-// Runs an event's handler now, if one is assigned. Errors travel on to whoever caused the event, so a program that
-// sets a property learns of a handler's failure; input from the user goes through Dispatch instead.
-inline void RaiseEvent(const TNotifyEvent &event, QObject *sender)
-{
-    if (event)
-        event(sender);
-}
-
 }  // namespace hoarvale::platform

@@ -85,7 +85,7 @@ TCustomEdit::TCustomEdit(QWidget *owner) : QLineEdit(owner)
 {
     // Text reaches the field by typing, through the filter, or by pasting; it takes no dropped text.
     setAcceptDrops(false);
-    connect(this, &QLineEdit::textChanged, this, [this] { Fire(OnChange, this); });
+    connect(this, &QLineEdit::textChanged, this, [this] { RaiseEvent(OnChange, this, EventErrors::ToTheErrorBox); });
 }
 
 std::string TCustomEdit::Text() const
@@ -155,21 +155,21 @@ void TCustomEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     if (MovesFocusWithinWindow(event->reason()))
-        Fire(OnEnter, this);
+        RaiseEvent(OnEnter, this, EventErrors::ToTheErrorBox);
 }
 
 void TCustomEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     if (MovesFocusWithinWindow(event->reason()))
-        Fire(OnExit, this);
+        RaiseEvent(OnExit, this, EventErrors::ToTheErrorBox);
 }
 
 void TCustomEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Fire(OnClick, this);
+        RaiseEvent(OnClick, this, EventErrors::ToTheErrorBox);
 }
 
 void TCustomEdit::dragEnterEvent(QDragEnterEvent *event)

@@ -64,7 +64,7 @@ void TDirectoryListBox::SetDirectory(const std::string &folder)
     Rebuild();
     if (fileList_ != nullptr)
         fileList_->SetDirectory(directory_);
-    RaiseEvent(OnChange, this);
+    RaiseEvent(OnChange, this, EventErrors::ToTheCaller);
 }
 
 void TDirectoryListBox::setFileList(TFileListBox *fileList)

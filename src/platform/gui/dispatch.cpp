@@ -15,10 +15,18 @@ bool Dispatch(const std::function<void()> &action)
     }
 }
 
-void Fire(const TNotifyEvent &event, QObject *sender)
+void RaiseEvent(const TNotifyEvent &event, QObject *sender, EventErrors errors)
 {
-    if (event)
+    if (!event)
+        return;
+    switch (errors) {
+    case EventErrors::ToTheErrorBox:
         Dispatch([&] { event(sender); });
+        return;
+    case EventErrors::ToTheCaller:
+        event(sender);
+        return;
+    }
 }
 
 }  // namespace hoarvale::platform

@@ -14,7 +14,11 @@ using TNotifyEvent = std::function<void(QObject *sender)>;
 // whether the code ran to its end.
 bool Dispatch(const std::function<void()> &action);
 
-// Runs an event's handler, if one is assigned, through Dispatch.
-void Fire(const TNotifyEvent &event, QObject *sender);
+// Who learns of an error that ends an event's handler. The user's input goes to the error box, through Dispatch;
+// a program that sets a property is told, so it learns of a handler's failure.
+enum class EventErrors { ToTheErrorBox, ToTheCaller };
+
+// Runs an event's handler now, if one is assigned, its errors going where `errors` says.
+void RaiseEvent(const TNotifyEvent &event, QObject *sender, EventErrors errors);
 
 }  // namespace hoarvale::platform

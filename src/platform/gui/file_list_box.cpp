@@ -96,7 +96,7 @@ void TFileListBox::SetFileName(const std::string &path)
     const int selected = ItemIndex();
     if (selected < 0 || !SameText(name, names_[static_cast<std::size_t>(selected)])) {
         SelectName(name);
-        RaiseEvent(OnChange, this);
+        RaiseEvent(OnChange, this, EventErrors::ToTheCaller);
     }
     if (ItemIndex() < 0) {
         // The mask narrows to the name itself: a ';' in it separates no masks, and '*' or '?' widen nothing.
@@ -104,7 +104,7 @@ void TFileListBox::SetFileName(const std::string &path)
         maskIsName_ = true;
         ReadFileNames();
         SelectName(name);
-        RaiseEvent(OnChange, this);
+        RaiseEvent(OnChange, this, EventErrors::ToTheCaller);
     }
 }
 
@@ -154,7 +154,7 @@ void TFileListBox::ReadFileNames()
         setCurrentRow(-1);
     }
     notifiedIndex_ = -1;
-    RaiseEvent(OnChange, this);
+    RaiseEvent(OnChange, this, EventErrors::ToTheCaller);
 }
 
 void TFileListBox::SelectName(const std::string &name)
@@ -179,7 +179,7 @@ void TFileListBox::UserSelected()
     if (index == notifiedIndex_)
         return;
     notifiedIndex_ = index;
-    RaiseEvent(OnChange, this);
+    RaiseEvent(OnChange, this, EventErrors::ToTheCaller);
 }
 
 }  // namespace hoarvale::platform

@@ -139,7 +139,8 @@ void TForm::BindEvent(QObject *control, const QByteArray &eventName, const QStri
         }
     }
     if (auto *button = qobject_cast<QAbstractButton *>(control); button != nullptr && eventName == "OnClick") {
-        connect(button, &QAbstractButton::clicked, this, [button, handler] { Fire(handler, button); });
+        connect(button, &QAbstractButton::clicked, this,
+                [button, handler] { RaiseEvent(handler, button, EventErrors::ToTheErrorBox); });
         return;
     }
     throw Exception("No event " + where);

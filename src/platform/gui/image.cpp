@@ -78,16 +78,16 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes)
 
 void TBitmap::LoadCornerFromFile(const std::string &fileName, int width, int height)
 {
-    // Only the front and the corner's rows are read; any other bitmap, and any fault, is the whole file's to tell.
+    // Only the head and the corner's rows are read; any other bitmap, and any fault, is the whole file's to tell.
     InputFile file = OpenInputFile(PathOf(fileName), kMaxBitmapFileBytes);
-    std::vector<std::uint8_t> front;
+    std::vector<std::uint8_t> head;
     std::vector<std::uint8_t> rows;
     std::optional<CornerRows> corner;
-    if (!file.fault && !ReadFirst(file, kBitmapHeadBytes, front))
-        corner = LocateCorner(front, file.size, width, height);
+    if (!file.fault && !ReadFirst(file, kBitmapHeadBytes, head))
+        corner = LocateCorner(head, file.size, width, height);
     std::optional<BitmapPicture> picture;
     if (corner && ReadAt(file, corner->at, corner->bytes, rows))
-        picture = DecodeCorner(front, file.size, rows, width, height);
+        picture = DecodeCorner(head, file.size, rows, width, height);
     if (!picture) {
         LoadFromFile(fileName);
         return;
@@ -97,12 +97,12 @@ void TBitmap::LoadCornerFromFile(const std::string &fileName, int width, int hei
         OnChange();
 }
 
-bool TBitmap::LoadRecoloured(const TBitmap &source, std::span<const std::uint8_t> front, std::uintmax_t size,
+bool TBitmap::LoadRecoloured(const TBitmap &source, std::span<const std::uint8_t> head, std::uintmax_t size,
                              std::size_t changedBefore)
 {
     if (source.image_.format() != QImage::Format_Indexed8)
         return false;
-    const std::optional<ColourTable> table = DecodeColourTable(front, size);
+    const std::optional<ColourTable> table = DecodeColourTable(head, size);
     if (!table || table->pixelsAt < changedBefore)
         return false;
     // An image over rows it does not own keeps them shared when its colours change; the copy of the source it holds
@@ -187,7 +187,7 @@ void TImage::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        Fire(OnDblClick, this);
+        RaiseEvent(OnDblClick, this, EventErrors::ToTheErrorBox);
 }
 
 }  // namespace hoarvale::platform

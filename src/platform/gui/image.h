@@ -31,11 +31,11 @@ public:
     // The same from a whole file's bytes held in memory: EReadError or EInvalidGraphic, the old content kept.
     void LoadFromBytes(std::span<const std::uint8_t> bytes);
     // The picture of a file that differs from the one `source` was loaded from only before `changedBefore` (its colour
-    // table, say), given by its front and size: the source's pixels, shared rather than copied, in the colours the
-    // front gives (see DecodeColourTable), as LoadFromBytes would show the whole file. False, with nothing changed,
-    // where the front cannot tell that: the source is no indexed picture, the file is no uncompressed bitmap of up to
+    // table, say), given by its head and size: the source's pixels, shared rather than copied, in the colours the
+    // head gives (see DecodeColourTable), as LoadFromBytes would show the whole file. False, with nothing changed,
+    // where the head cannot tell that: the source is no indexed picture, the file is no uncompressed bitmap of up to
     // 8 bits, or its pixels begin before `changedBefore`.
-    bool LoadRecoloured(const TBitmap &source, std::span<const std::uint8_t> front, std::uintmax_t size,
+    bool LoadRecoloured(const TBitmap &source, std::span<const std::uint8_t> head, std::uintmax_t size,
                         std::size_t changedBefore);
     // Makes the bitmap empty.
     void Clear();

@@ -93,8 +93,8 @@ bool EditUserHive(const std::function<Edit(Hive &)> &edit)
     // A hive that cannot be read is left exactly as it is, without even a lock file beside it.
     if (path.empty() || LoadHive(path)->state == HiveState::Unreadable)
         return false;
-    if (!CreatePrivateFolders(path.parent_path()))
-        return false;
+    // A folder the user linked elsewhere is not private by that rule, and serves all the same.
+    MakePrivateFolder(path.parent_path());
     const HiveLock lock(path);
     const std::optional<fs::path> target = WriteTarget(path);
     if (!lock.Held() || !target)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/exceptions.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 
 namespace hoarvale::platform {
@@ -52,19 +53,22 @@ TEST_P(FileFaults, RaiseThePlatformsExceptionWithTheirMessage)
 INSTANTIATE_TEST_SUITE_P(
     Faults, FileFaults,
     ::testing::Values(
-        FaultCase{"Missing", {FileFault::Missing, "/t/a.bmp"}, "Cannot open file /t/a.bmp", Is<EFOpenError>},
-        FaultCase{"Unreadable", {FileFault::Unreadable, "/t/a.bmp"}, "Cannot open file /t/a.bmp", Is<EFOpenError>},
-        FaultCase{"NotAFile", {FileFault::NotAFile, "/t/a.bmp"}, "Cannot open file /t/a.bmp", Is<EFOpenError>},
+        FaultCase{"Missing", {FileFault::Missing, "/t/a.bmp"}, testing::CannotOpenFile("/t/a.bmp"), Is<EFOpenError>},
+        FaultCase{
+            "OnlyAFolder", {FileFault::OnlyAFolder, "/t/a.bmp"}, testing::CannotOpenFile("/t/a.bmp"), Is<EFOpenError>},
+        FaultCase{
+            "Unreadable", {FileFault::Unreadable, "/t/a.bmp"}, testing::CannotOpenFile("/t/a.bmp"), Is<EFOpenError>},
+        FaultCase{"NotAFile", {FileFault::NotAFile, "/t/a.bmp"}, testing::CannotOpenFile("/t/a.bmp"), Is<EFOpenError>},
         FaultCase{"TooLargeNamesItsLimit",
-                  {FileFault::TooLarge, "/t/a.bmp", {}, std::uintmax_t{64} * 1024 * 1024},
-                  "Cannot open file /t/a.bmp: larger than 64 MiB, the most a texture may hold",
+                  {FileFault::TooLarge, "/t/a.bmp", {}, testing::kTextureLimitBytes},
+                  testing::TooLargeToOpen("/t/a.bmp"),
                   Is<EFOpenError>},
         FaultCase{"TooLargeWithAnotherLimit",
                   {FileFault::TooLarge, "/t/a.bmp", {}, std::uintmax_t{3} * 1024},
-                  "Cannot open file /t/a.bmp: larger than 3 KiB, the most a texture may hold",
+                  testing::TooLargeToOpen("/t/a.bmp", "3 KiB"),
                   Is<EFOpenError>},
-        FaultCase{"StreamRead", {FileFault::StreamRead, "/t/a.bmp"}, "Stream read error", Is<EReadError>},
-        FaultCase{"NotValid", {FileFault::NotValid, "/t/a.bmp"}, "Bitmap image is not valid", Is<EInvalidGraphic>}),
+        FaultCase{"StreamRead", {FileFault::StreamRead, "/t/a.bmp"}, testing::kStreamReadError, Is<EReadError>},
+        FaultCase{"NotValid", {FileFault::NotValid, "/t/a.bmp"}, testing::kNotAValidBitmap, Is<EInvalidGraphic>}),
     testing::RowName());
 
 TEST(ByteSizeText, UsesTheLargestWholeUnit)
@@ -72,7 +76,7 @@ TEST(ByteSizeText, UsesTheLargestWholeUnit)
     EXPECT_EQ(ByteSizeText(0), "0 bytes");
     EXPECT_EQ(ByteSizeText(1000), "1000 bytes");
     EXPECT_EQ(ByteSizeText(1024), "1 KiB");
-    EXPECT_EQ(ByteSizeText(std::uintmax_t{64} * 1024 * 1024), "64 MiB");
+    EXPECT_EQ(ByteSizeText(testing::kTextureLimitBytes), testing::kTextureLimitText);
     EXPECT_EQ(ByteSizeText(std::uintmax_t{65} * 1024 * 1024 + 1024), "66561 KiB");
     // At a glance: one decimal of the largest unit that fits, bytes below a KiB.
     EXPECT_EQ(ByteSizeText(1000, SizeRounding::OneDecimal), "1000 bytes");

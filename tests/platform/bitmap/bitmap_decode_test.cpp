@@ -361,9 +361,9 @@ tools::BitmapParts PaletteBitmap(std::uint16_t bits, std::int32_t width, std::in
     return made;
 }
 
-// What the front alone tells of a file's colours: the whole decode's table, and where the pixels begin; nothing
-// for a kind whose pixels a table cannot recolour, or a front that does not settle the file.
-TEST(ColourTable, FromTheFrontIsTheWholeDecodesTable)
+// What the head alone tells of a file's colours: the whole decode's table, and where the pixels begin; nothing
+// for a kind whose pixels a table cannot recolour, or a head that does not settle the file.
+TEST(ColourTable, FromTheHeadIsTheWholeDecodesTable)
 {
     const auto parts = [](std::uint16_t bits, std::uint32_t infoBytes) {
         tools::BitmapParts made = PaletteBitmap(bits, 64, 32);
@@ -390,8 +390,8 @@ TEST(ColourTable, FromTheFrontIsTheWholeDecodesTable)
         {"CutShort", testing::Encoded(parts(8, 40), [](tools::BitmapParts &made) { made.pixels.resize(100); }), false},
     };
     for (const Case &c : cases) {
-        const std::span<const std::uint8_t> front(c.file.data(), std::min(c.file.size(), kBitmapHeadBytes));
-        const std::optional<ColourTable> table = DecodeColourTable(front, c.file.size());
+        const std::span<const std::uint8_t> head(c.file.data(), std::min(c.file.size(), kBitmapHeadBytes));
+        const std::optional<ColourTable> table = DecodeColourTable(head, c.file.size());
         ASSERT_EQ(table.has_value(), c.recolourable) << c.name;
         if (!table)
             continue;
@@ -400,7 +400,7 @@ TEST(ColourTable, FromTheFrontIsTheWholeDecodesTable)
         EXPECT_EQ(table->colours, std::get<BitmapPicture>(whole).colours) << c.name;
         EXPECT_EQ(table->pixelsAt, static_cast<std::size_t>(c.file[10] | c.file[11] << 8)) << c.name;
     }
-    // A front shorter than the headers and table settles nothing.
+    // A head shorter than the headers and table settles nothing.
     const testing::Bytes file = tools::EncodeBitmap(parts(8, 40));
     EXPECT_FALSE(DecodeColourTable(std::span<const std::uint8_t>(file.data(), 100), file.size()));
 }
@@ -411,7 +411,7 @@ TEST(ColourTable, FromTheFrontIsTheWholeDecodesTable)
 namespace hoarvale::platform {
 namespace {
 
-// The corner a preview shows, read from the front and the rows LocateCorner names alone, is the whole decode cut to
+// The corner a preview shows, read from the head and the rows LocateCorner names alone, is the whole decode cut to
 // that corner, for each depth and row order.
 TEST(BitmapCorner, IsTheWholePictureCutToTheCorner)
 {
@@ -430,12 +430,12 @@ TEST(BitmapCorner, IsTheWholePictureCutToTheCorner)
         {"SmallerThanTheCorner", tools::EncodeBitmap(parts(8, 20, 10)), 256, 256},
     };
     for (const Case &c : cases) {
-        const std::span<const std::uint8_t> front(c.file.data(), std::min(c.file.size(), kBitmapHeadBytes));
-        const std::optional<CornerRows> rows = LocateCorner(front, c.file.size(), c.width, c.height);
+        const std::span<const std::uint8_t> head(c.file.data(), std::min(c.file.size(), kBitmapHeadBytes));
+        const std::optional<CornerRows> rows = LocateCorner(head, c.file.size(), c.width, c.height);
         ASSERT_TRUE(rows) << c.name;
         ASSERT_LE(rows->at + rows->bytes, c.file.size()) << c.name;
         const std::optional<BitmapPicture> corner =
-            DecodeCorner(front, c.file.size(), std::span<const std::uint8_t>(c.file.data() + rows->at, rows->bytes),
+            DecodeCorner(head, c.file.size(), std::span<const std::uint8_t>(c.file.data() + rows->at, rows->bytes),
                          c.width, c.height);
         ASSERT_TRUE(corner) << c.name;
         const auto decoded = DecodeBitmapPicture(c.file);
@@ -452,7 +452,7 @@ TEST(BitmapCorner, IsTheWholePictureCutToTheCorner)
         }
         // Rows that are not the ones named give no picture.
         EXPECT_FALSE(
-            DecodeCorner(front, c.file.size(), std::span<const std::uint8_t>(c.file.data(), 3), c.width, c.height))
+            DecodeCorner(head, c.file.size(), std::span<const std::uint8_t>(c.file.data(), 3), c.width, c.height))
             << c.name;
     }
     // Kinds that must be decoded whole have no corner of their own.

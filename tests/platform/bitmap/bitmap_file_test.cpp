@@ -7,6 +7,7 @@
 
 #include "platform/base/exceptions.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -67,7 +68,7 @@ TEST(BitmapFile, MissingFilesAndFoldersCannotBeOpened)
     for (const std::string &path : {(folder / "absent.bmp").string(), folder.path().string(), std::string()}) {
         const BitmapFile file = ReadBitmapFile(path);
         ASSERT_TRUE(file.error) << path;
-        EXPECT_EQ(file.error->Message(), "Cannot open file " + path);
+        EXPECT_EQ(file.error->Message(), testing::CannotOpenFile(path));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -79,8 +80,9 @@ TEST_P(CopyFileFails, NamingTheFileAndWhyAndLeavingTheDestinationAsItWas)
     EXPECT_EQ(failed->side, c.side);
     EXPECT_EQ(failed->file, path(c.side == CopyFailure::Side::Source ? c.source : c.destination));
     EXPECT_EQ(failed->reason, std::make_error_code(c.reason)) << failed->reason.message();
-    const std::string named = c.side == CopyFailure::Side::Source ? "Cannot open file " : "Cannot create file ";
-    EXPECT_EQ(failed->Message(), named + failed->file + ": " + failed->reason.message());
+    const std::string named = c.side == CopyFailure::Side::Source ? testing::CannotOpenFile(failed->file)
+                                                                  : testing::CannotCreateFile(failed->file);
+    EXPECT_EQ(failed->Message(), named + ": " + failed->reason.message());
     EXPECT_EQ(testing::ReadBytes(Path("kept.bmp")), Content(5));
     EXPECT_EQ(Entries(), 2U) << "nothing is left beside the destination";
 }

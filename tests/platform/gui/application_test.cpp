@@ -9,6 +9,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/gui/dispatch.h"
+#include "support/expected_texts.h"
 #include "support/gui/error_boxes.h"
 #include "support/named_rows.h"
 
@@ -46,25 +47,39 @@ protected:
 
 TEST_F(DispatchTest, HandsEveryErrorKindToTheApplicationAndCarriesOn)
 {
-    Dispatch([] { throw EInvalidGraphic("Bitmap image is not valid"); });
+    Dispatch([] { throw EInvalidGraphic(testing::kNotAValidBitmap); });
     Dispatch([] { throw std::runtime_error("plain library error"); });
     bool ranAfterwards = false;
     Dispatch([&] { ranAfterwards = true; });
 
-    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{"Bitmap image is not valid", "plain library error"}));
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::kNotAValidBitmap, "plain library error"}));
     EXPECT_TRUE(ranAfterwards);
 }
 
-TEST_F(DispatchTest, FiresAHandlerWithItsSenderAndSkipsAnEmptyEvent)
+TEST_F(DispatchTest, RaisesAHandlerWithItsSenderAndSkipsAnEmptyEvent)
 {
     QObject *seen = nullptr;
     TNotifyEvent event = [&](QObject *sender) { seen = sender; };
     QObject sender;
-    Fire(event, &sender);
-    Fire(TNotifyEvent{}, &sender);
-
-    EXPECT_EQ(seen, &sender);
+    for (const EventErrors errors : {EventErrors::ToTheErrorBox, EventErrors::ToTheCaller}) {
+        seen = nullptr;
+        RaiseEvent(event, &sender, errors);
+        RaiseEvent(TNotifyEvent{}, &sender, errors);
+        EXPECT_EQ(seen, &sender);
+    }
     EXPECT_TRUE(errors_.messages().empty());
+}
+
+// The user's input shows a handler's error in the error box and goes on; a program that raised the event is told.
+TEST_F(DispatchTest, AHandlersErrorGoesWhereTheEventSays)
+{
+    const TNotifyEvent failing = [](QObject *) { throw EInvalidGraphic(testing::kNotAValidBitmap); };
+    QObject sender;
+    RaiseEvent(failing, &sender, EventErrors::ToTheErrorBox);
+    EXPECT_EQ(errors_.messages(), (std::vector<std::string>{testing::kNotAValidBitmap}));
+
+    EXPECT_THROW(RaiseEvent(failing, &sender, EventErrors::ToTheCaller), EInvalidGraphic);
+    EXPECT_EQ(errors_.messages().size(), 1u) << "nothing more in the error box";
 }
 
 }  // namespace

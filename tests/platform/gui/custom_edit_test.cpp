@@ -11,6 +11,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/gui/application.h"
+#include "support/expected_texts.h"
 #include "support/gui/active_window.h"
 #include "support/gui/error_boxes.h"
 #include "support/gui/focus_window.h"
@@ -321,7 +322,7 @@ TEST_F(CustomEditEventsTest, ChangeFiresForTypingAndWrittenTextAndAClickEntersTh
 
 TEST_F(CustomEditEventsTest, ErrorsInHandlersReachTheApplicationNotTheEventLoop)
 {
-    const auto fail = [](QObject *) { throw EFOpenError("Cannot open file tempw.bmp"); };
+    const auto fail = [](QObject *) { throw EFOpenError(testing::CannotOpenFile("tempw.bmp")); };
     edit_->OnChange = fail;
     edit_->OnExit = fail;
     edit_->OnClick = fail;
@@ -331,7 +332,7 @@ TEST_F(CustomEditEventsTest, ErrorsInHandlersReachTheApplicationNotTheEventLoop)
     ASSERT_TRUE(window_.Focus(edit_));
     ASSERT_TRUE(window_.Focus(window_.other()));
 
-    EXPECT_EQ(errors_.messages(), std::vector<std::string>(3, "Cannot open file tempw.bmp"));
+    EXPECT_EQ(errors_.messages(), std::vector<std::string>(3, testing::CannotOpenFile("tempw.bmp")));
     EXPECT_EQ(edit_->Text(), "7");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gui/directory_list_box.h"
 #include "platform/gui/drive_combo_box.h"
 #include "platform/gui/file_list_box.h"
+#include "support/expected_texts.h"
 #include "support/native_paths.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -269,7 +270,7 @@ TEST_F(FolderLists, SelectionByPathOfNothingRaisesBeforeAnythingChanges)
 TEST_F(FolderLists, AnErrorInTheHandlerReachesWhoeverSelectedByPath)
 {
     ShowAt(Textures());
-    files_->OnChange = [](QObject *) { throw EInvalidGraphic("Bitmap image is not valid"); };
+    files_->OnChange = [](QObject *) { throw EInvalidGraphic(testing::kNotAValidBitmap); };
     EXPECT_THROW(files_->SetFileName(At("textures/010101s1.bmp")), EInvalidGraphic);
 }
 

@@ -9,6 +9,7 @@
 #include "bitmap8.h"
 #include "platform/base/exceptions.h"
 #include "support/bytes.h"
+#include "support/expected_texts.h"
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
@@ -93,10 +94,10 @@ Bytes Truncated(std::size_t length)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageLoadFailures,
-    ::testing::Values(testing::FailingFile{"OneByte", {'B'}, "Stream read error"},
-                      testing::FailingFile{"ThirteenBytes", Truncated(13), "Stream read error"},
-                      testing::FailingFile{"PlainText", Bytes(2000, 'x'), "Bitmap image is not valid"},
-                      testing::FailingFile{"HeadersOnlyWithoutPixels", Truncated(1078), "Bitmap image is not valid"}),
+    ::testing::Values(testing::FailingFile{"OneByte", {'B'}, testing::kStreamReadError},
+                      testing::FailingFile{"ThirteenBytes", Truncated(13), testing::kStreamReadError},
+                      testing::FailingFile{"PlainText", Bytes(2000, 'x'), testing::kNotAValidBitmap},
+                      testing::FailingFile{"HeadersOnlyWithoutPixels", Truncated(1078), testing::kNotAValidBitmap}),
     testing::RowName());
 
 TEST_F(ImageTest, AMissingFileNamesItselfAndAnEmptyFileGivesAnEmptyPicture)
@@ -106,7 +107,7 @@ TEST_F(ImageTest, AMissingFileNamesItselfAndAnEmptyFileGivesAnEmptyPicture)
         image_.Picture()->Bitmap()->LoadFromFile(absent);
         ADD_FAILURE() << "no exception";
     } catch (const EFOpenError &error) {
-        EXPECT_EQ(error.Message(), "Cannot open file " + absent);
+        EXPECT_EQ(error.Message(), testing::CannotOpenFile(absent));
     }
     image_.Picture()->Bitmap()->LoadFromFile(Write("texture.bmp", tools::EncodeBitmap8(SmallTexture())));
     image_.Picture()->Bitmap()->LoadFromFile(Write("empty.bmp", {}));
