@@ -10,8 +10,6 @@
 #include "batch/texture_list.h"
 #include "cli/batch_host.h"
 #include "cli/commands.h"
-#include "cli/destination_folder.h"
-#include "cli/dry_run_host.h"
 #include "cli/folder_arguments.h"
 #include "cli/printable.h"
 #include "cli/starting_settings.h"
@@ -75,15 +73,9 @@ std::variant<batch::TextureList, std::string> CheckBeforeTheFirstTexture(const B
 {
     // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
     // the window.
-    for (const std::optional<std::string> &folder : {options.textures, options.out}) {
-        if (!folder)
-            continue;
-        if (auto problem = FolderArgumentProblem(*folder))
+    for (const auto &[folder, mustBeThere] : {std::pair{&options.textures, true}, std::pair{&options.out, false}})
+        if (auto problem = *folder ? FolderArgumentProblem(**folder, mustBeThere) : std::nullopt)
             return std::move(*problem);
-    }
-    std::error_code error;
-    if (options.textures && !std::filesystem::is_directory(platform::PathOf(*options.textures), error))
-        return "'" + *options.textures + "' is not a folder";
     batch::TextureList list =
         options.list == kStandardInput ? batch::TextureList::FromStandardInput()
         : options.list ? batch::TextureList(platform::PathOf(*options.list), platform::Readable::RegularFileOrPipe)
@@ -111,10 +103,9 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
     if (!options.textures || !options.winter || !options.fall || !options.out) {
         // The host is looked up only when a folder may come from it.
         const bool hostNeeded = !options.textures || !options.out;
-        auto looked = LookUpStartingSettings(hostNeeded ? settings::LookUpHost() : settings::HostLocations{});
+        auto looked = LookUpStartingSettings(hostNeeded ? settings::LookUpHost() : settings::HostLocations{}, err);
         if (const auto *message = std::get_if<std::string>(&looked))
             return ReportFailure(err, *message);
-        WarnAboutUnreadStores(err);
         const settings::StartingSettings &stored = std::get<settings::StartingSettings>(looked);
         starting.textureFolder = options.textures.value_or(stored.textureFolder);
         starting.numbers = stored.numbers;
@@ -138,13 +129,7 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
 
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
     batch::TextureSelection selection(snow, texture_file::Holding::Front);
-    std::optional<CommandLineBatchHost> writing;
-    std::optional<DryRunBatchHost> dryRun;
-    if (options.dryRun)
-        dryRun.emplace(starting.textureFolder, destination, starting.numbers, out, err);
-    else
-        writing.emplace(starting.textureFolder, destination, starting.numbers, err);
-    CommandLineBatchHost &host = dryRun ? static_cast<CommandLineBatchHost &>(*dryRun) : *writing;
+    CommandLineBatchHost host(starting, err, options.dryRun ? &out : nullptr);
     const batch::BatchReport report = batch::RunBatch(list, *options.season, selection, host);
     if (report.stopped)
         return ReportFailure(err, *report.stopped);
@@ -162,7 +147,7 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
 
     if (options.dryRun)
         out << "dry run: " << report.written << " " << season::SeasonName(*options.season)
-            << " textures would be written to " << Printable(destination) << ", " << dryRun->Replaced()
+            << " textures would be written to " << Printable(destination) << ", " << host.Replaced()
             << " of them replacing a file";
     else
         out << report.written << " " << season::SeasonName(*options.season) << " textures written to "

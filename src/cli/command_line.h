@@ -63,14 +63,6 @@ int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, se
 // kExitFailed, so no error ends the program without its documented exit code.
 int RunWithLastResort(const std::function<int()> &body, std::ostream &err);
 
-// The subcommand of that name, or none.
-const Command *FindCommand(std::string_view name);
-
-// Reads a command's words by its options, as getopt_long does: "--" ends the options, so names starting with dashes
-// can still be given, and "-" is an operand. A message for an unknown option, a flag given a value, or an option
-// without one.
-std::variant<Words, std::string> ReadWords(Arguments arguments, const Command &command);
-
 // "hoarvale: message" on a line of its own, the message made printable; returns kExitFailed.
 int ReportFailure(std::ostream &err, std::string_view message);
 

@@ -16,11 +16,10 @@ int RunSettingsCommand(const Words &words, std::ostream &out, std::ostream &err,
     const settings::ProgramLocations program = settings::ResolveProgramLocations();
     // The window beeps when the host is missing; a report says so with an empty line instead.
     const settings::HostLocations host = settings::LookUpHost();
-    const auto starting = LookUpStartingSettings(host);
+    const auto starting = LookUpStartingSettings(host, err);
     if (const auto *message = std::get_if<std::string>(&starting))
         return ReportFailure(err, *message);
     const auto &[texture, numbers, destination] = std::get<settings::StartingSettings>(starting);
-    WarnAboutUnreadStores(err);
     // One setting a line, whatever the values hold.
     out << "program=" << Printable(program.programFolder) << "\n"
         << "list=" << Printable(program.listFilePath) << "\n"

@@ -6,13 +6,18 @@
 
 namespace hoarvale::cli {
 
-std::variant<settings::StartingSettings, std::string> LookUpStartingSettings(const settings::HostLocations &host)
+std::variant<settings::StartingSettings, std::string> LookUpStartingSettings(const settings::HostLocations &host,
+                                                                             std::ostream &err)
 {
     try {
         // Read access: looking must not create the store's key or write the hive.
         const auto store = settings::OpenSettingsStore(platform::RegistryAccess::Read);
-        return settings::ReadStartingSettings(*store, host.textureFolder,
-                                              settings::ResolveProgramLocations().programFolder);
+        settings::StartingSettings starting = settings::ReadStartingSettings(
+            *store, host.textureFolder, settings::ResolveProgramLocations().programFolder);
+        for (const platform::HKEY root : {platform::HKEY_LOCAL_MACHINE, platform::HKEY_CURRENT_USER})
+            if (const auto problem = platform::RegistryReadProblem(root))
+                ReportWarning(err, *problem + "; its settings count as missing");
+        return starting;
     } catch (const platform::Exception &error) {
         // Only the per-user store raises here; the host's look-up swallows its errors. The key is named after the
         // store, since the value's name alone does not say where it lies.
@@ -20,13 +25,6 @@ std::variant<settings::StartingSettings, std::string> LookUpStartingSettings(con
                std::string(settings::kStoreKey.substr(1)) + "\\" + std::string(settings::kSettingsSection) + ": " +
                error.Message();
     }
-}
-
-void WarnAboutUnreadStores(std::ostream &err)
-{
-    for (const platform::HKEY root : {platform::HKEY_LOCAL_MACHINE, platform::HKEY_CURRENT_USER})
-        if (const auto problem = platform::RegistryReadProblem(root))
-            ReportWarning(err, *problem + "; its settings count as missing");
 }
 
 }  // namespace hoarvale::cli
