@@ -65,37 +65,51 @@ std::error_code NotKeptError(std::error_code reason)
     return {generic && reason.value() != 0 ? reason.value() : EIO, category};
 }
 
+std::error_code CopyEntry(const Folder &from, std::string_view name, Entry::Kind kind, const Folder &work,
+                          std::string_view temporary, const Folder &to, std::optional<unsigned> putBackAs)
+{
+    work.Remove(temporary);
+    std::error_code error;
+    if (kind == Entry::Kind::Link) {
+        std::string target;
+        error = from.ReadLink(name, target);
+        if (!error)
+            error = work.MakeLink(target, temporary);
+    } else {
+        OpenFile in;
+        OpenFile out;
+        error = from.OpenToRead(name, in);
+        if (!error)
+            error = work.OpenToWrite(temporary, 0600, true, out);
+        // Held as a replacement's temporary file is, so that no cleaner takes it for a leftover one.
+        if (!error && putBackAs)
+            error = out.Lock(false);
+        if (!error)
+            error = in.CopyTo(out);
+        if (!error && putBackAs)
+            error = out.SetPermissions(*putBackAs);
+        // The copy keeps the file's time, so that a restore sees that what stands is what was kept.
+        if (!error)
+            error = out.SetModified(in.Look().modified);
+        if (!error && putBackAs)
+            error = out.Sync();
+    }
+    if (!error)
+        error = work.RenameInto(temporary, to, name);
+    if (error)
+        work.Remove(temporary);
+    return error;
+}
+
 std::error_code KeepEntry(const Folder &from, std::string_view name, const Entry &standing, const Folder &run,
                           const Folder &files)
 {
-    if (standing.kind == Entry::Kind::Link) {
-        if (!from.LinkInto(name, files, name))
-            return {};
-        std::string target;
-        std::error_code error = from.ReadLink(name, target);
-        return error ? error : files.MakeLink(target, name);
-    }
-    if (standing.kind != Entry::Kind::Regular)
+    if (standing.kind != Entry::Kind::Link && standing.kind != Entry::Kind::Regular)
         return platform::NotARegularFileError();
-    // Only the user's own private file may be the store's file itself; any other is copied, as the user's.
-    if (standing.IsPrivate() && !from.LinkInto(name, files, name))
+    // Only the user's own private file (or a link) may be the store's file itself; any other is copied, as the user's.
+    if ((standing.kind == Entry::Kind::Link || standing.IsPrivate()) && !from.LinkInto(name, files, name))
         return {};
-    OpenFile in;
-    OpenFile out;
-    run.Remove(kCopyingName);
-    std::error_code error = from.OpenToRead(name, in);
-    if (!error)
-        error = run.OpenToWrite(kCopyingName, 0600, true, out);
-    if (!error)
-        error = in.CopyTo(out);
-    // The copy keeps the file's time, so that a restore sees that what stands is what was kept.
-    if (!error)
-        error = out.SetModified(in.Look().modified);
-    if (!error)
-        error = run.RenameInto(kCopyingName, files, name);
-    if (error)
-        run.Remove(kCopyingName);
-    return error;
+    return CopyEntry(from, name, standing.kind, run, kCopyingName, files, std::nullopt);
 }
 
 }  // namespace store

@@ -32,22 +32,11 @@ std::string Escaped(std::string_view text)
 {
     std::string escaped;
     for (const char c : text) {
-        switch (c) {
-        case '\\':
-            escaped += "\\\\";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        default:
+        const char *escape = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
+        if (escape != nullptr)
+            escaped += escape;
+        else
             escaped += c;
-        }
     }
     return escaped;
 }

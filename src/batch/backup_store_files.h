@@ -61,9 +61,17 @@ bool IsPlainName(std::string_view name);
 // Keeps what stands under the name in `from` in `files`, under the same name: a hard link where both are on one
 // file system and the file is the user's own and private, else a copy read from a handle opened without following
 // a link, with the file's time; a link is kept as a link, never followed. Nothing else is kept.
-// A copy is written in the run folder until it is whole.
+// A copy is written in the run folder until it is whole (see CopyEntry).
 std::error_code KeepEntry(const platform::Folder &from, std::string_view name, const platform::Entry &standing,
                           const platform::Folder &run, const platform::Folder &files);
+
+// Copies what stands under the name in `from`, a regular file read from a handle opened without following a link or
+// a link kept as a link, into `temporary` in `work`, and once it is whole renames it to the name in `to`; on failure
+// the temporary file goes. A file's copy keeps its time; one put back takes `putBackAs` as its permissions, is held
+// locked while it is written, and reaches the disk before it takes the place.
+std::error_code CopyEntry(const platform::Folder &from, std::string_view name, platform::Entry::Kind kind,
+                          const platform::Folder &work, std::string_view temporary, const platform::Folder &to,
+                          std::optional<unsigned> putBackAs);
 
 // The error of a file that could not be kept before its replacement, with the system's reason.
 std::error_code NotKeptError(std::error_code reason);
