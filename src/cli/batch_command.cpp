@@ -10,9 +10,7 @@
 #include "batch/texture_list.h"
 #include "cli/batch_host.h"
 #include "cli/commands.h"
-#include "cli/folder_arguments.h"
 #include "cli/printable.h"
-#include "cli/starting_settings.h"
 #include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "settings/locations.h"
@@ -99,18 +97,17 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
     const BatchOptions &options = std::get<BatchOptions>(parsed);
 
     // What the window would start with where the words leave it open; looking writes nothing.
-    settings::StartingSettings starting{options.textures.value_or(""), {}, options.out.value_or("")};
+    settings::StartingSettings starting;
     if (!options.textures || !options.winter || !options.fall || !options.out) {
         // The host is looked up only when a folder may come from it.
         const bool hostNeeded = !options.textures || !options.out;
         auto looked = LookUpStartingSettings(hostNeeded ? settings::LookUpHost() : settings::HostLocations{}, err);
         if (const auto *message = std::get_if<std::string>(&looked))
             return ReportFailure(err, *message);
-        const settings::StartingSettings &stored = std::get<settings::StartingSettings>(looked);
-        starting.textureFolder = options.textures.value_or(stored.textureFolder);
-        starting.numbers = stored.numbers;
-        starting.destinationFolder = options.out.value_or(stored.destinationFolder);
+        starting = std::get<settings::StartingSettings>(looked);
     }
+    starting.textureFolder = options.textures.value_or(starting.textureFolder);
+    starting.destinationFolder = options.out.value_or(starting.destinationFolder);
     starting.numbers.winter = options.winter.value_or(starting.numbers.winter);
     starting.numbers.fall = options.fall.value_or(starting.numbers.fall);
     // An empty folder would put the textures in the root; ask for one instead.

@@ -1,9 +1,9 @@
-#include "cli/folder_arguments.h"
-
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include "cli/commands.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/folder_arguments.h"
 #include "platform/files/folders.h"
 #include "season/season.h"
 
