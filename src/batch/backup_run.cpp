@@ -127,23 +127,19 @@ BackupRun::~BackupRun()
 std::optional<std::string> BackupRun::Enter(const fs::path &folder)
 {
     Folder opened;
+    std::optional<std::string> message;
     // A folder that cannot be opened takes no result either: each write fails as it would anyway.
-    if (Folder::Open(folder, opened)) {
+    if (Folder::Open(folder, opened))
         End();
-        given_ = folder;
-        entered_ = true;
-        return std::nullopt;
-    }
-    auto message = Enter(std::move(opened));
+    else
+        message = Enter(std::move(opened));
     given_ = folder;
-    entered_ = true;
     return message;
 }
 
 std::optional<std::string> BackupRun::Enter(Folder folder)
 {
     End();
-    given_ = folder.Path();
     if (!store_.IsOpen() && !notMade_) {
         auto opened = store::OpenStore(storePath_, true);
         if (auto *message = std::get_if<std::string>(&opened))
@@ -313,7 +309,6 @@ void BackupRun::End()
     destinationLock_ = {};
     destination_ = {};
     given_.clear();
-    entered_ = false;
 }
 
 }  // namespace hoarvale::batch

@@ -32,7 +32,7 @@ public:
     std::optional<std::string> Enter(platform::Folder folder);
     // The folder entered, and whether it was entered by this path.
     const platform::Folder &Destination() const { return destination_; }
-    bool IsIn(const std::filesystem::path &folder) const { return entered_ && folder == given_; }
+    bool IsIn(const std::filesystem::path &folder) const { return !given_.empty() && folder == given_; }
 
     // Keeps what stands under the name in the folder entered, which is about to be replaced: empty when it is kept,
     // or when nothing or this run's own result stands there. The error says that the file could not be kept, and
@@ -57,8 +57,8 @@ private:
     // Why the store could not be made, when it could not.
     std::error_code notMade_;
     platform::Folder destination_;
+    // The folder as entered by its path; empty when entered already opened.
     std::filesystem::path given_;
-    bool entered_ = false;
     platform::OpenFile destinationLock_;
     platform::Folder run_;
     platform::Folder files_;

@@ -87,6 +87,13 @@ std::optional<std::uint64_t> SequenceOfName(std::string_view name)
     return NumberOf<std::uint64_t>(name.substr(0, dash));
 }
 
+// A name that stays within a folder, whatever a manifest says.
+bool IsPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(platform::kAnySystemDelimiters) == std::string_view::npos;
+}
+
 std::uintmax_t SaturatingSum(std::uintmax_t a, std::uintmax_t b)
 {
     return a > UINTMAX_MAX - b ? UINTMAX_MAX : a + b;
@@ -157,7 +164,7 @@ std::variant<std::optional<BackupRunRecord>, std::string> ReadRun(const Folder &
             const auto number = NumberOf<std::uintmax_t>(fields[2]);
             if (device && number)
                 record.folderIdentity.emplace(*device, *number);
-        } else if ((fields.size() == 5 || fields.size() == 6) && key == "file" && store::IsPlainName(fields[1])) {
+        } else if ((fields.size() == 5 || fields.size() == 6) && key == "file" && IsPlainName(fields[1])) {
             const auto size = NumberOf<std::uintmax_t>(fields[2]);
             const auto resultSize = NumberOf<std::uintmax_t>(fields[3]);
             const auto resultTime = NumberOf<std::int64_t>(fields[4]);
@@ -195,7 +202,7 @@ std::variant<std::optional<BackupRunRecord>, std::string> ReadRun(const Folder &
         const Entry entry = files.Look(keptName);
         if (auto why = Distrust(entry, true); why || entry.kind == Entry::Kind::Directory)
             return UnsafeStore(store.Path(), files.Path() / platform::PathOf(keptName), why.value_or("is a folder"));
-        if (store::IsPlainName(keptName))
+        if (IsPlainName(keptName))
             kept.emplace(keptName, entry);
     }
     for (const auto &[keptName, entry] : kept)
@@ -370,12 +377,6 @@ void RewriteManifest(const Folder &run, std::string_view text)
     if (!run.OpenToWrite(kRewritten, 0600, true, rewritten) && !rewritten.Append(text) && !rewritten.Sync())
         run.RenameInto(kRewritten, run, kManifestName);
     run.Remove(kRewritten);
-}
-
-bool IsPlainName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(platform::kAnySystemDelimiters) == std::string_view::npos;
 }
 
 }  // namespace store

@@ -55,9 +55,6 @@ std::string ManifestFileLine(const KeptFile &file);
 // Writes the run folder's manifest anew, whole, in place of the one there.
 void RewriteManifest(const platform::Folder &run, std::string_view text);
 
-// A name that stays within a folder, whatever a manifest says.
-bool IsPlainName(std::string_view name);
-
 // Keeps what stands under the name in `from` in `files`, under the same name: a hard link where both are on one
 // file system and the file is the user's own and private, else a copy read from a handle opened without following
 // a link, with the file's time; a link is kept as a link, never followed. Nothing else is kept.

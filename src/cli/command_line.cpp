@@ -249,11 +249,6 @@ std::span<const Command> Commands()
     return kCommands;
 }
 
-bool Words::Has(std::string_view option) const
-{
-    return std::ranges::find(options, option, &std::pair<std::string_view, std::string_view>::first) != options.end();
-}
-
 std::optional<std::string_view> Words::Value(std::string_view option) const
 {
     std::optional<std::string_view> value;

@@ -38,9 +38,9 @@ struct Words {
     std::vector<std::string_view> operands;
     std::vector<std::pair<std::string_view, std::string_view>> options;
 
-    bool Has(std::string_view option) const;
-    // The value last given to the option.
+    // The value last given to the option; a flag given has an empty one.
     std::optional<std::string_view> Value(std::string_view option) const;
+    bool Has(std::string_view option) const { return Value(option).has_value(); }
 };
 
 // One subcommand: its name, its options, the operands its synopsis shows, what it does, and how it runs.

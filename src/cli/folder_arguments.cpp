@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
@@ -60,25 +61,27 @@ std::optional<std::string> PrepareDestinationFolder(const std::string &folder, M
     // The folders on the way, from the first below the root down to DIR itself, each as the user typed it: the last
     // one there is where the first missing one would be made.
     std::string made = folder.substr(0, platform::RootLength(folder));
-    bool complete = true;
-    for (std::size_t at = made.size(); at < folder.size();) {
-        std::size_t end = at;
-        while (end < folder.size() && !platform::IsPathDelimiter(folder[end]))
-            ++end;
-        if (end == at) {
-            ++at;
-            continue;
-        }
-        const std::string step = folder.substr(0, end);
-        const bool last =
-            std::string_view(folder).substr(end).find_first_not_of(platform::kPathDelimiters) == std::string_view::npos;
+    for (std::size_t at = folder.find_first_not_of(platform::kPathDelimiters, made.size()); at != std::string::npos;
+         at = folder.find_first_not_of(platform::kPathDelimiters, at)) {
+        at = std::min(folder.find_first_of(platform::kPathDelimiters, at), folder.size());
+        const std::string step = folder.substr(0, at);
+        const bool last = folder.find_first_not_of(platform::kPathDelimiters, at) == std::string::npos;
         std::error_code error;
         const fs::file_status named = fs::symlink_status(platform::PathOf(step), error);
         if (!fs::exists(named)) {
             if (error && error != std::errc::no_such_file_or_directory)
                 return CannotCreate(folder, error.message());
-            complete = false;
-            break;
+            switch (missing) {
+            case MissingFolder::Make:
+                fs::create_directories(platform::PathOf(folder), error);
+                break;
+            case MissingFolder::OnlyLook:
+                error = MakingRefused(made);
+                break;
+            }
+            if (error)
+                return CannotCreate(folder, error.message());
+            return std::nullopt;
         }
         const fs::file_status reached = fs::status(platform::PathOf(step), error);
         // The system would only say that the name is taken.
@@ -90,21 +93,7 @@ std::optional<std::string> PrepareDestinationFolder(const std::string &folder, M
             return last ? "'" + folder + "' is not a folder"
                         : CannotCreate(folder, std::make_error_code(std::errc::not_a_directory).message());
         made = step;
-        at = end;
     }
-    if (complete)
-        return std::nullopt;
-    std::error_code error;
-    switch (missing) {
-    case MissingFolder::Make:
-        fs::create_directories(platform::PathOf(folder), error);
-        break;
-    case MissingFolder::OnlyLook:
-        error = MakingRefused(made);
-        break;
-    }
-    if (error)
-        return CannotCreate(folder, error.message());
     return std::nullopt;
 }
 

@@ -10,13 +10,6 @@ namespace hoarvale::cli {
 
 namespace {
 
-void AppendHex(std::string &out, unsigned char byte)
-{
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-    out += escaped;
-}
-
 // Characters that reorder or break the text around them on a terminal: the direction marks, embeddings, overrides
 // and isolates, and the line and paragraph separators. A name holding one could make a line read as another.
 bool MovesText(char32_t point)
@@ -56,8 +49,11 @@ std::string Printable(std::string_view text)
         else if (shown)
             out += character;
         else
-            for (const char byte : character)
-                AppendHex(out, static_cast<unsigned char>(byte));
+            for (const char byte : character) {
+                char escaped[5];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(byte));
+                out += escaped;
+            }
     }
     return out;
 }
