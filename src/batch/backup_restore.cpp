@@ -123,7 +123,6 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
 
     RestoreReport report{record.name, record.folder, {}, {}};
     std::string manifest = store::ManifestHeader(record);
-    bool anyLeft = false;
     for (const KeptFile &file : record.files) {
         RestoredFile restored{file.name, RestoredFile::Outcome::PutBack, {}};
         const Entry kept = files.Look(file.name);
@@ -142,19 +141,16 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
             if (failed)
                 restored = {file.name, RestoredFile::Outcome::Failed, failed};
         }
-        if (restored.outcome != RestoredFile::Outcome::PutBack) {
+        if (restored.outcome != RestoredFile::Outcome::PutBack)
             manifest += store::ManifestFileLine(file);
-            anyLeft = true;
-        }
         report.files.push_back(std::move(restored));
     }
     if (undo.KeptCount() > 0)
         report.keptRun = undo.Name();
-    if (!anyLeft) {
+    if (report.Count(RestoredFile::Outcome::PutBack) == report.files.size())
         store.folder.Remove(record.name);
-        return report;
-    }
-    store::RewriteManifest(runFolder, manifest);
+    else
+        store::RewriteManifest(runFolder, manifest);
     return report;
 }
 

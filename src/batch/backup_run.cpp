@@ -205,17 +205,11 @@ void BackupRun::Settle(std::string_view name, bool placed)
     }
     KeptFile file = std::move(kept->second);
     in_.pending.erase(kept);
-    if (!placed) {
-        // A result that failed after its place was freed leaves it empty: the file kept goes back. One that cannot
-        // stays kept, as a file with nothing written in its place.
-        const bool emptied = in_.destination.Look(name).kind == Entry::Kind::Nothing;
-        if (!emptied || !in_.files.LinkInto(name, in_.destination, name)) {
-            in_.files.Remove(name);
-            return;
-        }
-        in_.manifest.Append(store::ManifestFileLine(file));
-        in_.noted.emplace(file.name, std::move(file));
-        ++keptCount_;
+    // A result that failed after its place was freed leaves it empty: the file kept goes back. One that cannot
+    // stays kept, as a file with nothing written in its place.
+    if (!placed &&
+        (in_.destination.Look(name).kind != Entry::Kind::Nothing || !in_.files.LinkInto(name, in_.destination, name))) {
+        in_.files.Remove(name);
         return;
     }
     file.resultSize = result.size;
