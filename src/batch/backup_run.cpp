@@ -152,7 +152,8 @@ std::optional<std::string> BackupRun::Enter(Folder folder)
         in_.destination = std::move(folder);
         return std::nullopt;
     }
-    auto lock = store::LockDestination(store_, folder.Look());
+    const Entry entered = folder.Look();
+    auto lock = store::Lock(store_, &entered);
     if (const auto *error = std::get_if<std::error_code>(&lock)) {
         if (*error == std::errc::operation_would_block)
             return "another batch or restore is writing into '" + platform::TextOf(folder.Path()) +
@@ -222,7 +223,7 @@ void BackupRun::Settle(std::string_view name, bool placed)
 
 std::error_code BackupRun::Begin()
 {
-    auto lock = store::LockStore(store_);
+    auto lock = store::Lock(store_);
     if (const auto *error = std::get_if<std::error_code>(&lock))
         return *error;
     in_.record.time = Now();
@@ -279,7 +280,7 @@ void BackupRun::End()
         if (in_.noted.empty()) {
             in_.manifest = {};
             store_.Remove(in_.name);
-        } else if (auto lock = store::LockStore(store_); std::holds_alternative<OpenFile>(lock)) {
+        } else if (auto lock = store::Lock(store_); std::holds_alternative<OpenFile>(lock)) {
             // While its manifest is still locked, so that this run is never taken for an old one.
             store::Prune(store_, limits_);
         }

@@ -288,32 +288,18 @@ std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const Folder &s
     return runs;
 }
 
-namespace {
-
-std::variant<OpenFile, std::error_code> LockNamed(const Folder &store, const std::string &name, bool wait)
+std::variant<OpenFile, std::error_code> Lock(const Folder &store, const Entry *destination)
 {
+    const std::string name = destination == nullptr ? std::string(kStoreLockName)
+                                                    : "destination-" + std::to_string(destination->identity.first) +
+                                                          "-" + std::to_string(destination->identity.second) + ".lock";
     OpenFile lock;
     std::error_code error = store.OpenToWrite(name, 0600, false, lock);
     if (!error)
-        error = lock.Lock(wait);
+        error = lock.Lock(destination == nullptr);
     if (error)
         return error;
     return lock;
-}
-
-}  // namespace
-
-std::variant<OpenFile, std::error_code> LockStore(const Folder &store)
-{
-    return LockNamed(store, std::string(kStoreLockName), true);
-}
-
-std::variant<OpenFile, std::error_code> LockDestination(const Folder &store, const Entry &destination)
-{
-    return LockNamed(store,
-                     "destination-" + std::to_string(destination.identity.first) + "-" +
-                         std::to_string(destination.identity.second) + ".lock",
-                     false);
 }
 
 std::uint64_t NextSequence(const Folder &store)

@@ -35,11 +35,10 @@ std::variant<OpenedStore, std::string> OpenStore(const std::filesystem::path &st
 std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const platform::Folder &store,
                                                                  bool lookAtFiles = true);
 
-// An exclusive lock held while the file is open: on the store for handing out numbers and pruning (waiting), and on
-// a destination folder's name for a run that writes there (not waiting: none when another run holds it).
-std::variant<platform::OpenFile, std::error_code> LockStore(const platform::Folder &store);
-std::variant<platform::OpenFile, std::error_code> LockDestination(const platform::Folder &store,
-                                                                  const platform::Entry &destination);
+// An exclusive lock held while the file is open: on the store for handing out numbers and pruning (waiting), and,
+// given a destination folder, on its name for a run that writes there (not waiting: none when another run holds it).
+std::variant<platform::OpenFile, std::error_code> Lock(const platform::Folder &store,
+                                                       const platform::Entry *destination = nullptr);
 
 // The next run number, under the store's lock.
 std::uint64_t NextSequence(const platform::Folder &store);
