@@ -41,30 +41,21 @@ std::string Escaped(std::string_view text)
     return escaped;
 }
 
-std::string Unescaped(std::string_view text)
-{
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            plain += text[i];
-            continue;
-        }
-        const char next = text[++i];
-        plain += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-    }
-    return plain;
-}
-
+// A line's fields, split at its tabs and unescaped.
 std::vector<std::string> Fields(std::string_view line)
 {
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(Unescaped(line.substr(start, tab == std::string_view::npos ? tab : tab - start)));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\t') {
+            fields.emplace_back();
+        } else if (line[i] != '\\' || i + 1 == line.size() || line[i + 1] == '\t') {
+            fields.back() += line[i];
+        } else {
+            const char next = line[++i];
+            fields.back() += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        }
     }
+    return fields;
 }
 
 template <typename Number>

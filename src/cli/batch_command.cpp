@@ -10,7 +10,6 @@
 #include "batch/texture_list.h"
 #include "cli/batch_host.h"
 #include "cli/commands.h"
-#include "cli/printable.h"
 #include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "settings/locations.h"

@@ -2,8 +2,7 @@
 
 #include <filesystem>
 
-#include "cli/command_line.h"
-#include "cli/printable.h"
+#include "cli/commands.h"
 #include "platform/base/native_path.h"
 #include "platform/files/folders.h"
 #include "platform/files/replacement_file.h"

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "cli/commands.h"
-#include "cli/printable.h"
 
 namespace hoarvale::cli {
 

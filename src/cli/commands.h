@@ -21,6 +21,12 @@ int RunSettingsCommand(const Words &words, std::ostream &out, std::ostream &err,
 int RunBackupsCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 int RunRestoreCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &snow);
 
+// The text as one line that does nothing to a terminal: a backslash becomes "\\" (except on Windows, where it is
+// the path delimiter and stays as it is), a line feed, carriage return and tab "\n", "\r" and "\t", and any other
+// control character (C0, DEL, and C1 in UTF-8) or byte that is not part of valid UTF-8 "\xHH". Other UTF-8
+// characters stay as they are, so names in any language read normally.
+std::string Printable(std::string_view text);
+
 // The texture folder, season numbers and destination the window would start with (settings::ReadStartingSettings), read
 // from the per-user store without creating or writing anything. A store that cannot be read gives the message that says
 // where and why; once it is read, each store that exists but could not be read, whose settings therefore count as

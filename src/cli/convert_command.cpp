@@ -74,7 +74,6 @@ int ConvertOne(std::string_view given, std::optional<std::string_view> target, b
         using Accepts = platform::ReplacementFile::Accepts;
         result = texture_file::RewriteTexture(from, resultPath, season, number, snow,
                                               target || force ? Accepts::AllButReadOnly : Accepts::Nothing);
-        // Nothing replaced is kept, so a season file nobody named is only replaced when asked for.
         if (!result.Ok() && !named && !force && result.Error().reason == std::errc::file_exists)
             return ReportFailure(err, "'" + platform::TextOf(resultPath) + "' is there already and is left as it is; " +
                                           "convert --force replaces it");

@@ -1,8 +1,7 @@
-#include "cli/printable.h"
-
 #include <cstdint>
 #include <cstdio>
 
+#include "cli/commands.h"
 #include "platform/base/paths.h"
 #include "platform/base/utf8.h"
 

@@ -1,7 +1,6 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/printable.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/native_path.h"
 #include "platform/registry/registry.h"
