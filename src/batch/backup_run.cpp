@@ -54,16 +54,17 @@ std::string RunName(std::uint64_t sequence, const std::string &kind)
     return number + ("-" + kind);
 }
 
-}  // namespace
-
-namespace store {
-
+// The error of a file that could not be kept before its replacement, with the system's reason.
 std::error_code NotKeptError(std::error_code reason)
 {
     static const NotKeptCategory category;
     const bool generic = reason.category() == std::generic_category() || reason.category() == std::system_category();
     return {generic && reason.value() != 0 ? reason.value() : EIO, category};
 }
+
+}  // namespace
+
+namespace store {
 
 std::error_code CopyEntry(const Folder &from, std::string_view name, Entry::Kind kind, const Folder &work,
                           std::string_view temporary, const Folder &to, std::optional<unsigned> putBackAs)
@@ -169,19 +170,19 @@ std::optional<std::string> BackupRun::Enter(Folder folder)
 std::error_code BackupRun::Keep(std::string_view name)
 {
     if (!in_.destination.IsOpen())
-        return store::NotKeptError(std::make_error_code(std::errc::bad_file_descriptor));
+        return NotKeptError(std::make_error_code(std::errc::bad_file_descriptor));
     const Entry standing = in_.destination.Look(name);
     if (standing.kind == Entry::Kind::Nothing || in_.written.contains(standing.identity))
         return {};
     if (notMade_)
-        return store::NotKeptError(notMade_);
+        return NotKeptError(notMade_);
     if (in_.pending.contains(name) || in_.noted.contains(name))
-        return store::NotKeptError(std::make_error_code(std::errc::file_exists));
+        return NotKeptError(std::make_error_code(std::errc::file_exists));
     if (!in_.run.IsOpen())
         if (const std::error_code error = Begin())
-            return store::NotKeptError(error);
+            return NotKeptError(error);
     if (const std::error_code error = store::KeepEntry(in_.destination, name, standing, in_.run, in_.files))
-        return store::NotKeptError(error);
+        return NotKeptError(error);
     in_.pending.emplace(std::string(name),
                         KeptFile{std::string(name), standing.size, 0, kNothingWritten,
                                  standing.kind == Entry::Kind::Regular ? standing.permissions : 0777});

@@ -69,7 +69,4 @@ std::error_code CopyEntry(const platform::Folder &from, std::string_view name, p
                           const platform::Folder &work, std::string_view temporary, const platform::Folder &to,
                           std::optional<unsigned> putBackAs);
 
-// The error of a file that could not be kept before its replacement, with the system's reason.
-std::error_code NotKeptError(std::error_code reason);
-
 }  // namespace hoarvale::batch::store

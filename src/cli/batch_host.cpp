@@ -6,7 +6,6 @@
 #include "platform/base/native_path.h"
 #include "platform/files/folders.h"
 #include "platform/files/replacement_file.h"
-#include "settings/backups_folder.h"
 #include "texture_file/texture_file.h"
 
 namespace hoarvale::cli {
@@ -29,11 +28,6 @@ const char *RefusalText(batch::Refusal why)
 }
 
 }  // namespace
-
-std::filesystem::path CommandLineBatchHost::BackupStore()
-{
-    return settings::BackupsFolder();
-}
 
 void CommandLineBatchHost::Unreadable(const platform::FileError &error)
 {

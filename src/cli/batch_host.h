@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "batch/batch_run.h"
+#include "settings/backups_folder.h"
 #include "settings/stored_settings.h"
 
 namespace hoarvale::cli {
@@ -28,7 +29,7 @@ public:
     std::string TextureFolder() override { return starting_.textureFolder; }
     std::string DestinationFolder() override { return starting_.destinationFolder; }
     season::SeasonNumbers Numbers() override { return starting_.numbers; }
-    std::filesystem::path BackupStore() override;
+    std::filesystem::path BackupStore() override { return settings::BackupsFolder(); }
     void Unreadable(const platform::FileError &error) override;
     void Wrote(const std::string &destination, std::error_code error) override;
     // A destination refused for what stands there; a dry run tells it as it tells the refused names.
