@@ -22,13 +22,12 @@ int RunHelpCommand(const Words &words, std::ostream &out, std::ostream &err, sea
 constexpr std::size_t kHelpWidth = 80;
 constexpr std::string_view kSummaryIndent = "      ";
 
-constexpr std::array kConvertOptions{Option{"--force"}};
+constexpr std::array kForceOptions{Option{"--force"}};
 constexpr std::array kBatchOptions{Option{"--out", "DIR"},  Option{"--textures", "DIR"}, Option{"--list", "FILE|-"},
                                    Option{"--winter", "N"}, Option{"--fall", "N"},       Option{"--dry-run"}};
-constexpr std::array kRestoreOptions{Option{"--force"}};
 
 constexpr std::array kCommands{
-    Command{"convert", kConvertOptions, "winter|fall N SOURCE... [TARGET|DIR]",
+    Command{"convert", kForceOptions, "winter|fall N SOURCE... [TARGET|DIR]",
             "Writes each SOURCE with its palette turned to the season. N is the winter threshold (how light a colour "
             "must be to become snow) or the fall adjustment (how strongly colours are warmed); it may be negative. "
             "Without TARGET the result goes beside SOURCE under its season name (its seventh character, 's', 'w' or "
@@ -56,7 +55,7 @@ constexpr std::array kCommands{
             "Lists the runs whose replaced files are kept, oldest first: the run, when it began, how many files it "
             "keeps and their size, and the folder it wrote to.",
             RunBackupsCommand},
-    Command{"restore", kRestoreOptions, "[RUN]",
+    Command{"restore", kForceOptions, "[RUN]",
             "Puts the files a batch run replaced back where they were (the newest batch run when RUN is left out, so "
             "that restores step back through the batches), keeping what stood there in a run of its own, which "
             "undoes the restore when named. A file changed since the run is left as it is unless --force.",
@@ -70,8 +69,7 @@ constexpr std::array kCommands{
     Command{"help",
             {},
             "[COMMAND]",
-            "Prints how to call COMMAND, as 'hoarvale COMMAND --help' does; without a "
-            "COMMAND, this text.",
+            "Prints how to call COMMAND, as 'hoarvale COMMAND --help' does; without a COMMAND, this text.",
             RunHelpCommand},
 };
 
