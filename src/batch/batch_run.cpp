@@ -90,8 +90,7 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             host.NotFound(*name);
             continue;
         }
-        const std::string textureFolder = host.TextureFolder();
-        const std::string texture = platform::JoinPathAlwaysDelimited(textureFolder, *name);
+        const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
         // A name in another letter case, or missing, is looked up in one listing of the folder for the run.
         if (!textureFiles || textureFiles->Folder() != platform::ExtractFileDir(texture))
             textureFiles.emplace(platform::ExtractFileDir(texture));
