@@ -35,45 +35,6 @@ bool IsWhatTheRunWrote(const Entry &standing, const KeptFile &file)
            standing.size == file.resultSize && standing.modified == file.resultTime;
 }
 
-// Across file systems: a new file (or link) beside the place, renamed over it once whole.
-std::error_code CopyBack(const Folder &files, std::string_view name, const Entry &kept, const KeptFile &file,
-                         const Folder &place)
-{
-    const std::string temporary =
-        platform::replacement::TemporaryPrefix(platform::PathOf(name)) + platform::replacement::RandomLetters();
-    std::error_code error;
-    if (kept.kind == Entry::Kind::Link) {
-        std::string target;
-        error = files.ReadLink(name, target);
-        if (!error)
-            error = place.MakeLink(target, temporary);
-    } else {
-        OpenFile in;
-        OpenFile out;
-        error = files.OpenToRead(name, in);
-        if (!error)
-            error = place.OpenToWrite(temporary, 0600, true, out);
-        // Held as a replacement's temporary file is, so that no cleaner takes it for a leftover one.
-        if (!error)
-            error = out.Lock(false);
-        if (!error)
-            error = in.CopyTo(out);
-        if (!error)
-            error = out.SetPermissions(file.permissions);
-        if (!error)
-            error = out.SetModified(kept.modified);
-        if (!error)
-            error = out.Sync();
-    }
-    if (!error)
-        error = place.RenameInto(temporary, place, name);
-    if (error) {
-        place.Remove(temporary);
-        return error;
-    }
-    return files.Remove(name);
-}
-
 // Moves the kept file back into the place, replacing what stands there.
 std::error_code PutBack(const Folder &files, std::string_view name, const Entry &kept, const KeptFile &file,
                         const Folder &place)
@@ -86,7 +47,13 @@ std::error_code PutBack(const Folder &files, std::string_view name, const Entry 
     const std::error_code error = files.RenameInto(name, place, name);
     if (error != std::errc::cross_device_link)
         return error;
-    return CopyBack(files, name, kept, file, place);
+    // Across file systems: a new file (or link) beside the place, renamed over it once whole.
+    const std::string temporary =
+        platform::replacement::TemporaryPrefix(platform::PathOf(name)) + platform::replacement::RandomLetters();
+    if (const std::error_code failed =
+            store::CopyEntry(files, name, kept.kind, place, temporary, place, file.permissions))
+        return failed;
+    return files.Remove(name);
 }
 
 // Whether what stands in the place is left alone by a restore without force.
@@ -156,7 +123,6 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
 
     RestoreReport report{record.name, record.folder, {}, {}};
     std::string manifest = store::ManifestHeader(record);
-    bool anyLeft = false;
     for (const KeptFile &file : record.files) {
         RestoredFile restored{file.name, RestoredFile::Outcome::PutBack, {}};
         const Entry kept = files.Look(file.name);
@@ -175,19 +141,16 @@ std::variant<RestoreReport, std::string> RestoreBackupRun(const fs::path &path, 
             if (failed)
                 restored = {file.name, RestoredFile::Outcome::Failed, failed};
         }
-        if (restored.outcome != RestoredFile::Outcome::PutBack) {
+        if (restored.outcome != RestoredFile::Outcome::PutBack)
             manifest += store::ManifestFileLine(file);
-            anyLeft = true;
-        }
         report.files.push_back(std::move(restored));
     }
     if (undo.KeptCount() > 0)
         report.keptRun = undo.Name();
-    if (!anyLeft) {
+    if (report.Count(RestoredFile::Outcome::PutBack) == report.files.size())
         store.folder.Remove(record.name);
-        return report;
-    }
-    store::RewriteManifest(runFolder, manifest);
+    else
+        store::RewriteManifest(runFolder, manifest);
     return report;
 }
 

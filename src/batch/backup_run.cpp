@@ -54,10 +54,7 @@ std::string RunName(std::uint64_t sequence, const std::string &kind)
     return number + ("-" + kind);
 }
 
-}  // namespace
-
-namespace store {
-
+// The error of a file that could not be kept before its replacement, with the system's reason.
 std::error_code NotKeptError(std::error_code reason)
 {
     static const NotKeptCategory category;
@@ -65,37 +62,55 @@ std::error_code NotKeptError(std::error_code reason)
     return {generic && reason.value() != 0 ? reason.value() : EIO, category};
 }
 
+}  // namespace
+
+namespace store {
+
+std::error_code CopyEntry(const Folder &from, std::string_view name, Entry::Kind kind, const Folder &work,
+                          std::string_view temporary, const Folder &to, std::optional<unsigned> putBackAs)
+{
+    work.Remove(temporary);
+    std::error_code error;
+    if (kind == Entry::Kind::Link) {
+        std::string target;
+        error = from.ReadLink(name, target);
+        if (!error)
+            error = work.MakeLink(target, temporary);
+    } else {
+        OpenFile in;
+        OpenFile out;
+        error = from.OpenToRead(name, in);
+        if (!error)
+            error = work.OpenToWrite(temporary, 0600, true, out);
+        // Held as a replacement's temporary file is, so that no cleaner takes it for a leftover one.
+        if (!error && putBackAs)
+            error = out.Lock(false);
+        if (!error)
+            error = in.CopyTo(out);
+        if (!error && putBackAs)
+            error = out.SetPermissions(*putBackAs);
+        // The copy keeps the file's time, so that a restore sees that what stands is what was kept.
+        if (!error)
+            error = out.SetModified(in.Look().modified);
+        if (!error && putBackAs)
+            error = out.Sync();
+    }
+    if (!error)
+        error = work.RenameInto(temporary, to, name);
+    if (error)
+        work.Remove(temporary);
+    return error;
+}
+
 std::error_code KeepEntry(const Folder &from, std::string_view name, const Entry &standing, const Folder &run,
                           const Folder &files)
 {
-    if (standing.kind == Entry::Kind::Link) {
-        if (!from.LinkInto(name, files, name))
-            return {};
-        std::string target;
-        std::error_code error = from.ReadLink(name, target);
-        return error ? error : files.MakeLink(target, name);
-    }
-    if (standing.kind != Entry::Kind::Regular)
+    if (standing.kind != Entry::Kind::Link && standing.kind != Entry::Kind::Regular)
         return platform::NotARegularFileError();
-    // Only the user's own private file may be the store's file itself; any other is copied, as the user's.
-    if (standing.IsPrivate() && !from.LinkInto(name, files, name))
+    // Only the user's own private file (or a link) may be the store's file itself; any other is copied, as the user's.
+    if ((standing.kind == Entry::Kind::Link || standing.IsPrivate()) && !from.LinkInto(name, files, name))
         return {};
-    OpenFile in;
-    OpenFile out;
-    run.Remove(kCopyingName);
-    std::error_code error = from.OpenToRead(name, in);
-    if (!error)
-        error = run.OpenToWrite(kCopyingName, 0600, true, out);
-    if (!error)
-        error = in.CopyTo(out);
-    // The copy keeps the file's time, so that a restore sees that what stands is what was kept.
-    if (!error)
-        error = out.SetModified(in.Look().modified);
-    if (!error)
-        error = run.RenameInto(kCopyingName, files, name);
-    if (error)
-        run.Remove(kCopyingName);
-    return error;
+    return CopyEntry(from, name, standing.kind, run, kCopyingName, files, std::nullopt);
 }
 
 }  // namespace store
@@ -113,23 +128,19 @@ BackupRun::~BackupRun()
 std::optional<std::string> BackupRun::Enter(const fs::path &folder)
 {
     Folder opened;
+    std::optional<std::string> message;
     // A folder that cannot be opened takes no result either: each write fails as it would anyway.
-    if (Folder::Open(folder, opened)) {
+    if (Folder::Open(folder, opened))
         End();
-        given_ = folder;
-        entered_ = true;
-        return std::nullopt;
-    }
-    auto message = Enter(std::move(opened));
-    given_ = folder;
-    entered_ = true;
+    else
+        message = Enter(std::move(opened));
+    in_.given = folder;
     return message;
 }
 
 std::optional<std::string> BackupRun::Enter(Folder folder)
 {
     End();
-    given_ = folder.Path();
     if (!store_.IsOpen() && !notMade_) {
         auto opened = store::OpenStore(storePath_, true);
         if (auto *message = std::get_if<std::string>(&opened))
@@ -139,10 +150,11 @@ std::optional<std::string> BackupRun::Enter(Folder folder)
         store_ = std::move(std::get<store::OpenedStore>(opened).folder);
     }
     if (notMade_) {
-        destination_ = std::move(folder);
+        in_.destination = std::move(folder);
         return std::nullopt;
     }
-    auto lock = store::LockDestination(store_, folder.Look());
+    const Entry entered = folder.Look();
+    auto lock = store::Lock(store_, &entered);
     if (const auto *error = std::get_if<std::error_code>(&lock)) {
         if (*error == std::errc::operation_would_block)
             return "another batch or restore is writing into '" + platform::TextOf(folder.Path()) +
@@ -150,113 +162,107 @@ std::optional<std::string> BackupRun::Enter(Folder folder)
         return "cannot lock '" + platform::TextOf(folder.Path()) + "' in the backup store '" +
                platform::TextOf(storePath_) + "': " + error->message();
     }
-    destinationLock_ = std::move(std::get<OpenFile>(lock));
-    destination_ = std::move(folder);
+    in_.destinationLock = std::move(std::get<OpenFile>(lock));
+    in_.destination = std::move(folder);
     return std::nullopt;
 }
 
 std::error_code BackupRun::Keep(std::string_view name)
 {
-    if (!destination_.IsOpen())
-        return store::NotKeptError(std::make_error_code(std::errc::bad_file_descriptor));
-    const Entry standing = destination_.Look(name);
-    if (standing.kind == Entry::Kind::Nothing || written_.contains(standing.identity))
+    if (!in_.destination.IsOpen())
+        return NotKeptError(std::make_error_code(std::errc::bad_file_descriptor));
+    const Entry standing = in_.destination.Look(name);
+    if (standing.kind == Entry::Kind::Nothing || in_.written.contains(standing.identity))
         return {};
     if (notMade_)
-        return store::NotKeptError(notMade_);
-    if (pending_.contains(name) || noted_.contains(name))
-        return store::NotKeptError(std::make_error_code(std::errc::file_exists));
-    if (!run_.IsOpen())
+        return NotKeptError(notMade_);
+    if (in_.pending.contains(name) || in_.noted.contains(name))
+        return NotKeptError(std::make_error_code(std::errc::file_exists));
+    if (!in_.run.IsOpen())
         if (const std::error_code error = Begin())
-            return store::NotKeptError(error);
-    if (const std::error_code error = store::KeepEntry(destination_, name, standing, run_, files_))
-        return store::NotKeptError(error);
-    pending_.emplace(std::string(name), KeptFile{std::string(name), standing.size, 0, kNothingWritten,
-                                                 standing.kind == Entry::Kind::Regular ? standing.permissions : 0777});
+            return NotKeptError(error);
+    if (const std::error_code error = store::KeepEntry(in_.destination, name, standing, in_.run, in_.files))
+        return NotKeptError(error);
+    in_.pending.emplace(std::string(name),
+                        KeptFile{std::string(name), standing.size, 0, kNothingWritten,
+                                 standing.kind == Entry::Kind::Regular ? standing.permissions : 0777});
     return {};
 }
 
 void BackupRun::Settle(std::string_view name, bool placed)
 {
-    const Entry result = placed ? destination_.Look(name) : Entry{};
+    const Entry result = placed ? in_.destination.Look(name) : Entry{};
     if (result.kind == Entry::Kind::Regular)
-        written_.insert(result.identity);
-    const auto kept = pending_.find(name);
-    if (kept == pending_.end()) {
+        in_.written.insert(result.identity);
+    const auto kept = in_.pending.find(name);
+    if (kept == in_.pending.end()) {
         // A name written again: its line says what stands there now, and the manifest is written once more at the end.
-        const auto noted = noted_.find(name);
-        if (noted != noted_.end() && placed) {
+        const auto noted = in_.noted.find(name);
+        if (noted != in_.noted.end() && placed) {
             noted->second.resultSize = result.size;
             noted->second.resultTime = result.modified;
-            rewrite_ = true;
+            in_.rewrite = true;
         }
         return;
     }
     KeptFile file = std::move(kept->second);
-    pending_.erase(kept);
-    if (!placed) {
-        // A result that failed after its place was freed leaves it empty: the file kept goes back. One that cannot
-        // stays kept, as a file with nothing written in its place.
-        const bool emptied = destination_.Look(name).kind == Entry::Kind::Nothing;
-        if (!emptied || !files_.LinkInto(name, destination_, name)) {
-            files_.Remove(name);
-            return;
-        }
-        manifest_.Append(store::ManifestFileLine(file));
-        noted_.emplace(file.name, std::move(file));
-        ++keptCount_;
+    in_.pending.erase(kept);
+    // A result that failed after its place was freed leaves it empty: the file kept goes back. One that cannot
+    // stays kept, as a file with nothing written in its place.
+    if (!placed &&
+        (in_.destination.Look(name).kind != Entry::Kind::Nothing || !in_.files.LinkInto(name, in_.destination, name))) {
+        in_.files.Remove(name);
         return;
     }
     file.resultSize = result.size;
     file.resultTime = result.kind == Entry::Kind::Regular ? result.modified : kNothingWritten;
     // A line lost to a full disk only leaves the file listed as one with nothing written in its place.
-    manifest_.Append(store::ManifestFileLine(file));
-    noted_.emplace(file.name, std::move(file));
+    in_.manifest.Append(store::ManifestFileLine(file));
+    in_.noted.emplace(file.name, std::move(file));
     ++keptCount_;
 }
 
 std::error_code BackupRun::Begin()
 {
-    auto lock = store::LockStore(store_);
+    auto lock = store::Lock(store_);
     if (const auto *error = std::get_if<std::error_code>(&lock))
         return *error;
-    record_ = {};
-    record_.time = Now();
-    record_.season = kind_;
+    in_.record.time = Now();
+    in_.record.season = kind_;
     // Without links, as a restore walks it.
     std::error_code unresolved;
-    fs::path folder = fs::canonical(destination_.Path(), unresolved);
+    fs::path folder = fs::canonical(in_.destination.Path(), unresolved);
     if (unresolved)
-        folder = fs::absolute(destination_.Path(), unresolved);
-    record_.folder = platform::TextOf(folder);
-    record_.folderIdentity = destination_.Look().identity;
+        folder = fs::absolute(in_.destination.Path(), unresolved);
+    in_.record.folder = platform::TextOf(folder);
+    in_.record.folderIdentity = in_.destination.Look().identity;
     std::error_code error;
-    for (record_.sequence = store::NextSequence(store_);; ++record_.sequence) {
-        name_ = RunName(record_.sequence, kind_);
-        error = store_.MakeFolder(name_, 0700);
+    for (in_.record.sequence = store::NextSequence(store_);; ++in_.record.sequence) {
+        in_.name = RunName(in_.record.sequence, kind_);
+        error = store_.MakeFolder(in_.name, 0700);
         if (error != std::errc::file_exists)
             break;
     }
     if (!error)
-        error = store_.OpenFolder(name_, run_);
+        error = store_.OpenFolder(in_.name, in_.run);
     if (!error)
-        error = run_.MakeFolder(store::kKeptFolderName, 0700);
+        error = in_.run.MakeFolder(store::kKeptFolderName, 0700);
     if (!error)
-        error = run_.OpenFolder(store::kKeptFolderName, files_);
+        error = in_.run.OpenFolder(store::kKeptFolderName, in_.files);
     if (!error)
-        error = run_.OpenToWrite(store::kManifestName, 0600, true, manifest_);
+        error = in_.run.OpenToWrite(store::kManifestName, 0600, true, in_.manifest);
     // Held until the run ends, so that pruning leaves it alone.
     if (!error)
-        error = manifest_.Lock(false);
+        error = in_.manifest.Lock(false);
     if (!error)
-        error = manifest_.Append(store::ManifestHeader(record_));
+        error = in_.manifest.Append(store::ManifestHeader(in_.record));
     if (error) {
-        manifest_ = {};
-        files_ = {};
-        run_ = {};
-        if (!name_.empty())
-            store_.Remove(name_);
-        name_.clear();
+        in_.manifest = {};
+        in_.files = {};
+        in_.run = {};
+        if (!in_.name.empty())
+            store_.Remove(in_.name);
+        in_.name.clear();
         return error;
     }
     return {};
@@ -264,42 +270,31 @@ std::error_code BackupRun::Begin()
 
 void BackupRun::End()
 {
-    if (run_.IsOpen()) {
+    if (in_.run.IsOpen()) {
         // A file kept whose result never got there stays kept, as one with nothing written in its place.
-        for (auto &[name, file] : pending_) {
-            manifest_.Append(store::ManifestFileLine(file));
-            noted_.emplace(name, std::move(file));
+        for (auto &[name, file] : in_.pending) {
+            in_.manifest.Append(store::ManifestFileLine(file));
+            in_.noted.emplace(name, std::move(file));
             ++keptCount_;
         }
-        pending_.clear();
-        if (noted_.empty()) {
-            manifest_ = {};
-            store_.Remove(name_);
-        } else if (auto lock = store::LockStore(store_); std::holds_alternative<OpenFile>(lock)) {
+        in_.pending.clear();
+        if (in_.noted.empty()) {
+            in_.manifest = {};
+            store_.Remove(in_.name);
+        } else if (auto lock = store::Lock(store_); std::holds_alternative<OpenFile>(lock)) {
             // While its manifest is still locked, so that this run is never taken for an old one.
             store::Prune(store_, limits_);
         }
         // Windows renames nothing over a file held open.
-        manifest_ = {};
-        if (!noted_.empty() && rewrite_) {
-            std::string text = store::ManifestHeader(record_);
-            for (const auto &[name, file] : noted_)
+        in_.manifest = {};
+        if (!in_.noted.empty() && in_.rewrite) {
+            std::string text = store::ManifestHeader(in_.record);
+            for (const auto &[name, file] : in_.noted)
                 text += store::ManifestFileLine(file);
-            store::RewriteManifest(run_, text);
+            store::RewriteManifest(in_.run, text);
         }
     }
-    manifest_ = {};
-    files_ = {};
-    run_ = {};
-    name_.clear();
-    noted_.clear();
-    pending_.clear();
-    written_.clear();
-    rewrite_ = false;
-    destinationLock_ = {};
-    destination_ = {};
-    given_.clear();
-    entered_ = false;
+    in_ = {};
 }
 
 }  // namespace hoarvale::batch

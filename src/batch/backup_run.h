@@ -31,8 +31,8 @@ public:
     std::optional<std::string> Enter(const std::filesystem::path &folder);
     std::optional<std::string> Enter(platform::Folder folder);
     // The folder entered, and whether it was entered by this path.
-    const platform::Folder &Destination() const { return destination_; }
-    bool IsIn(const std::filesystem::path &folder) const { return entered_ && folder == given_; }
+    const platform::Folder &Destination() const { return in_.destination; }
+    bool IsIn(const std::filesystem::path &folder) const { return !in_.given.empty() && folder == in_.given; }
 
     // Keeps what stands under the name in the folder entered, which is about to be replaced: empty when it is kept,
     // or when nothing or this run's own result stands there. The error says that the file could not be kept, and
@@ -42,7 +42,7 @@ public:
     void Settle(std::string_view name, bool placed);
 
     // The run folder's name; empty while it keeps nothing.
-    const std::string &Name() const { return name_; }
+    const std::string &Name() const { return in_.name; }
     // How many files the run kept, in all the folders it entered.
     std::size_t KeptCount() const { return keptCount_; }
 
@@ -56,21 +56,25 @@ private:
     platform::Folder store_;
     // Why the store could not be made, when it could not.
     std::error_code notMade_;
-    platform::Folder destination_;
-    std::filesystem::path given_;
-    bool entered_ = false;
-    platform::OpenFile destinationLock_;
-    platform::Folder run_;
-    platform::Folder files_;
-    platform::OpenFile manifest_;
-    std::string name_;
-    BackupRunRecord record_;
-    // Kept and not yet settled, and kept with their results noted, by name.
-    std::map<std::string, KeptFile, std::less<>> pending_;
-    std::map<std::string, KeptFile, std::less<>> noted_;
-    // The results this run wrote, which it never keeps.
-    std::set<platform::FileIdentity> written_;
-    bool rewrite_ = false;
+    // What the run holds while it writes into one folder, all of it let go when it leaves.
+    struct Entered {
+        platform::Folder destination;
+        // The folder as entered by its path; empty when entered already opened.
+        std::filesystem::path given;
+        platform::OpenFile destinationLock;
+        platform::Folder run;
+        platform::Folder files;
+        platform::OpenFile manifest;
+        std::string name;
+        BackupRunRecord record;
+        // Kept and not yet settled, and kept with their results noted, by name.
+        std::map<std::string, KeptFile, std::less<>> pending;
+        std::map<std::string, KeptFile, std::less<>> noted;
+        // The results this run wrote, which it never keeps.
+        std::set<platform::FileIdentity> written;
+        bool rewrite = false;
+    };
+    Entered in_;
     std::size_t keptCount_ = 0;
 };
 

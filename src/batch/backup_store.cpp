@@ -32,50 +32,30 @@ std::string Escaped(std::string_view text)
 {
     std::string escaped;
     for (const char c : text) {
-        switch (c) {
-        case '\\':
-            escaped += "\\\\";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        default:
+        const char *escape = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
+        if (escape != nullptr)
+            escaped += escape;
+        else
             escaped += c;
-        }
     }
     return escaped;
 }
 
-std::string Unescaped(std::string_view text)
-{
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            plain += text[i];
-            continue;
-        }
-        const char next = text[++i];
-        plain += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-    }
-    return plain;
-}
-
+// A line's fields, split at its tabs and unescaped.
 std::vector<std::string> Fields(std::string_view line)
 {
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(Unescaped(line.substr(start, tab == std::string_view::npos ? tab : tab - start)));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\t') {
+            fields.emplace_back();
+        } else if (line[i] != '\\' || i + 1 == line.size() || line[i + 1] == '\t') {
+            fields.back() += line[i];
+        } else {
+            const char next = line[++i];
+            fields.back() += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        }
     }
+    return fields;
 }
 
 template <typename Number>
@@ -96,6 +76,13 @@ std::optional<std::uint64_t> SequenceOfName(std::string_view name)
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyz", dash + 1) != std::string_view::npos)
         return std::nullopt;
     return NumberOf<std::uint64_t>(name.substr(0, dash));
+}
+
+// A name that stays within a folder, whatever a manifest says.
+bool IsPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(platform::kAnySystemDelimiters) == std::string_view::npos;
 }
 
 std::uintmax_t SaturatingSum(std::uintmax_t a, std::uintmax_t b)
@@ -168,7 +155,7 @@ std::variant<std::optional<BackupRunRecord>, std::string> ReadRun(const Folder &
             const auto number = NumberOf<std::uintmax_t>(fields[2]);
             if (device && number)
                 record.folderIdentity.emplace(*device, *number);
-        } else if ((fields.size() == 5 || fields.size() == 6) && key == "file" && store::IsPlainName(fields[1])) {
+        } else if ((fields.size() == 5 || fields.size() == 6) && key == "file" && IsPlainName(fields[1])) {
             const auto size = NumberOf<std::uintmax_t>(fields[2]);
             const auto resultSize = NumberOf<std::uintmax_t>(fields[3]);
             const auto resultTime = NumberOf<std::int64_t>(fields[4]);
@@ -206,7 +193,7 @@ std::variant<std::optional<BackupRunRecord>, std::string> ReadRun(const Folder &
         const Entry entry = files.Look(keptName);
         if (auto why = Distrust(entry, true); why || entry.kind == Entry::Kind::Directory)
             return UnsafeStore(store.Path(), files.Path() / platform::PathOf(keptName), why.value_or("is a folder"));
-        if (store::IsPlainName(keptName))
+        if (IsPlainName(keptName))
             kept.emplace(keptName, entry);
     }
     for (const auto &[keptName, entry] : kept)
@@ -292,32 +279,18 @@ std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const Folder &s
     return runs;
 }
 
-namespace {
-
-std::variant<OpenFile, std::error_code> LockNamed(const Folder &store, const std::string &name, bool wait)
+std::variant<OpenFile, std::error_code> Lock(const Folder &store, const Entry *destination)
 {
+    const std::string name = destination == nullptr ? std::string(kStoreLockName)
+                                                    : "destination-" + std::to_string(destination->identity.first) +
+                                                          "-" + std::to_string(destination->identity.second) + ".lock";
     OpenFile lock;
     std::error_code error = store.OpenToWrite(name, 0600, false, lock);
     if (!error)
-        error = lock.Lock(wait);
+        error = lock.Lock(destination == nullptr);
     if (error)
         return error;
     return lock;
-}
-
-}  // namespace
-
-std::variant<OpenFile, std::error_code> LockStore(const Folder &store)
-{
-    return LockNamed(store, std::string(kStoreLockName), true);
-}
-
-std::variant<OpenFile, std::error_code> LockDestination(const Folder &store, const Entry &destination)
-{
-    return LockNamed(store,
-                     "destination-" + std::to_string(destination.identity.first) + "-" +
-                         std::to_string(destination.identity.second) + ".lock",
-                     false);
 }
 
 std::uint64_t NextSequence(const Folder &store)
@@ -381,12 +354,6 @@ void RewriteManifest(const Folder &run, std::string_view text)
     if (!run.OpenToWrite(kRewritten, 0600, true, rewritten) && !rewritten.Append(text) && !rewritten.Sync())
         run.RenameInto(kRewritten, run, kManifestName);
     run.Remove(kRewritten);
-}
-
-bool IsPlainName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(platform::kAnySystemDelimiters) == std::string_view::npos;
 }
 
 }  // namespace store

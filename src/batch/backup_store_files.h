@@ -36,11 +36,10 @@ std::variant<OpenedStore, std::string> OpenStore(const std::filesystem::path &st
 std::variant<std::vector<BackupRunRecord>, std::string> ReadRuns(const platform::Folder &store,
                                                                  bool lookAtFiles = true);
 
-// An exclusive lock held while the file is open: on the store for handing out numbers and pruning (waiting), and on
-// a destination folder's name for a run that writes there (not waiting: none when another run holds it).
-std::variant<platform::OpenFile, std::error_code> LockStore(const platform::Folder &store);
-std::variant<platform::OpenFile, std::error_code> LockDestination(const platform::Folder &store,
-                                                                  const platform::Entry &destination);
+// An exclusive lock held while the file is open: on the store for handing out numbers and pruning (waiting), and,
+// given a destination folder, on its name for a run that writes there (not waiting: none when another run holds it).
+std::variant<platform::OpenFile, std::error_code> Lock(const platform::Folder &store,
+                                                       const platform::Entry *destination = nullptr);
 
 // The next run number, under the store's lock.
 std::uint64_t NextSequence(const platform::Folder &store);
@@ -56,17 +55,19 @@ std::string ManifestFileLine(const KeptFile &file);
 // Writes the run folder's manifest anew, whole, in place of the one there.
 void RewriteManifest(const platform::Folder &run, std::string_view text);
 
-// A name that stays within a folder, whatever a manifest says.
-bool IsPlainName(std::string_view name);
-
 // Keeps what stands under the name in `from` in `files`, under the same name: a hard link where both are on one
 // file system and the file is the user's own and private, else a copy read from a handle opened without following
 // a link, with the file's time; a link is kept as a link, never followed. Nothing else is kept.
-// A copy is written in the run folder until it is whole.
+// A copy is written in the run folder until it is whole (see CopyEntry).
 std::error_code KeepEntry(const platform::Folder &from, std::string_view name, const platform::Entry &standing,
                           const platform::Folder &run, const platform::Folder &files);
 
-// The error of a file that could not be kept before its replacement, with the system's reason.
-std::error_code NotKeptError(std::error_code reason);
+// Copies what stands under the name in `from`, a regular file read from a handle opened without following a link or
+// a link kept as a link, into `temporary` in `work`, and once it is whole renames it to the name in `to`; on failure
+// the temporary file goes. A file's copy keeps its time; one put back takes `putBackAs` as its permissions, is held
+// locked while it is written, and reaches the disk before it takes the place.
+std::error_code CopyEntry(const platform::Folder &from, std::string_view name, platform::Entry::Kind kind,
+                          const platform::Folder &work, std::string_view temporary, const platform::Folder &to,
+                          std::optional<unsigned> putBackAs);
 
 }  // namespace hoarvale::batch::store

@@ -18,19 +18,6 @@ namespace hoarvale::batch {
 
 namespace {
 
-// A line of nothing but its line end.
-bool IsBlank(const std::string &name)
-{
-    return !name.empty() && name.find_first_not_of("\r\n") == std::string::npos;
-}
-
-// A list line names a file of its own in the texture folder and the destination folder, or it is refused: never
-// another folder's file, a device, a stream, a pattern, or a file this system opens under another name.
-bool IsRefused(const std::string &named)
-{
-    return !named.empty() && platform::FileNameProblem(named) != platform::NameProblem::None;
-}
-
 // The run's listing of the texture folder is lent to the selection for one pass, and taken back however it ends.
 struct ListingLent {
     TextureSelection &selection;
@@ -58,14 +45,13 @@ BatchReport RunBatch(const std::filesystem::path &listFile, season::Season seaso
 BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection &selection, BatchHost &host)
 {
     BatchReport report;
-    // A host that only tells what a run would do keeps nothing, prunes nothing and removes no leftovers.
-    const bool writes = host.WritesResults();
     if (auto problem = BackupStoreProblem(host.BackupStore(), false)) {
         report.stopped = std::move(problem);
         return report;
     }
+    // A host that only tells what a run would do keeps nothing, prunes nothing and removes no leftovers.
     std::optional<BackupRun> backups;
-    if (writes)
+    if (host.WritesResults())
         backups.emplace(host.BackupStore(), std::string(season::SeasonName(season)));
     texture_file::ResultPlacement placement{true,
                                             [&](const std::filesystem::path &destination) {
@@ -78,7 +64,6 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
     std::set<std::string, DestinationOrder> writtenTo;
     // The leftover temporary files of the destination folder, looked for once while it stays the same.
     std::optional<platform::LeftoverReplacements> leftovers;
-    std::string leftoversFolder;
     if (!list.IsOpen())
         report.listProblem = list.Problem();
     for (int pass = 0; pass < kListPasses; ++pass) {
@@ -87,11 +72,14 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
         const std::optional<std::string> name = list.NextName();
         if (!name)
             break;
-        if (IsBlank(*name))
+        // A line of nothing but its line end names nothing.
+        if (!name->empty() && name->find_first_not_of("\r\n") == std::string::npos)
             continue;
         // What the line names before its line end, which a short line keeps in the name.
         const std::string named = name->substr(0, name->find_first_of("\r\n"));
-        if (IsRefused(named)) {
+        // A list line names a file of its own in the texture folder and the destination folder, or it is refused:
+        // never another folder's file, a device, a stream, a pattern, or a file this system opens under another name.
+        if (!named.empty() && platform::FileNameProblem(named) != platform::NameProblem::None) {
             ++report.refused;
             host.Refused(*name, Refusal::LeavesItsFolder);
             continue;
@@ -102,8 +90,7 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             host.NotFound(*name);
             continue;
         }
-        const std::string textureFolder = host.TextureFolder();
-        const std::string texture = platform::JoinPathAlwaysDelimited(textureFolder, *name);
+        const std::string texture = platform::JoinPathAlwaysDelimited(host.TextureFolder(), *name);
         // A name in another letter case, or missing, is looked up in one listing of the folder for the run.
         if (!textureFiles || textureFiles->Folder() != platform::ExtractFileDir(texture))
             textureFiles.emplace(platform::ExtractFileDir(texture));
@@ -135,15 +122,9 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
             host.Refused(*name, Refusal::NoSeasonLetter);
             continue;
         }
-        const std::string destinationFolder = host.DestinationFolder();
-        const std::string destination = platform::JoinPathAlwaysDelimited(destinationFolder, *seasonName);
+        const std::string destination = platform::JoinPathAlwaysDelimited(host.DestinationFolder(), *seasonName);
         std::error_code written;
-        if (writes) {
-            if (!leftovers || leftoversFolder != destinationFolder) {
-                leftovers.emplace(platform::PathOf(destinationFolder));
-                leftoversFolder = destinationFolder;
-            }
-            leftovers->RemoveFor(platform::PathOf(destination));
+        if (backups) {
             const std::filesystem::path folder = platform::PathOf(destination).parent_path();
             if (!backups->IsIn(folder)) {
                 if (auto stopped = backups->Enter(folder)) {
@@ -152,7 +133,9 @@ BatchReport RunBatch(TextureList &list, season::Season season, TextureSelection 
                 }
                 // Each result is made in the folder the run holds open.
                 placement.folder = backups->Destination().IsOpen() ? &backups->Destination() : nullptr;
+                leftovers.emplace(folder);
             }
+            leftovers->RemoveFor(platform::PathOf(destination));
             // Never write over the texture just read, whatever the list and the folders say.
             written = selection.WriteResult(season, destination, placement);
         } else {

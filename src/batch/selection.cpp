@@ -51,23 +51,13 @@ bool IsFolder(const platform::InputFile &file)
 
 SelectOutcome TextureSelection::Select(const std::string &path, season::SeasonNumbers numbers)
 {
-    return Choose(path, numbers, false);
-}
-
-SelectOutcome TextureSelection::SelectAgain(const std::string &path, season::SeasonNumbers numbers)
-{
-    return Choose(path, numbers, true);
-}
-
-SelectOutcome TextureSelection::Choose(const std::string &path, season::SeasonNumbers numbers, bool again)
-{
     // Spellings of one file differ only in letter case, so the path as given tells whether it is the selected one.
-    if (!again && !key_.empty() && platform::SameFilePath(KeyOf(path), key_)) {
+    if (!key_.empty() && platform::SameFilePath(KeyOf(path), key_)) {
         if (!FindTexture(path, folderFiles_, false))
             return Failed(FileFault::Missing, path);
         return {};
     }
-    return Load(path, numbers);
+    return SelectAgain(path, numbers);
 }
 
 std::span<const std::uint8_t> TextureSelection::Result(season::Season season) const
@@ -102,7 +92,7 @@ void TextureSelection::ClearResults()
         result.clear();
 }
 
-SelectOutcome TextureSelection::Load(const std::string &path, season::SeasonNumbers numbers)
+SelectOutcome TextureSelection::SelectAgain(const std::string &path, season::SeasonNumbers numbers)
 {
     // The path's own spelling is tried first, and costs no look at the folder.
     std::string found = path;

@@ -79,9 +79,6 @@ public:
     void Clear();
 
 private:
-    // Finds the texture and loads it, unless it is the selected one and need not be converted again.
-    SelectOutcome Choose(const std::string &path, season::SeasonNumbers numbers, bool again);
-    SelectOutcome Load(const std::string &path, season::SeasonNumbers numbers);
     // The found file's path with its folder as the system reports it: what tells selections apart.
     std::string KeyOf(const std::string &found);
     void ClearResults();

@@ -6,7 +6,6 @@
 
 #include "batch/backup_store.h"
 #include "cli/commands.h"
-#include "cli/printable.h"
 #include "platform/base/file_fault.h"
 #include "platform/base/native_path.h"
 #include "platform/base/paths.h"

@@ -12,11 +12,6 @@
 #include "batch/texture_list.h"
 #include "cli/batch_host.h"
 #include "cli/commands.h"
-#include "cli/destination_folder.h"
-#include "cli/dry_run_host.h"
-#include "cli/folder_arguments.h"
-#include "cli/printable.h"
-#include "cli/starting_settings.h"
 #include "platform/base/native_path.h"
 #include "platform/files/replacement_file.h"
 #include "settings/locations.h"
@@ -78,15 +73,9 @@ std::variant<batch::TextureList, std::string> CheckBeforeTheFirstTexture(const B
 {
     // A folder named on the command line must be there; a stored one that is gone only finds no textures, as in
     // the window.
-    for (const std::optional<std::string> &folder : {options.textures, options.out}) {
-        if (!folder)
-            continue;
-        if (auto problem = FolderArgumentProblem(*folder))
+    for (const auto &[folder, mustBeThere] : {std::pair{&options.textures, true}, std::pair{&options.out, false}})
+        if (auto problem = *folder ? FolderArgumentProblem(**folder, mustBeThere) : std::nullopt)
             return std::move(*problem);
-    }
-    std::error_code error;
-    if (options.textures && !std::filesystem::is_directory(platform::PathOf(*options.textures), error))
-        return "'" + *options.textures + "' is not a folder";
     batch::TextureList list =
         options.list == kStandardInput ? batch::TextureList::FromStandardInput()
         : options.list ? batch::TextureList(platform::PathOf(*options.list), platform::Readable::RegularFileOrPipe)
@@ -111,22 +100,18 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
 
     // What the window would start with where the words leave it open; looking writes nothing.
     settings::StartingSettings starting;
-    starting.textureFolder = options.textures.value_or("");
-    starting.destinationFolder = options.out.value_or("");
     const bool everyNumberGiven =
         std::ranges::all_of(options.numbers, [](const auto &number) { return number.has_value(); });
     if (!options.textures || !everyNumberGiven || !options.out) {
         // The host is looked up only when a folder may come from it.
         const bool hostNeeded = !options.textures || !options.out;
-        auto looked = LookUpStartingSettings(hostNeeded ? settings::LookUpHost() : settings::HostLocations{});
+        auto looked = LookUpStartingSettings(hostNeeded ? settings::LookUpHost() : settings::HostLocations{}, err);
         if (const auto *message = std::get_if<std::string>(&looked))
             return ReportFailure(err, *message);
-        WarnAboutUnreadStores(err);
-        const settings::StartingSettings &stored = std::get<settings::StartingSettings>(looked);
-        starting.textureFolder = options.textures.value_or(stored.textureFolder);
-        starting.numbers = stored.numbers;
-        starting.destinationFolder = options.out.value_or(stored.destinationFolder);
+        starting = std::get<settings::StartingSettings>(looked);
     }
+    starting.textureFolder = options.textures.value_or(starting.textureFolder);
+    starting.destinationFolder = options.out.value_or(starting.destinationFolder);
     for (const season::Season season : season::kSeasons)
         if (const std::optional<std::int32_t> &given = options.numbers[season::SeasonIndex(season)])
             starting.numbers.Of(season) = *given;
@@ -146,13 +131,7 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
 
     // Only the results are written, so only the front of each texture is read and the kernel copies the rest.
     batch::TextureSelection selection(snow, texture_file::Holding::Front);
-    std::optional<CommandLineBatchHost> writing;
-    std::optional<DryRunBatchHost> dryRun;
-    if (options.dryRun)
-        dryRun.emplace(starting.textureFolder, destination, starting.numbers, out, err);
-    else
-        writing.emplace(starting.textureFolder, destination, starting.numbers, err);
-    CommandLineBatchHost &host = dryRun ? static_cast<CommandLineBatchHost &>(*dryRun) : *writing;
+    CommandLineBatchHost host(starting, err, options.dryRun ? &out : nullptr);
     const batch::BatchReport report = batch::RunBatch(list, *options.season, selection, host);
     if (report.stopped)
         return ReportFailure(err, *report.stopped);
@@ -170,7 +149,7 @@ int RunBatchCommand(const Words &words, std::ostream &out, std::ostream &err, se
 
     if (options.dryRun)
         out << "dry run: " << report.written << " " << season::SeasonName(*options.season)
-            << " textures would be written to " << Printable(destination) << ", " << dryRun->Replaced()
+            << " textures would be written to " << Printable(destination) << ", " << host.Replaced()
             << " of them replacing a file";
     else
         out << report.written << " " << season::SeasonName(*options.season) << " textures written to "

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "cli/commands.h"
-#include "cli/printable.h"
 
 namespace hoarvale::cli {
 
@@ -23,13 +22,12 @@ int RunHelpCommand(const Words &words, std::ostream &out, std::ostream &err, sea
 constexpr std::size_t kHelpWidth = 80;
 constexpr std::string_view kSummaryIndent = "      ";
 
-constexpr std::array kConvertOptions{Option{"--force"}};
+constexpr std::array kForceOptions{Option{"--force"}};
 constexpr std::array kBatchOptions{Option{"--out", "DIR"},  Option{"--textures", "DIR"}, Option{"--list", "FILE|-"},
                                    Option{"--winter", "N"}, Option{"--fall", "N"},       Option{"--dry-run"}};
-constexpr std::array kRestoreOptions{Option{"--force"}};
 
 constexpr std::array kCommands{
-    Command{"convert", kConvertOptions, "winter|fall N SOURCE... [TARGET|DIR]",
+    Command{"convert", kForceOptions, "winter|fall N SOURCE... [TARGET|DIR]",
             "Writes each SOURCE with its palette turned to the season. N is the winter threshold (how light a colour "
             "must be to become snow) or the fall adjustment (how strongly colours are warmed); it may be negative. "
             "Without TARGET the result goes beside SOURCE under its season name (its seventh character, 's', 'w' or "
@@ -57,7 +55,7 @@ constexpr std::array kCommands{
             "Lists the runs whose replaced files are kept, oldest first: the run, when it began, how many files it "
             "keeps and their size, and the folder it wrote to.",
             RunBackupsCommand},
-    Command{"restore", kRestoreOptions, "[RUN]",
+    Command{"restore", kForceOptions, "[RUN]",
             "Puts the files a batch run replaced back where they were (the newest batch run when RUN is left out, so "
             "that restores step back through the batches), keeping what stood there in a run of its own, which "
             "undoes the restore when named. A file changed since the run is left as it is unless --force.",
@@ -71,8 +69,7 @@ constexpr std::array kCommands{
     Command{"help",
             {},
             "[COMMAND]",
-            "Prints how to call COMMAND, as 'hoarvale COMMAND --help' does; without a "
-            "COMMAND, this text.",
+            "Prints how to call COMMAND, as 'hoarvale COMMAND --help' does; without a COMMAND, this text.",
             RunHelpCommand},
 };
 
@@ -142,91 +139,15 @@ void PrintUsage(std::ostream &out)
            "'--' ends the options.\n\nExit status: 0 done, 1 failed, 2 wrong usage.\n";
 }
 
-void PrintVersion(std::ostream &out)
-{
-    out << "hoarvale " << HOARVALE_VERSION << "\n"
-        << "Copyright (C) 2027 the Hoarvale developers.\n"
-           "License GPLv3+: GNU GPL version 3 or later.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
-}
-
-int RunHelpCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &)
-{
-    if (words.operands.size() > 1)
-        return ReportUsageError(err, "help takes at most one command", words.command);
-    if (words.operands.empty()) {
-        PrintUsage(out);
-        return kExitDone;
-    }
-    const Command *command = FindCommand(words.operands.front());
-    if (command == nullptr)
-        return ReportUsageError(err, "unknown command '" + std::string(words.operands.front()) + "'", words.command);
-    PrintCommand(out, *command, "Usage: ");
-    return kExitDone;
-}
-
-int RunWords(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
-{
-    if (arguments.empty())
-        return ReportUsageError(err, "no command given");
-    const std::string_view first = arguments.front();
-    const bool help = IsHelp(first);
-    if ((help || first == "--version") && arguments.size() > 1)
-        return ReportUsageError(err, std::string(help ? "--help" : first) + " takes no arguments");
-    if (help) {
-        PrintUsage(out);
-        return kExitDone;
-    }
-    if (first == "--version") {
-        PrintVersion(out);
-        return kExitDone;
-    }
-    const Command *command = FindCommand(first);
-    if (command == nullptr)
-        return ReportUsageError(err, "unknown command '" + std::string(first) + "'");
-    const Arguments rest = arguments.subspan(1);
-    // Asked for anywhere among the options, help is all that is done.
-    const auto optionsEnd = std::ranges::find(rest, std::string_view("--"));
-    if (std::any_of(rest.begin(), optionsEnd, IsHelp)) {
-        PrintCommand(out, *command, "Usage: ");
-        return kExitDone;
-    }
-    auto words = ReadWords(rest, *command);
-    if (const auto *message = std::get_if<std::string>(&words))
-        return ReportUsageError(err, *message, command);
-    return command->run(std::get<Words>(words), out, err, snow);
-}
-
-}  // namespace
-
-std::span<const Command> Commands()
-{
-    return kCommands;
-}
-
-bool Words::Has(std::string_view option) const
-{
-    return std::ranges::find(options, option, &std::pair<std::string_view, std::string_view>::first) != options.end();
-}
-
-std::optional<std::string_view> Words::Value(std::string_view option) const
-{
-    std::optional<std::string_view> value;
-    for (const auto &[name, given] : options)
-        if (name == option)
-            value = given;
-    return value;
-}
-
 const Command *FindCommand(std::string_view name)
 {
-    for (const Command &command : kCommands)
-        if (command.name == name)
-            return &command;
-    return nullptr;
+    const auto found = std::ranges::find(kCommands, name, &Command::name);
+    return found == kCommands.end() ? nullptr : &*found;
 }
 
+// Reads a command's words by its options, as getopt_long does: "--" ends the options, so names starting with dashes
+// can still be given, and "-" is an operand. A message for an unknown option, a flag given a value, or an option
+// without one.
 std::variant<Words, std::string> ReadWords(Arguments arguments, const Command &command)
 {
     Words words;
@@ -265,6 +186,73 @@ std::variant<Words, std::string> ReadWords(Arguments arguments, const Command &c
         words.options.emplace_back(name, value);
     }
     return words;
+}
+
+int RunHelpCommand(const Words &words, std::ostream &out, std::ostream &err, season::SnowGenerator &)
+{
+    if (words.operands.size() > 1)
+        return ReportUsageError(err, "help takes at most one command", words.command);
+    if (words.operands.empty()) {
+        PrintUsage(out);
+        return kExitDone;
+    }
+    const Command *command = FindCommand(words.operands.front());
+    if (command == nullptr)
+        return ReportUsageError(err, "unknown command '" + std::string(words.operands.front()) + "'", words.command);
+    PrintCommand(out, *command, "Usage: ");
+    return kExitDone;
+}
+
+int RunWords(Arguments arguments, std::ostream &out, std::ostream &err, season::SnowGenerator &snow)
+{
+    if (arguments.empty())
+        return ReportUsageError(err, "no command given");
+    const std::string_view first = arguments.front();
+    const bool help = IsHelp(first);
+    if ((help || first == "--version") && arguments.size() > 1)
+        return ReportUsageError(err, std::string(help ? "--help" : first) + " takes no arguments");
+    if (help) {
+        PrintUsage(out);
+        return kExitDone;
+    }
+    if (first == "--version") {
+        out << "hoarvale " << HOARVALE_VERSION << "\n"
+            << "Copyright (C) 2027 the Hoarvale developers.\n"
+               "License GPLv3+: GNU GPL version 3 or later.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n";
+        return kExitDone;
+    }
+    const Command *command = FindCommand(first);
+    if (command == nullptr)
+        return ReportUsageError(err, "unknown command '" + std::string(first) + "'");
+    const Arguments rest = arguments.subspan(1);
+    // Asked for anywhere among the options, help is all that is done.
+    const auto optionsEnd = std::ranges::find(rest, std::string_view("--"));
+    if (std::any_of(rest.begin(), optionsEnd, IsHelp)) {
+        PrintCommand(out, *command, "Usage: ");
+        return kExitDone;
+    }
+    auto words = ReadWords(rest, *command);
+    if (const auto *message = std::get_if<std::string>(&words))
+        return ReportUsageError(err, *message, command);
+    return command->run(std::get<Words>(words), out, err, snow);
+}
+
+}  // namespace
+
+std::span<const Command> Commands()
+{
+    return kCommands;
+}
+
+std::optional<std::string_view> Words::Value(std::string_view option) const
+{
+    std::optional<std::string_view> value;
+    for (const auto &[name, given] : options)
+        if (name == option)
+            value = given;
+    return value;
 }
 
 std::variant<std::int32_t, std::string> ParseSeasonInteger(std::string_view what, std::string_view text)

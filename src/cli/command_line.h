@@ -38,9 +38,9 @@ struct Words {
     std::vector<std::string_view> operands;
     std::vector<std::pair<std::string_view, std::string_view>> options;
 
-    bool Has(std::string_view option) const;
-    // The value last given to the option.
+    // The value last given to the option; a flag given has an empty one.
     std::optional<std::string_view> Value(std::string_view option) const;
+    bool Has(std::string_view option) const { return Value(option).has_value(); }
 };
 
 // One subcommand: its name, its options, the operands its synopsis shows, what it does, and how it runs.
@@ -62,14 +62,6 @@ int RunCommandLine(Arguments arguments, std::ostream &out, std::ostream &err, se
 // Runs the body and returns its exit code; an exception that escapes it becomes "hoarvale: message" on err and
 // kExitFailed, so no error ends the program without its documented exit code.
 int RunWithLastResort(const std::function<int()> &body, std::ostream &err);
-
-// The subcommand of that name, or none.
-const Command *FindCommand(std::string_view name);
-
-// Reads a command's words by its options, as getopt_long does: "--" ends the options, so names starting with dashes
-// can still be given, and "-" is an operand. A message for an unknown option, a flag given a value, or an option
-// without one.
-std::variant<Words, std::string> ReadWords(Arguments arguments, const Command &command);
 
 // "hoarvale: message" on a line of its own, the message made printable; returns kExitFailed.
 int ReportFailure(std::ostream &err, std::string_view message);

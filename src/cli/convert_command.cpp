@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 // The word that stands for standard input as a source and standard output as a target.
 constexpr std::string_view kStandardStream = "-";
 
-// What the result may replace. Nothing replaced is kept: a named TARGET is replaced as a copy replaces its target,
-// the season file beside the source only with --force, and a read-only file never.
-platform::ReplacementFile::Accepts Accepted(bool targetNamed, bool force)
-{
-    using Accepts = platform::ReplacementFile::Accepts;
-    return targetNamed || force ? Accepts::AllButReadOnly : Accepts::Nothing;
-}
-
 // Where the result of one source goes: the target file as given; or, into a folder or with no target at all, the
 // source's season name in that folder or beside the source. A message when the source has no name to take it from.
 std::variant<fs::path, std::string> ResultPath(std::string_view source, std::optional<std::string_view> folder,
@@ -77,9 +69,11 @@ int ConvertOne(std::string_view given, std::optional<std::string_view> target, b
         const fs::path &resultPath = std::get<fs::path>(path);
         // The temporary files that killed runs left for this target go before this run adds its own.
         platform::RemoveLeftoverReplacements(resultPath);
-        result =
-            texture_file::RewriteTexture(from, resultPath, season, number, snow, Accepted(target.has_value(), force));
-        // Nothing replaced is kept, so a season file nobody named is only replaced when asked for.
+        // Nothing replaced is kept: a named TARGET is replaced as a copy replaces its target, the season file beside
+        // the source only with --force, and a read-only file never.
+        using Accepts = platform::ReplacementFile::Accepts;
+        result = texture_file::RewriteTexture(from, resultPath, season, number, snow,
+                                              target || force ? Accepts::AllButReadOnly : Accepts::Nothing);
         if (!result.Ok() && !named && !force && result.Error().reason == std::errc::file_exists)
             return ReportFailure(err, "'" + platform::TextOf(resultPath) + "' is there already and is left as it is; " +
                                           "convert --force replaces it");

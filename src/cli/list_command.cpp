@@ -1,11 +1,8 @@
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/folder_arguments.h"
-#include "platform/base/native_path.h"
 #include "platform/files/folders.h"
 #include "season/season.h"
 
@@ -16,11 +13,9 @@ int RunListCommand(const Words &words, std::ostream &out, std::ostream &err, sea
     if (words.operands.size() != 1)
         return ReportUsageError(err, "list takes one folder", words.command);
     const std::string folder(words.operands.front());
-    if (const auto problem = FolderArgumentProblem(folder))
+    if (const auto problem = FolderArgumentProblem(folder, true))
         return ReportFailure(err, *problem);
     std::error_code error;
-    if (!std::filesystem::is_directory(platform::PathOf(folder), error))
-        return ReportFailure(err, "'" + folder + "' is not a folder");
     // A folder that cannot be read must not pass for one without textures: its list would come out empty.
     const std::vector<std::string> names = platform::ListFiles(folder, season::kSummerMask, &error);
     if (error)

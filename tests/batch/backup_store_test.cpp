@@ -119,6 +119,37 @@ TEST_F(BackupStore, KeepsTheFileItselfAndTheResultTakesItsPlace)
     EXPECT_EQ(ReadText(out() / "a.bmp"), "result");
 }
 
+#ifndef _WIN32
+// The manifest splits its fields at tabs and its lines at line feeds: a folder and names holding them, or the escape
+// itself, are listed and put back as they were.
+TEST_F(BackupStore, NamesHoldingTabsLineBreaksAndBackslashesComeBackAsTheyWere)
+{
+    const fs::path folder = dir_ / "out\tof\\t\\here\n\\";
+    fs::create_directories(folder);
+    // A backslash in a name is a delimiter on Windows, so a name holding one is never taken from a manifest.
+    const std::vector<std::string> names{"a\tb.bmp", "c\nd.bmp", "e\r.bmp", "f\r\n\t"};
+    {
+        batch::BackupRun run(store(), "winter");
+        ASSERT_EQ(run.Enter(folder), std::nullopt);
+        for (const std::string &name : names) {
+            WriteText(folder / name, "before " + name);
+            KeepAndReplace(run, folder / name, "after");
+        }
+    }
+    const std::vector<batch::BackupRunRecord> runs = batch::ListBackupRuns(store());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs.front().folder, fs::canonical(folder).string());
+    std::vector<std::string> listed;
+    for (const batch::KeptFile &file : runs.front().files)
+        listed.push_back(file.name);
+    EXPECT_EQ(listed, names);
+
+    EXPECT_EQ(Restore(false).Count(Outcome::PutBack), names.size());
+    for (const std::string &name : names)
+        EXPECT_EQ(ReadText(folder / name), "before " + name) << name;
+}
+#endif
+
 // A result that does not take its place drops what was kept for it, and the run keeps nothing; where it failed after
 // its place was freed, the file kept goes back there first.
 TEST_F(BackupStore, AResultNotPlacedKeepsNothing)

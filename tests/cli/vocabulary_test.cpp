@@ -15,8 +15,8 @@ namespace {
 // to its default for want of an option the parser takes.
 TEST(Vocabulary, TheBatchTakesANumberForEverySeason)
 {
-    const cli::Command *batch = cli::FindCommand("batch");
-    ASSERT_NE(batch, nullptr);
+    const auto batch = std::ranges::find(cli::Commands(), std::string_view("batch"), &cli::Command::name);
+    ASSERT_NE(batch, cli::Commands().end());
     for (const season::Season season : season::kSeasons) {
         const std::string name = "--" + std::string(season::SeasonName(season));
         const auto option = std::ranges::find(batch->options, name, &cli::Option::name);
