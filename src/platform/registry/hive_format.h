@@ -32,8 +32,8 @@ struct ParsedHive {
 ParsedHive ParseHive(std::string_view text);
 
 // The key at that path and the keys below it, as ParseHive reads them, from a text that may be large: only the
-// header, the key lines and the lines of those keys are read, and only theirs count towards the bound on memory,
-// so a look-up costs little more than finding the key lines.
+// header, the key lines and the lines of those keys are read, and only the lines kept count towards the bound on
+// memory, so a look-up costs little more than finding the key lines.
 ParsedHive ParseHiveKey(std::string_view text, const KeyPath &key);
 
 // The text of a hive; ParseHive gives the same hive back.
