@@ -17,8 +17,7 @@ bool HasSpelling(std::string_view name)
 }
 
 // A key path that the text gives back as it is: no name empty or holding a backslash, which would split it
-// differently, and no first name starting with a dash, which would make its line a deletion. Only a path within the
-// registry's limits is read back.
+// differently, and no first name starting with a dash, which would make its line a deletion.
 bool HasSpelling(const KeyPath &path)
 {
     return !path.empty() && path.size() <= kMaxKeyLevels + 1 && !path.front().starts_with('-') &&
@@ -27,33 +26,28 @@ bool HasSpelling(const KeyPath &path)
            });
 }
 
-// Paths in an order that puts the keys below a key right after it, as a backslash goes first.
-int Rank(char c)
-{
-    return c == '\\' ? -1 : static_cast<unsigned char>(LowerCaseChar(c));
-}
-
+// An order of paths in which the keys below a key follow it at once, as a backslash goes first.
 bool PathBefore(std::string_view a, std::string_view b)
 {
-    return std::ranges::lexicographical_compare(a, b, {}, Rank, Rank);
+    const auto rank = [](char c) { return c == '\\' ? -1 : static_cast<unsigned char>(LowerCaseChar(c)); };
+    return std::ranges::lexicographical_compare(a, b, {}, rank, rank);
 }
 
-// The places 0 to n-1 of the items, sorted stably by the text of each.
-template <typename TextOf>
-void SortPlaces(std::vector<std::size_t> &places, std::size_t n, TextOf textOf,
-                bool (*before)(std::string_view, std::string_view))
+// The places of the items, sorted stably by the name of each.
+template <typename Item, typename Before>
+void SortPlaces(std::vector<std::size_t> &places, const std::vector<Item> &items, std::string Item::*name,
+                Before before)
 {
-    places.resize(n);
+    places.resize(items.size());
     std::iota(places.begin(), places.end(), std::size_t{0});
-    std::ranges::stable_sort(places, before, textOf);
+    std::ranges::stable_sort(places, before, [&](std::size_t i) -> std::string_view { return items[i].*name; });
 }
 
 // Leaves each name's value once, at the place it was first set since it was last deleted, with the data it was set
 // to last.
 void Resolve(std::vector<HiveValue> &values, std::vector<std::size_t> &places, std::vector<std::size_t> &last)
 {
-    SortPlaces(
-        places, values.size(), [&](std::size_t i) -> std::string_view { return values[i].name; }, LessText);
+    SortPlaces(places, values, &HiveValue::name, LessText);
     last.assign(values.size(), kNone);
     for (std::size_t i = 0, first = kNone; i < places.size(); ++i) {
         const std::size_t at = places[i];
@@ -92,44 +86,32 @@ bool IsAtOrBelow(std::string_view path, std::string_view above)
 Hive::Hive(std::vector<HiveKey> sections) : keys_(std::move(sections))
 {
     std::vector<std::size_t> places, last;
-    SortPlaces(
-        places, keys_.size(), [&](std::size_t i) -> std::string_view { return keys_[i].path; }, PathBefore);
-    // The paths above the one in hand, each with the place after its last deletion or that of a path above it.
+    SortPlaces(places, keys_, &HiveKey::path, PathBefore);
+    // The paths above the one in hand, each with the place after the last deletion of it or of a path above it.
     std::vector<std::pair<std::string_view, std::size_t>> above;
     for (std::size_t begin = 0, end = 0; begin < places.size(); begin = end) {
         const std::string_view path = keys_[places[begin]].path;
         std::size_t deleted = 0;
         for (end = begin; end < places.size() && SameText(keys_[places[end]].path, path); ++end)
-            if (keys_[places[end]].deletion)
-                deleted = places[end] + 1;
+            deleted = keys_[places[end]].deletion ? places[end] + 1 : deleted;
         while (!above.empty() && !IsAtOrBelow(path, above.back().first))
             above.pop_back();
         deleted = std::max(deleted, above.empty() ? 0 : above.back().second);
-        above.emplace_back(keys_[places[begin]].path, deleted);
-        // The listings after the last deletion are one key: the first takes the lines of the others, which go.
+        above.emplace_back(path, deleted);
+        // The listings after the last deletion are one key: the first takes the values of the others, which go.
         std::size_t first = kNone;
         for (std::size_t i = begin; i < end; ++i) {
             HiveKey &key = keys_[places[i]];
-            if (!key.deletion && places[i] >= deleted && first == kNone) {
-                first = places[i];
-                continue;
-            }
-            if (!key.deletion && places[i] >= deleted)
+            if (!key.deletion && places[i] >= deleted && first != kNone)
                 std::ranges::move(key.values, std::back_inserter(keys_[first].values));
-            key.deletion = true;
+            else if (!key.deletion && places[i] >= deleted)
+                first = places[i];
+            key.deletion = places[i] != first;
         }
     }
-    above.clear();
     std::erase_if(keys_, [](const HiveKey &key) { return key.deletion; });
     for (HiveKey &key : keys_)
         Resolve(key.values, places, last);
-}
-
-const HiveKey *Hive::FindKey(const KeyPath &path) const
-{
-    const std::string joined = JoinKeyPath(path);
-    const auto found = std::ranges::find_if(keys_, [&](const HiveKey &key) { return SameText(key.path, joined); });
-    return found == keys_.end() ? nullptr : &*found;
 }
 
 bool Hive::KeyExists(const KeyPath &path) const
@@ -137,6 +119,13 @@ bool Hive::KeyExists(const KeyPath &path) const
     const std::string joined = JoinKeyPath(path);
     return std::ranges::any_of(keys_,
                                [&](const HiveKey &key) { return joined.empty() || IsAtOrBelow(key.path, joined); });
+}
+
+const HiveKey *Hive::FindKey(const KeyPath &path) const
+{
+    const std::string joined = JoinKeyPath(path);
+    const auto found = std::ranges::find_if(keys_, [&](const HiveKey &key) { return SameText(key.path, joined); });
+    return found == keys_.end() ? nullptr : &*found;
 }
 
 bool Hive::Set(const KeyPath &path, std::optional<HiveValue> value)

@@ -52,8 +52,13 @@ public:
     bool NextKey(std::string_view &line, std::size_t &start)
     {
         while (const std::optional<BracketLine> found = NextBracketLine(text_, text_.size() - rest_.size())) {
-            if (!found->afterBackslash)
+            // A line that starts with a bracket never goes on.
+            if (!found->afterBackslash) {
                 rest_ = text_.substr(found->start);
+                start = found->start;
+                line = Trim(Physical());
+                return true;
+            }
             while (text_.size() - rest_.size() <= found->start && Next(line, start))
                 if (start == found->start)
                     return true;
@@ -159,6 +164,12 @@ std::optional<bool> KeyLine(std::string_view line, std::string &path)
     std::string_view rest = line.substr(1, line.size() - 2);
     const bool deletion = rest.starts_with('-');
     rest.remove_prefix(deletion ? 1 : 0);
+    // Most paths are spelt plainly, their names joined by single backslashes, and far within the limits.
+    if (rest.size() <= kMaxKeyNameLength && !rest.starts_with('\\') && !rest.ends_with('\\') &&
+        rest.find("\\\\") == std::string_view::npos) {
+        path.assign(rest);
+        return path.empty() || (!deletion && rest.starts_with('-')) ? std::nullopt : std::optional(deletion);
+    }
     path.clear();
     for (std::size_t i = 0, begin = 0, names = 0; i <= rest.size(); ++i) {
         if (i < rest.size() && rest[i] != '\\')

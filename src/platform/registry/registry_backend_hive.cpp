@@ -1,6 +1,6 @@
 // The registry kept in text hive files: HKEY_CURRENT_USER in the user's configuration folder, HKEY_LOCAL_MACHINE,
-// which is only ever read, in the first system configuration folder. Each file is parsed once for as long as it
-// stays as it is, and written whole, under a lock, as a replacement.
+// which is only ever read, in the first system configuration folder. A file is parsed once for as long as it stays
+// as it is, and written whole, under a lock, as a replacement.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -30,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The most a hive file may hold. The program's own settings take a few hundred bytes; this leaves room for a large
-// exported branch, and keeps a file that was never meant to be a hive from filling the memory.
+// The program's own settings take a few hundred bytes; this leaves room for a large exported branch, and keeps a
+// file that was never meant to be a hive from filling the memory.
 constexpr std::uintmax_t kMaxHiveBytes = 16 * 1024 * 1024;
 
 struct LoadedHive {
@@ -45,7 +45,7 @@ using FileVersion = std::tuple<dev_t, ino_t, off_t, std::int64_t, std::int64_t>;
 
 std::mutex guard;
 std::string folderName;
-// The hives parsed so far, by path and the key read, with the version read.
+// The hives parsed so far by path and key read, each with the version read.
 std::map<std::string, std::pair<FileVersion, std::shared_ptr<const LoadedHive>>> cache;
 
 std::int64_t Nanoseconds(const timespec &time)
@@ -63,19 +63,16 @@ fs::path HivePath(RegistryRoot root)
                                              : MachineConfigFolder() / folderName / "machine.reg";
 }
 
-std::shared_ptr<const LoadedHive> Problem(const fs::path &path, const std::string &reason, bool unreadable)
-{
-    return std::make_shared<const LoadedHive>(
-        LoadedHive{{}, "cannot read '" + path.string() + "': " + reason, unreadable});
-}
-
-// Reads the rest of the opened hive file and parses it.
+// Reads the rest of the opened hive file and parses it, the whole of it or the key and those below it.
 std::shared_ptr<const LoadedHive> Parsed(InputFile &source, const fs::path &path, const std::optional<KeyPath> &key)
 {
+    const auto problem = [&](const std::string &reason, bool unreadable) {
+        return std::make_shared<const LoadedHive>(
+            LoadedHive{{}, "cannot read '" + path.string() + "': " + reason, unreadable});
+    };
     FileText text;
     if (const auto fault = ReadFileText(source, kMaxHiveBytes, text))
-        return Problem(path,
-                       *fault == FileFault::TooLarge   ? "larger than 16 MiB, the most a settings file may hold"
+        return problem(*fault == FileFault::TooLarge   ? "larger than 16 MiB, the most a settings file may hold"
                        : *fault == FileFault::NotAFile ? "not a regular file"
                                                        : source.reason.message(),
                        true);
@@ -83,27 +80,23 @@ std::shared_ptr<const LoadedHive> Parsed(InputFile &source, const fs::path &path
     if (parsed.hive)
         return std::make_shared<const LoadedHive>(LoadedHive{std::move(*parsed.hive), {}});
     const std::string line = std::to_string(parsed.failedLine);
-    return Problem(path,
-                   parsed.tooCostly ? "its lines up to line " + line + " would take more than " +
+    return problem(parsed.tooCostly ? "its lines up to line " + line + " would take more than " +
                                           std::to_string(kMaxHiveMemoryFactor) + " times the file's size in memory"
                                     : "line " + line + " is not in the registry export format",
                    false);
 }
 
-// The hive in the file: the whole of it, or with a key only that key and the keys below it, as ParseHiveKey reads
-// them. A hive that cannot be read or parsed reads as an empty one; so does a missing one.
+// A hive that is missing, or cannot be read or parsed, reads as an empty one.
 std::shared_ptr<const LoadedHive> LoadHive(const fs::path &path, const std::optional<KeyPath> &key = std::nullopt)
 {
-    if (path.empty())
-        return std::make_shared<const LoadedHive>();
     InputFile source = OpenInputFile(path, kMaxHiveBytes);
     // No hive yet is an empty one; a path through a file is an error all the same.
-    if (source.fault == FileFault::Missing && source.reason == std::errc::no_such_file_or_directory)
+    if (path.empty() || (source.fault == FileFault::Missing && source.reason == std::errc::no_such_file_or_directory))
         return std::make_shared<const LoadedHive>();
     struct stat status {};
     if (source.fault || fstat(fileno(source.file.get()), &status) != 0)
         return Parsed(source, path, key);
-    const std::string name = path.string() + '\n' + (key ? LowerCase(JoinKeyPath(*key)) : std::string("\n"));
+    const std::string name = path.string() + '\n' + (key ? LowerCase(JoinKeyPath(*key)) : "\n");
     const FileVersion version{status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim),
                               Nanoseconds(status.st_ctim)};
     const std::lock_guard lock(guard);
@@ -128,10 +121,9 @@ KeyPath FullPath(RegistryRoot root, const KeyPath &key)
     return path;
 }
 
-// An exclusive lock on a file beside the hive, which each write replaces, held while the object lives; not held
-// when another process keeps it past a short patience: a write holds it for the moment it takes to replace one
-// small file, so a holder that keeps it longer is stuck, and the write fails rather than hang the program. The lock
-// file is never opened through a link.
+// An exclusive lock on a file beside the hive, which each write replaces, never opened through a link. A write
+// holds it for the moment it takes to replace one small file, so a holder that keeps it past a short patience is
+// stuck, and the write fails rather than hang the program.
 class HiveLock {
 public:
     explicit HiveLock(const fs::path &hive)
@@ -183,17 +175,16 @@ bool KeepAside(const fs::path &hive)
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime_r(&now, &local));
     const std::string base = hive.string() + ".damaged-" + stamp;
-    std::string name = base;
     std::error_code error;
-    for (int n = 1; fs::exists(name, error) || error; ++n) {
+    for (int n = 0;; ++n) {
+        const std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+        if (!fs::exists(name, error) && !error)
+            return std::rename(hive.c_str(), name.c_str()) == 0;
         if (error)
             return false;
-        name = base + "-" + std::to_string(n);
     }
-    return std::rename(hive.c_str(), name.c_str()) == 0;
 }
 
 // Reads, edits and writes back the user's hive under the lock, so a concurrent edit from another process is never
