@@ -1,7 +1,6 @@
 // Reading a hive's text into keys and values, one line after the other: each line costs about its own length, and
 // the keys and values listed more than once are found when the hive is made of the lines read (see Hive).
 #include <algorithm>
-#include <span>
 
 #include "platform/base/utf8.h"
 #include "platform/registry/hive_format.h"
