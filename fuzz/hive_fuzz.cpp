@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         start = end + 1;
     }
     Hive made;
-    if (made.AddKey(path))
-        made.SetValue(path, path.back(), RegistryValue{kRegString, RegistryBytes(text.begin(), text.end())});
+    made.Set(path, HiveValue{path.back(), RegistryValue{kRegString, RegistryBytes(text.begin(), text.end())}});
     ExpectWritesBackAsItReads(made);
     return 0;
 }

@@ -259,25 +259,25 @@ public:
 
     bool Key(std::string_view line)
     {
-        current_.reset();
         const std::optional<KeyPath> path = KeyLine(line);
-        if (path && (!keep_ || keep_(*path)))
-            current_ = hive_.ListKey(JoinKeyPath(*path));
-        return current_.has_value();
+        current_ = path && (!keep_ || keep_(*path));
+        if (current_)
+            sections_.push_back(HiveKey{JoinKeyPath(*path), {}});
+        return current_;
     }
 
     void Value(std::optional<HiveValue> &value)
     {
         if (value && current_)
-            PutValue(hive_.KeyAt(*current_), value->name, std::move(value->value));
+            sections_.back().values.push_back(std::move(*value));
     }
 
-    Hive Take() { return std::move(hive_); }
+    Hive Take() { return Hive(std::move(sections_)); }
 
 private:
     WineKeyFilter keep_;
-    Hive hive_;
-    std::optional<std::size_t> current_;
+    std::vector<HiveKey> sections_;
+    bool current_ = false;
 };
 
 // Whether a key line may name the key of that path (names joined by single backslashes), told without reading it

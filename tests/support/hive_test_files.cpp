@@ -38,7 +38,7 @@ void LoadIntoRegistry(const platform::Hive &hive)
         if (!platform::backend::CreateKey(root, below))
             throw std::runtime_error("cannot create the test key " + platform::JoinKeyPath(below));
         for (const platform::HiveValue &value : key.values)
-            if (!platform::backend::WriteValue(root, below, value.name, value.value))
+            if (!platform::backend::WriteValue(root, below, value.name, *value.value))
                 throw std::runtime_error("cannot set the test value " + value.name);
     }
 }

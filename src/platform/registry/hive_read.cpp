@@ -1,284 +1,279 @@
-// Reading a hive's text into keys and values. Each line costs about its own length, however many keys and values
-// came before: keys and values are found through tables.
+// Reading a hive's text into keys and values, one line after the other: each line costs about its own length, and
+// the keys and values listed more than once are found when the hive is made of the lines read (see Hive).
 #include <algorithm>
-#include <unordered_set>
 
-#include "platform/base/sysutils.h"
+#include "platform/base/utf8.h"
 #include "platform/registry/hive_format.h"
-#include "platform/registry/hive_lines.h"
+#include "platform/registry/text_scan.h"
 
 namespace hoarvale::platform {
 
 namespace {
 
-class HiveReader {
+constexpr std::string_view kHeaders[] = {"REGEDIT4", "Windows Registry Editor Version 5.00"};
+
+bool GoesOn(std::string_view line)
+{
+    const std::string_view trimmed = Trim(line);
+    return trimmed.ends_with('\\') && !trimmed.starts_with(';') && !trimmed.starts_with('[');
+}
+
+// The text's lines one at a time, without their line ends (a stray carriage return doubled before the line feed
+// included) and blanks at both ends; a line that ends in a backslash goes on in the next one. Only a line that goes
+// on is copied, so reading costs no more memory than the longest line.
+class Lines {
 public:
-    // Keeps every key, or with `within` only that key and those below it.
-    HiveReader(const HiveText &text, std::optional<std::string> within)
-        : text_(text),
-          within_(std::move(within)),
-          budget_(kMaxHiveMemoryFactor * std::max<std::size_t>(text.Text().size(), 1024 * 1024))
+    explicit Lines(std::string_view text) : text_(text), rest_(text) {}
+
+    // The next line, valid until the next call, and where it starts; false after the last.
+    bool Next(std::string_view &line, std::size_t &start)
     {
+        if (rest_.empty())
+            return false;
+        start = text_.size() - rest_.size();
+        line = Physical();
+        if (GoesOn(line)) {
+            joined_.assign(line.substr(0, line.find_last_of('\\')));
+            while (!rest_.empty()) {
+                joined_ += Trim(Physical());
+                if (!GoesOn(joined_))
+                    break;
+                joined_.resize(joined_.find_last_of('\\'));
+            }
+            line = joined_;
+        }
+        line = Trim(line);
+        return true;
     }
 
-    ParsedHive Read()
+    // The next line that starts with a bracket, found without reading the lines before it: only a line after one that
+    // ends in a backslash, which may go on in it, is told by walking the lines.
+    bool NextKey(std::string_view &line, std::size_t &start)
     {
-        const std::optional<std::size_t> body = Header();
-        if (!body)
-            return failure_;
-        if (ReadKeys(*body))
-            return {Finish(), 0};
-        return failure_;
-    }
-
-private:
-    // Keys with no more values than this find them by comparing names; only keys with more index them.
-    static constexpr std::size_t kFewValues = 8;
-
-    struct Deletion {
-        std::string path;
-        std::size_t at = 0;  // Where the last line deleting it starts.
-    };
-
-    std::string_view Text() const { return text_.Text(); }
-
-    bool Fail(const Line &line, bool tooCostly = false)
-    {
-        failure_ = {std::nullopt, text_.LineAt(line.start), tooCostly};
+        while (const std::optional<BracketLine> found = NextBracketLine(text_, text_.size() - rest_.size())) {
+            // A line that starts with a bracket never goes on.
+            if (!found->afterBackslash) {
+                rest_ = text_.substr(found->start);
+                start = found->start;
+                line = Trim(Physical());
+                return true;
+            }
+            while (text_.size() - rest_.size() <= found->start && Next(line, start))
+                if (start == found->start)
+                    return true;
+        }
         return false;
     }
 
-    // Where the lines after the header start; none when the first line but blanks and comments is no header.
-    std::optional<std::size_t> Header()
+private:
+    std::string_view Physical()
     {
-        LogicalLines lines(Text(), 0);
-        for (Line line; lines.Next(line);) {
-            if (line.text.empty() || line.text.starts_with(';'))
-                continue;
-            if (std::ranges::find(kHiveHeaders, line.text) == std::end(kHiveHeaders)) {
-                Fail(line);
-                return std::nullopt;
-            }
-            wide_ = line.text == kHiveHeaders[1];
-            return lines.Position();
-        }
-        // No line but blanks and comments: an empty hive.
-        failure_ = {Hive(), 0, false};
-        return std::nullopt;
+        const std::size_t end = std::min(rest_.find('\n'), rest_.size());
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(std::min(end + 1, rest_.size()));
+        while (line.ends_with('\r'))
+            line.remove_suffix(1);
+        return line;
     }
 
-    // A deletion line that reads is noted; one that does not fails where it is read in order.
-    void NoteDeletion(const Line &line)
-    {
-        const std::optional<KeyLineText> key = ReadKeyLine(line.text);
-        if (!key)
-            return;
-        const std::uint32_t hash = FoldedHash().Add(key->path).Value();
-        if (std::uint32_t *known =
-                deletionIndex_.Find(hash, [&](std::uint32_t at) { return SameText(deletions_[at].path, key->path); })) {
-            deletions_[*known].at = line.start;
-        } else {
-            deletions_.push_back(Deletion{key->path, line.start});
-            deletionIndex_.Insert(hash, static_cast<std::uint32_t>(deletions_.size() - 1));
-        }
-    }
-
-    // Whether the key, or a key above it, is deleted by a line after the one at `at`. The hashes of the leading
-    // names come on the way, so this costs one step a name.
-    bool DeletedAfter(std::string_view path, std::size_t at)
-    {
-        if (deletions_.empty())
-            return false;
-        FoldedHash hash;
-        for (std::size_t begin = 0;;) {
-            const std::size_t end = std::min(path.find('\\', begin), path.size());
-            hash.Add(path.substr(begin, end - begin));
-            const std::string_view above = path.substr(0, end);
-            const std::uint32_t *found =
-                deletionIndex_.Find(hash.Value(), [&](std::uint32_t n) { return SameText(deletions_[n].path, above); });
-            if (found != nullptr && deletions_[*found].at > at)
-                return true;
-            if (end == path.size())
-                return false;
-            hash.Add("\\");
-            begin = end + 1;
-        }
-    }
-
-    bool Charge(const Line &line, std::size_t bytes)
-    {
-        held_ += bytes + kLineCost;
-        return held_ <= budget_ || Fail(line, true);
-    }
-
-    // Deletions are noted first, so a key line knows whether a later line deletes what it lists; in a look-up every
-    // key line is checked then too, and the kept ones found. Then the kept key lines are read in order, each with the
-    // lines after it up to the next key line; without a key to keep, all of them, and the lines before the first.
-    bool ReadKeys(std::size_t body)
-    {
-        std::vector<Line> kept;
-        std::size_t keyLines = 0;
-        KeyLines keys(Text(), body);
-        for (Line key; keys.Next(key); ++keyLines) {
-            if (within_ && !KeyLineReads(key.text))
-                return Fail(key);
-            const KeyRelation relation = within_ ? RelationOf(key.text, *within_) : KeyRelation::AtOrBelow;
-            if (relation != KeyRelation::Apart && key.text.starts_with("[-"))
-                NoteDeletion(key);
-            if (within_ && relation == KeyRelation::AtOrBelow)
-                kept.push_back(key);
-        }
-        if (within_)
-            return std::ranges::all_of(kept,
-                                       [&](const Line &key) { return KeyLine(key) && (!current_ || Section(key)); });
-        hive_.Reserve(keyLines);
-        if (!Section(Line{body, {}}))
-            return false;
-        KeyLines again(Text(), body);
-        for (Line key; again.Next(key);)
-            if (!KeyLine(key) || !Section(key))
-                return false;
-        return true;
-    }
-
-    // The lines after a key line (or from the start of the body) up to the next key line.
-    bool Section(const Line &key)
-    {
-        const std::size_t end = key.text.empty() ? key.start : Text().find('\n', key.start);
-        LogicalLines lines(Text(), end == std::string_view::npos ? Text().size() : end + !key.text.empty());
-        for (Line line; lines.Next(line) && !line.text.starts_with('[');) {
-            if (!line.text.empty() && !line.text.starts_with(';') && !ValueLine(line))
-                return false;
-        }
-        return true;
-    }
-
-    bool KeyLine(const Line &line)
-    {
-        std::optional<KeyLineText> key = ReadKeyLine(line.text);
-        if (!key)
-            return Fail(line);
-        inKey_ = true;
-        current_.reset();
-        if (!Charge(line, key->path.size()))
-            return false;
-        if (!key->deletion && !DeletedAfter(key->path, line.start))
-            current_ = hive_.ListKey(key->path);
-        return true;
-    }
-
-    // A value of the key listed last; a value under a deleted key goes with it, and one before any key line
-    // cannot be read.
-    bool ValueLine(const Line &line)
-    {
-        std::optional<ValueLineText> entry = ReadValueLine(line.text, wide_);
-        if (!entry || !inKey_)
-            return Fail(line);
-        if (!Charge(line, entry->name.size() + (entry->value ? entry->value->data.size() : 0)))
-            return false;
-        if (!current_)
-            return true;
-        const std::size_t key = *current_;
-        std::vector<HiveValue> &values = hive_.KeyAt(key).values;
-        const std::optional<std::size_t> found = ValueAt(key, entry->name);
-        if (!entry->value) {
-            if (found)
-                removed_.insert(Mark(key, *found));
-        } else if (found) {
-            values[*found].value = std::move(*entry->value);
-        } else {
-            values.push_back(HiveValue{std::move(entry->name), std::move(*entry->value)});
-            IndexValue(key, values.size() - 1);
-        }
-        return true;
-    }
-
-    static std::uint64_t Mark(std::size_t key, std::size_t value) { return (std::uint64_t{key} << 32) | value; }
-
-    bool Removed(std::size_t key, std::size_t value) const
-    {
-        return !removed_.empty() && removed_.contains(Mark(key, value));
-    }
-
-    static std::uint32_t ValueHash(std::size_t key, std::string_view name)
-    {
-        return FoldedHash().Add(name).Value() ^ (static_cast<std::uint32_t>(key) * 0x9e3779b9u);
-    }
-
-    std::optional<std::size_t> ValueAt(std::size_t key, std::string_view name)
-    {
-        const std::vector<HiveValue> &values = hive_.KeyAt(key).values;
-        const auto same = [&](std::size_t i) { return !Removed(key, i) && SameText(values[i].name, name); };
-        if (values.size() > kFewValues) {
-            const std::uint32_t *found = valueIndex_.Find(ValueHash(key, name), [&](std::uint32_t n) {
-                return valueRefs_[n].first == key && same(valueRefs_[n].second);
-            });
-            return found == nullptr ? std::nullopt : std::optional<std::size_t>(valueRefs_[*found].second);
-        }
-        for (std::size_t i = 0; i < values.size(); ++i)
-            if (same(i))
-                return i;
-        return std::nullopt;
-    }
-
-    // Indexes the value just added, and on the key's first value beyond kFewValues the values before it.
-    void IndexValue(std::size_t key, std::size_t added)
-    {
-        const std::vector<HiveValue> &values = hive_.KeyAt(key).values;
-        if (values.size() <= kFewValues)
-            return;
-        for (std::size_t i = values.size() == kFewValues + 1 ? 0 : added; i <= added; ++i) {
-            if (Removed(key, i))
-                continue;
-            valueRefs_.emplace_back(static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(i));
-            valueIndex_.Insert(ValueHash(key, values[i].name), static_cast<std::uint32_t>(valueRefs_.size() - 1));
-        }
-    }
-
-    Hive Finish()
-    {
-        if (!removed_.empty()) {
-            for (std::size_t key = 0; key < hive_.Keys().size(); ++key) {
-                std::vector<HiveValue> &values = hive_.KeyAt(key).values;
-                std::size_t kept = 0;
-                for (std::size_t i = 0; i < values.size(); ++i)
-                    if (!Removed(key, i))
-                        values[kept++] = std::move(values[i]);
-                values.resize(kept);
-            }
-        }
-        return std::move(hive_);
-    }
-
-    const HiveText &text_;
-    const std::optional<std::string> within_;
-    const std::size_t budget_;
-    ParsedHive failure_;
-    bool wide_ = false;
-    std::vector<Deletion> deletions_;
-    FoldedTable deletionIndex_;
-    Hive hive_;
-    bool inKey_ = false;                  // Whether a key or deletion line came yet.
-    std::optional<std::size_t> current_;  // The key listed last, unless a later line deletes it.
-    std::size_t held_ = 0;                // What the lines read so far count towards the budget.
-    // The values of keys with many of them by key and folded name, and the values deleted since they were listed.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> valueRefs_;
-    FoldedTable valueIndex_;
-    std::unordered_set<std::uint64_t> removed_;
+    std::string_view text_;
+    std::string_view rest_;
+    std::string joined_;
 };
+
+// A quoted text at the start of rest, with \\ and \" unescaped; rest then holds what follows the closing quote.
+// A backslash before any other character is that character itself, as in paths typed by hand, and a text left
+// unclosed only because its last quote follows a backslash ends there ("C:\CFS\").
+std::optional<std::string> QuotedText(std::string_view &rest)
+{
+    if (!rest.starts_with('"'))
+        return std::nullopt;
+    std::string text;
+    for (std::size_t i = 1; i < rest.size(); ++i) {
+        if (rest[i] == '"') {
+            rest.remove_prefix(i + 1);
+            return text;
+        }
+        if (rest[i] == '\\' && i + 1 < rest.size() && (rest[i + 1] == '\\' || rest[i + 1] == '"')) {
+            if (rest[i + 1] == '"' && i + 2 == rest.size()) {
+                rest = {};
+                return text + '\\';
+            }
+            ++i;
+        }
+        text += rest[i];
+    }
+    return std::nullopt;
+}
+
+std::optional<RegistryValue> ValueData(std::string_view data, bool wide)
+{
+    if (data.starts_with('"')) {
+        const auto text = QuotedText(data);
+        if (!text || !Trim(data).empty())
+            return std::nullopt;
+        return RegistryValue{kRegString, RegistryBytes(text->begin(), text->end())};
+    }
+    if (data.starts_with("dword:"))
+        return DwordValue(data.substr(6));
+    if (!data.starts_with("hex"))
+        return std::nullopt;
+    data.remove_prefix(3);
+    const auto type = TakeValueType(data, kRegBinary);
+    // Unlike in Wine's files, no comma after the last byte.
+    auto bytes = type && !Trim(data).ends_with(',') ? HexByteList(data) : std::nullopt;
+    if (!bytes)
+        return std::nullopt;
+    // A registry editor exports the data of the text types in the file's character set.
+    if (wide && IsTextType(*type) && bytes->size() % 2 == 0) {
+        const std::string text = Utf16LeToUtf8(*bytes);
+        bytes->assign(text.begin(), text.end());
+    }
+    return RegistryValue{*type, std::move(*bytes)};
+}
+
+// A line "name"=data, @=data, or "name"=- for a deletion.
+std::optional<HiveValue> ValueLine(std::string_view line, bool wide)
+{
+    HiveValue entry;
+    if (line.starts_with('@')) {
+        line.remove_prefix(1);
+    } else if (auto name = QuotedText(line)) {
+        entry.name = std::move(*name);
+    } else {
+        return std::nullopt;
+    }
+    line = Trim(line);
+    if (!line.starts_with('='))
+        return std::nullopt;
+    const std::string_view data = Trim(line.substr(1));
+    if (data == "-")
+        return entry;
+    entry.value = ValueData(data, wide);
+    return entry.value ? std::optional(std::move(entry)) : std::nullopt;
+}
+
+// "[path]" or "[-path]", its path's names joined by single backslashes into path; none when the line is neither, or
+// its path lies beyond the registry's limits, or, for a key that is listed, its first name starts with a dash. The
+// limits are checked before a name is held, so a line beyond them costs nothing.
+std::optional<bool> KeyLine(std::string_view line, std::string &path)
+{
+    if (line.size() < 2 || !line.starts_with('[') || !line.ends_with(']'))
+        return std::nullopt;
+    std::string_view rest = line.substr(1, line.size() - 2);
+    const bool deletion = rest.starts_with('-');
+    rest.remove_prefix(deletion ? 1 : 0);
+    // Most paths are spelt plainly, their names joined by single backslashes, and far within the limits.
+    if (rest.size() <= kMaxKeyNameLength && !rest.starts_with('\\') && !rest.ends_with('\\') &&
+        rest.find("\\\\") == std::string_view::npos) {
+        path.assign(rest);
+        return path.empty() || (!deletion && rest.starts_with('-')) ? std::nullopt : std::optional(deletion);
+    }
+    path.clear();
+    for (std::size_t i = 0, begin = 0, names = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && rest[i] != '\\')
+            continue;
+        const std::string_view name = rest.substr(begin, i - begin);
+        begin = i + 1;
+        if (name.empty())
+            continue;
+        // "[\-name]" lists a key that could only be written back as a deletion.
+        if (++names > kMaxKeyLevels + 1 || !KeyNameFits(name) || (names == 1 && !deletion && name.starts_with('-')))
+            return std::nullopt;
+        path.append(names == 1 ? "" : "\\").append(name);
+    }
+    return path.empty() ? std::nullopt : std::optional(deletion);
+}
+
+// The text the lines are read from: UTF-16LE decoded, a byte-order mark and what tools leave at the end dropped.
+std::string_view Decoded(std::string_view file, std::string &decoded)
+{
+    // A registry editor's own export is UTF-16LE with a byte-order mark; UTF-8 may carry a mark too.
+    if (file.starts_with("\xFF\xFE")) {
+        decoded = Utf16LeToUtf8({reinterpret_cast<const std::uint8_t *>(file.data() + 2), file.size() - 2});
+        file = decoded;
+    } else if (file.starts_with("\xEF\xBB\xBF")) {
+        file.remove_prefix(3);
+    }
+    // Some tools end the file with NULs or an end-of-file mark (Ctrl-Z).
+    return file.substr(0, file.find_last_not_of(std::string_view(" \t\r\n\0\x1A", 6)) + 1);
+}
+
+// Reads every line, or for a look-up of a key every key line and the value lines of that key and those below it; a
+// look-up keeps only those key lines and the deletions of keys above it.
+ParsedHive Read(std::string_view file, const std::optional<std::string> &within)
+{
+    std::string decoded;
+    const std::string_view text = Decoded(file, decoded);
+    const std::size_t budget = kMaxHiveMemoryFactor * std::max<std::size_t>(text.size(), 1024 * 1024);
+    std::size_t held = 0;
+    const auto fail = [&](std::size_t start, bool tooCostly = false) {
+        return ParsedHive{std::nullopt,
+                          1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n')),
+                          tooCostly};
+    };
+    Lines lines(text);
+    std::string_view line;
+    std::size_t start = 0;
+    while (lines.Next(line, start) && (line.empty() || line.starts_with(';'))) {
+    }
+    if (line.empty() || line.starts_with(';'))
+        return {Hive(), 0, false};
+    if (std::ranges::find(kHeaders, line) == std::end(kHeaders))
+        return fail(start);
+    const bool wide = line == kHeaders[1];
+
+    std::vector<HiveKey> sections;
+    // Room for every key line at once, as a list that doubles as it grows could take twice that; no more than the
+    // lines that fit in the budget.
+    if (!within)
+        sections.reserve(std::min(static_cast<std::size_t>(std::ranges::count(text, '[')), budget / kLineCost));
+    std::string path;
+    bool inKey = false;    // Whether a key or deletion line came yet.
+    bool reading = false;  // Whether the value lines go to the last section.
+    // A look-up passes the lines of other keys unread.
+    while (within && !reading ? lines.NextKey(line, start) : lines.Next(line, start)) {
+        if (line.empty() || line.starts_with(';'))
+            continue;
+        std::size_t bytes = 0;
+        if (line.starts_with('[')) {
+            const std::optional<bool> deletion = KeyLine(line, path);
+            if (!deletion)
+                return fail(start);
+            inKey = true;
+            const bool below = !within || IsAtOrBelow(path, *within);
+            reading = below && !*deletion;
+            if (!below && !(*deletion && IsAtOrBelow(*within, path)))
+                continue;
+            sections.push_back(HiveKey{path, {}, *deletion});
+            bytes = path.size();
+        } else if (!within || reading) {
+            std::optional<HiveValue> value = ValueLine(line, wide);
+            if (!value || !inKey)
+                return fail(start);
+            bytes = value->name.size() + (value->value ? value->value->data.size() : 0);
+            if (reading)
+                sections.back().values.push_back(std::move(*value));
+        } else {
+            continue;
+        }
+        held += bytes + kLineCost;
+        if (held > budget)
+            return fail(start, true);
+    }
+    return {Hive(std::move(sections)), 0, false};
+}
 
 }  // namespace
 
 ParsedHive ParseHive(std::string_view text)
 {
-    const HiveText lines(text);
-    return HiveReader(lines, std::nullopt).Read();
+    return Read(text, std::nullopt);
 }
 
 ParsedHive ParseHiveKey(std::string_view text, const KeyPath &key)
 {
-    const HiveText lines(text);
-    return HiveReader(lines, JoinKeyPath(key)).Read();
+    return Read(text, JoinKeyPath(key));
 }
 
 }  // namespace hoarvale::platform

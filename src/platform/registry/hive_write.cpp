@@ -20,56 +20,45 @@ void AppendQuoted(std::string &out, std::string_view text)
     out += '"';
 }
 
-// Text that fits between quotes on one line.
-bool IsPlainText(const RegistryBytes &data)
-{
-    return std::ranges::none_of(data, [](std::uint8_t b) { return b == 0 || b == '\n' || b == '\r'; });
-}
-
+// The bytes in hexadecimal after the line's start, wrapped with a backslash before the line grows too long.
 void AppendHex(std::string &out, std::string line, const RegistryBytes &data)
 {
-    bool lineHasBytes = false;
     for (std::size_t i = 0; i < data.size(); ++i) {
         char piece[4];
-        std::snprintf(piece, sizeof piece, "%02x", data[i]);
-        std::string next = piece;
-        if (i + 1 < data.size())
-            next += ',';
-        if (lineHasBytes && line.size() + next.size() > kHexLineWidth) {
+        std::snprintf(piece, sizeof piece, i + 1 < data.size() ? "%02x," : "%02x", data[i]);
+        if (i > 0 && line.size() + std::string_view(piece).size() > kHexLineWidth) {
             out += line + "\\\n";
             line = "  ";
         }
-        line += next;
-        lineHasBytes = true;
+        line += piece;
     }
     out += line + "\n";
 }
 
 void AppendValue(std::string &out, const HiveValue &entry)
 {
-    std::string name;
+    std::string line;
     if (entry.name.empty())
-        name = "@";
+        line = "@";
     else
-        AppendQuoted(name, entry.name);
-    name += '=';
-
-    const RegistryValue &value = entry.value;
-    if (value.type == kRegString && IsPlainText(value.data)) {
-        out += name;
-        AppendQuoted(out, std::string(value.data.begin(), value.data.end()));
-        out += '\n';
+        AppendQuoted(line, entry.name);
+    line += '=';
+    const RegistryValue &value = *entry.value;
+    // Text that fits between quotes on one line is written so.
+    if (value.type == kRegString &&
+        std::ranges::none_of(value.data, [](std::uint8_t b) { return b == 0 || b == '\n' || b == '\r'; })) {
+        AppendQuoted(line, std::string(value.data.begin(), value.data.end()));
+        out += line + '\n';
     } else if (value.type == kRegDword && value.data.size() == 4) {
         char number[9];
         std::snprintf(number, sizeof number, "%02x%02x%02x%02x", value.data[3], value.data[2], value.data[1],
                       value.data[0]);
-        out += name + "dword:" + number + "\n";
-    } else if (value.type == kRegBinary) {
-        AppendHex(out, name + "hex:", value.data);
+        out += line + "dword:" + number + "\n";
     } else {
-        char type[16];
-        std::snprintf(type, sizeof type, "hex(%x):", static_cast<unsigned>(value.type));
-        AppendHex(out, name + type, value.data);
+        char type[16] = "hex:";
+        if (value.type != kRegBinary)
+            std::snprintf(type, sizeof type, "hex(%x):", static_cast<unsigned>(value.type));
+        AppendHex(out, line + type, value.data);
     }
 }
 

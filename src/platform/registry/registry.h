@@ -22,10 +22,7 @@ class TRegistry {
 public:
     // Starts at HKEY_CURRENT_USER with no key open. Keys are opened with the given access; Read lets a user
     // without write rights still open a key.
-    explicit TRegistry(RegistryAccess access = RegistryAccess::ReadWrite);
-    ~TRegistry();
-    TRegistry(const TRegistry &) = delete;
-    TRegistry &operator=(const TRegistry &) = delete;
+    explicit TRegistry(RegistryAccess access = RegistryAccess::ReadWrite) : access_(access) {}
 
     // Closes the open key; later paths start from the new root.
     void SetRootKey(HKEY root);
@@ -33,7 +30,7 @@ public:
     // Opens a key: from the root when the path starts with a backslash, else below the open key. Creates it only
     // when canCreate is set. Returns false on any failure and never raises.
     bool OpenKey(std::string_view key, bool canCreate);
-    void CloseKey();
+    void CloseKey() { current_.reset(); }
 
     // The open key's value as text: up to its first NUL or the end of the data; empty when the value does not
     // exist or has no data, whatever its type. Raises ERegistryException "Invalid data type for '%s'" when it has
@@ -44,9 +41,7 @@ public:
     void WriteString(std::string_view name, std::string_view value);
 
 private:
-    KeyPath OpenPath() const { return current_.value_or(KeyPath{}); }
-
-    RegistryAccess access_ = RegistryAccess::ReadWrite;
+    RegistryAccess access_;
     HKEY root_ = HKEY_CURRENT_USER;
     std::optional<KeyPath> current_;
 };
@@ -57,11 +52,6 @@ public:
     // With ReadWrite the key is created when missing; a failure here is not reported, and shows at the first
     // write. With Read nothing is ever created or written: every write raises.
     explicit TRegIniFile(std::string_view fileName, RegistryAccess access = RegistryAccess::ReadWrite);
-    ~TRegIniFile();
-    TRegIniFile(const TRegIniFile &) = delete;
-    TRegIniFile &operator=(const TRegIniFile &) = delete;
-
-    const std::string &FileName() const { return fileName_; }
 
     // The value as TRegistry::ReadString reads it, or the default when the section or the value does not exist.
     // The section is never created here.
@@ -78,27 +68,8 @@ public:
 private:
     KeyPath SectionPath(std::string_view section) const;
 
-    RegistryAccess access_ = RegistryAccess::ReadWrite;
-    std::string fileName_;
+    RegistryAccess access_;
     KeyPath key_;
 };
-
-// Where the hive files are, on systems whose registry is kept in them: the folder of that name in the user's
-// configuration folder holds HKEY_CURRENT_USER's (user.reg), the one in the first system configuration folder
-// HKEY_LOCAL_MACHINE's (machine.reg). Until a program names it, both roots read as empty and nothing is written. The
-// Windows registry needs no name; there it does nothing.
-void SetRegistryFolderName(std::string_view name);
-
-// Where the root's keys and values are kept, for messages: the hive file's path, or the root's name where the
-// system's registry holds them.
-std::string RegistryStoreLocation(HKEY root);
-
-// Lets go of what was kept of the stores already read, so a later read reads them again. A program that runs on
-// once it has read its settings calls it, so that a large store costs memory only while it is read.
-void ForgetRegistryReads();
-
-// Why the root's store reads as empty although it exists (it cannot be read, or cannot be parsed), naming its file
-// and, for a file that cannot be parsed, the line; none when it reads as it is or does not exist.
-std::optional<std::string> RegistryReadProblem(HKEY root);
 
 }  // namespace hoarvale::platform

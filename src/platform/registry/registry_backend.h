@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/registry/registry_types.h"
@@ -23,18 +21,5 @@ bool CreateKey(RegistryRoot root, const KeyPath &key);
 
 // Sets the value of an existing key; false when the key is missing or the value cannot be stored.
 bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, const RegistryValue &value);
-
-// The folder of the hive files (see SetRegistryFolderName).
-void SetFolderName(std::string_view name);
-
-// Where the root's keys and values are kept, for messages: the hive file's path, or the root's name.
-std::string StoreLocation(RegistryRoot root);
-
-// Lets go of the parsed stores kept for later reads.
-void ForgetReads();
-
-// Why the root's store currently reads as empty although it exists (it cannot be read, or cannot be parsed),
-// naming its file; none when it reads as it is or does not exist.
-std::optional<std::string> ReadProblem(RegistryRoot root);
 
 }  // namespace hoarvale::platform::backend

@@ -5,7 +5,7 @@
 
 #include "platform/registry/registry_backend.h"
 
-namespace hoarvale::platform::backend {
+namespace hoarvale::platform {
 
 namespace {
 
@@ -19,8 +19,7 @@ class OpenedKey {
 public:
     OpenedKey(RegistryRoot root, const KeyPath &key, REGSAM access)
     {
-        const std::string path = JoinKeyPath(key);
-        if (RegOpenKeyExA(Handle(root), path.c_str(), 0, access, &key_) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(Handle(root), JoinKeyPath(key).c_str(), 0, access, &key_) != ERROR_SUCCESS)
             key_ = nullptr;
     }
     ~OpenedKey()
@@ -38,60 +37,53 @@ private:
 };
 
 // Text in the ANSI code page, as the wide characters the registry keeps.
-std::wstring Widened(const char *bytes, std::size_t size)
+std::wstring Widened(std::string_view text)
 {
-    if (size == 0)
-        return {};
-    const int length = static_cast<int>(size);
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes, length, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes, length, wide.data(), static_cast<int>(wide.size()));
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(
+        size == 0 ? 0u : static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)),
+        L'\0');
+    if (!wide.empty())
+        MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
     return wide;
-}
-
-REGSAM Rights(RegistryAccess access)
-{
-    return access == RegistryAccess::Read ? KEY_READ : KEY_ALL_ACCESS;
 }
 
 }  // namespace
 
+namespace backend {
+
 bool KeyExists(RegistryRoot root, const KeyPath &key, RegistryAccess access)
 {
-    return OpenedKey(root, key, Rights(access)).get() != nullptr;
+    return OpenedKey(root, key, access == RegistryAccess::Read ? KEY_READ : KEY_ALL_ACCESS).get() != nullptr;
 }
 
 std::optional<RegistryValue> ReadValue(RegistryRoot root, const KeyPath &key, std::string_view name)
 {
     const OpenedKey opened(root, key, KEY_QUERY_VALUE);
-    if (opened.get() == nullptr)
-        return std::nullopt;
     const std::string valueName(name);
     RegistryValue value;
     // The value may grow between asking for its size and reading it; ask again then.
-    for (;;) {
+    for (LSTATUS status = ERROR_MORE_DATA; opened.get() != nullptr && status == ERROR_MORE_DATA;) {
         DWORD type = 0;
         DWORD size = 0;
         if (RegQueryValueExA(opened.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
             return std::nullopt;
         value.data.resize(size);
-        const LSTATUS status = RegQueryValueExA(opened.get(), valueName.c_str(), nullptr, &type,
-                                                value.data.empty() ? nullptr : value.data.data(), &size);
-        if (status == ERROR_MORE_DATA)
-            continue;
-        if (status != ERROR_SUCCESS)
-            return std::nullopt;
+        status = RegQueryValueExA(opened.get(), valueName.c_str(), nullptr, &type,
+                                  value.data.empty() ? nullptr : value.data.data(), &size);
         value.type = type;
         value.data.resize(size);
-        return value;
+        if (status == ERROR_SUCCESS)
+            return value;
     }
+    return std::nullopt;
 }
 
 bool CreateKey(RegistryRoot root, const KeyPath &key)
 {
-    const std::string path = JoinKeyPath(key);
     HKEY created = nullptr;
-    if (RegCreateKeyExA(Handle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &created, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(Handle(root), JoinKeyPath(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &created, nullptr) != ERROR_SUCCESS)
         return false;
     RegCloseKey(created);
     return true;
@@ -100,38 +92,39 @@ bool CreateKey(RegistryRoot root, const KeyPath &key)
 bool WriteValue(RegistryRoot root, const KeyPath &key, std::string_view name, const RegistryValue &value)
 {
     const OpenedKey opened(root, key, KEY_SET_VALUE);
-    if (opened.get() == nullptr)
-        return false;
     // Text is stored with its terminating NUL counted in its size, as the system asks: tools that export and import
     // the registry drop a text's last character as its terminator.
-    const std::wstring valueName = Widened(name.data(), name.size());
-    const auto *bytes = reinterpret_cast<const char *>(value.data.data());
-    const std::wstring text = IsTextType(value.type) ? Widened(bytes, value.data.size()) : std::wstring();
-    const auto *data = IsTextType(value.type) ? reinterpret_cast<const BYTE *>(text.c_str()) : value.data.data();
-    const std::size_t size = IsTextType(value.type) ? (text.size() + 1) * sizeof(wchar_t) : value.data.size();
-    return RegSetValueExW(opened.get(), valueName.c_str(), 0, value.type, size == 0 ? nullptr : data,
+    const bool text = IsTextType(value.type);
+    const std::wstring wide =
+        text ? Widened({reinterpret_cast<const char *>(value.data.data()), value.data.size()}) : std::wstring();
+    const auto *data = text ? reinterpret_cast<const BYTE *>(wide.c_str()) : value.data.data();
+    const std::size_t size = text ? (wide.size() + 1) * sizeof(wchar_t) : value.data.size();
+    return opened.get() != nullptr &&
+           RegSetValueExW(opened.get(), Widened(name).c_str(), 0, value.type, size == 0 ? nullptr : data,
                           static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
-void SetFolderName(std::string_view)
+}  // namespace backend
+
+void SetRegistryFolderName(std::string_view)
 {
     // The system's registry is not kept in files of the program's.
 }
 
-std::string StoreLocation(RegistryRoot root)
+std::string RegistryStoreLocation(RegistryRoot root)
 {
     return root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
 }
 
-void ForgetReads()
+void ForgetRegistryReads()
 {
     // The system's registry keeps its keys itself; nothing is held here.
 }
 
-std::optional<std::string> ReadProblem(RegistryRoot)
+std::optional<std::string> RegistryReadProblem(RegistryRoot)
 {
     // The system registry is never unreadable as a whole; a key or value that is missing says so by itself.
     return std::nullopt;
 }
 
-}  // namespace hoarvale::platform::backend
+}  // namespace hoarvale::platform

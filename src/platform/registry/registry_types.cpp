@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/base/sysutils.h"
 #include "platform/base/utf8.h"
-#include "platform/registry/text_scan.h"
 
 namespace hoarvale::platform {
 
@@ -34,36 +32,23 @@ bool KeyNameFits(std::string_view name)
     return units <= kMaxKeyNameLength;
 }
 
-bool KeyNames::Next(std::string_view &name)
-{
-    while (!done_) {
-        const std::size_t end = std::min(rest_.find('\\'), rest_.size());
-        name = rest_.substr(0, end);
-        done_ = end == rest_.size();
-        rest_.remove_prefix(std::min(end + 1, rest_.size()));
-        if (!name.empty())
-            return true;
-    }
-    return false;
-}
-
 KeyPath SplitKeyPath(std::string_view path)
 {
     KeyPath names;
-    KeyNames cursor(path);
-    for (std::string_view name; cursor.Next(name);)
-        names.emplace_back(name);
+    for (std::size_t start = 0; start < path.size();) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        if (end > start)
+            names.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
     return names;
 }
 
 std::string JoinKeyPath(const KeyPath &path)
 {
     std::string joined;
-    for (const std::string &name : path) {
-        if (!joined.empty())
-            joined += '\\';
-        joined += name;
-    }
+    for (const std::string &name : path)
+        joined += (joined.empty() ? "" : "\\") + name;
     return joined;
 }
 

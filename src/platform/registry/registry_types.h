@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// The vocabulary shared by the registry classes and their backends. Kept free of the names the Windows headers
-// define as macros, so a backend can include those headers beside this one.
+// The vocabulary shared by the registry classes and their backends, and where the stores are. Kept free of the names
+// the Windows headers define as macros, so a backend can include those headers beside this one.
 namespace hoarvale::platform {
 
 // The two areas of the registry the program uses.
@@ -54,24 +54,28 @@ inline constexpr std::size_t kMaxKeyLevels = 512;
 // units; a byte that starts no UTF-8 character counts as one.
 bool KeyNameFits(std::string_view name);
 
-// The names between backslashes one at a time, without holding them all; empty names (from a leading, trailing or
-// doubled backslash) are skipped.
-class KeyNames {
-public:
-    explicit KeyNames(std::string_view path) : rest_(path) {}
-
-    // The next name, which views the path; false after the last.
-    bool Next(std::string_view &name);
-
-private:
-    std::string_view rest_;
-    bool done_ = false;
-};
-
-// The names between backslashes, as KeyNames gives them.
+// The names between backslashes; empty names (from a leading, trailing or doubled backslash) are skipped.
 KeyPath SplitKeyPath(std::string_view path);
 
 // The names joined with single backslashes.
 std::string JoinKeyPath(const KeyPath &path);
+
+// Where the hive files are, on systems whose registry is kept in them: the folder of that name in the user's
+// configuration folder holds HKEY_CURRENT_USER's (user.reg), the one in the first system configuration folder
+// HKEY_LOCAL_MACHINE's (machine.reg). Until a program names it, both roots read as empty and nothing is written. The
+// Windows registry needs no name; there it does nothing.
+void SetRegistryFolderName(std::string_view name);
+
+// Where the root's keys and values are kept, for messages: the hive file's path, or the root's name where the
+// system's registry holds them.
+std::string RegistryStoreLocation(RegistryRoot root);
+
+// Lets go of what was kept of the stores already read, so a later read reads them again. A program that runs on
+// once it has read its settings calls it, so that a large store costs memory only while it is read.
+void ForgetRegistryReads();
+
+// Why the root's store reads as empty although it exists (it cannot be read, or cannot be parsed), naming its file
+// and, for a file that cannot be parsed, the line; none when it reads as it is or does not exist.
+std::optional<std::string> RegistryReadProblem(RegistryRoot root);
 
 }  // namespace hoarvale::platform

@@ -363,11 +363,11 @@ TEST(HiveText, FindsReplacesDeletesAndSetsAgainEachOfManyValuesOfOneKey)
 TEST(HiveText, WritesTheExportFormat)
 {
     Hive hive;
-    hive.AddKey(kSection);
-    hive.SetValue(kSection, "Texture", Value(kRegString, "C:\\CFS\\\"T\""));
-    hive.SetValue(kSection, "", Value(kRegString, ""));
-    hive.SetValue(kSection, "Winter", Value(kRegDword, std::string("\x2a\0\0\0", 4)));
-    hive.SetValue(kSection, "Fall", Value(kRegString, "a\nb"));
+    hive.Set(kSection, std::nullopt);
+    hive.Set(kSection, HiveValue{"Texture", Value(kRegString, "C:\\CFS\\\"T\"")});
+    hive.Set(kSection, HiveValue{"", Value(kRegString, "")});
+    hive.Set(kSection, HiveValue{"Winter", Value(kRegDword, std::string("\x2a\0\0\0", 4))});
+    hive.Set(kSection, HiveValue{"Fall", Value(kRegString, "a\nb")});
     EXPECT_EQ(FormatHive(hive), "REGEDIT4\n"
                                 "\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold]\n"
                                 "\"Texture\"=\"C:\\\\CFS\\\\\\\"T\\\"\"\n"
@@ -379,7 +379,7 @@ TEST(HiveText, WritesTheExportFormat)
 TEST(HiveText, GivesBackEveryValueItWrote)
 {
     Hive hive;
-    hive.AddKey(kSection);
+    hive.Set(kSection, std::nullopt);
     const std::pair<std::string, RegistryValue> values[] = {
         {"Text", Value(kRegString, "/a \"b\" \\c\\")},
         {"Nul", Value(kRegString, std::string("7\0"
@@ -396,7 +396,7 @@ TEST(HiveText, GivesBackEveryValueItWrote)
         {std::string(60, 'N'), Value(0, "\x01\x02")},
     };
     for (const auto &[name, value] : values)
-        ASSERT_TRUE(hive.SetValue(kSection, name, value)) << name;
+        ASSERT_TRUE(hive.Set(kSection, HiveValue{name, value})) << name;
     const std::string text = FormatHive(hive);
     for (std::size_t start = 0, end = 0; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 80u) << "long data is wrapped";
@@ -423,19 +423,20 @@ TEST(HiveKeys, CompareWithoutLetterCaseAndImplyTheirParents)
     EXPECT_FALSE(hive->KeyExists({"HKEY_CURRENT_USER", "Software", "Other"}));
     EXPECT_FALSE(hive->KeyExists({"HKEY_LOCAL_MACHINE", "Software"}));
 
-    EXPECT_FALSE(hive->AddKey({"HKEY_CURRENT_USER", "SOFTWARE", "BRANNICK", "rimefold"}));
-    EXPECT_TRUE(
-        hive->SetValue({"HKEY_CURRENT_USER", "software", "brannick", "rimefold"}, "WINTER", Value(kRegString, "80")));
-    ASSERT_EQ(hive->Keys().size(), 1u);
+    EXPECT_TRUE(hive->Set({"HKEY_CURRENT_USER", "SOFTWARE", "BRANNICK", "rimefold"}, std::nullopt));
+    EXPECT_TRUE(hive->Set({"HKEY_CURRENT_USER", "software", "brannick", "rimefold"},
+                          HiveValue{"WINTER", Value(kRegString, "80")}));
+    ASSERT_EQ(hive->Keys().size(), 1u) << "a key listed again is the same key";
+    EXPECT_EQ(hive->Keys()[0].path, "HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold") << "it keeps its first spelling";
     ASSERT_EQ(hive->Keys()[0].values.size(), 1u) << "the value is replaced, not added";
     EXPECT_EQ(hive->Keys()[0].values[0].name, "Winter") << "the name keeps its first spelling";
     EXPECT_EQ(hive->Keys()[0].values[0].value, Value(kRegString, "80"));
 
-    EXPECT_TRUE(hive->SetValue({"HKEY_CURRENT_USER", "Software"}, "x", Value(kRegString, "1")));
+    EXPECT_TRUE(hive->Set({"HKEY_CURRENT_USER", "Software"}, HiveValue{"x", Value(kRegString, "1")}));
     EXPECT_EQ(hive->PathOf(hive->Keys()[0]), (KeyPath{"HKEY_CURRENT_USER", "Software"}))
         << "a parent goes before its child";
-    EXPECT_FALSE(hive->SetValue({"HKEY_CURRENT_USER", "Nowhere"}, "x", Value(kRegString, "1")));
-    EXPECT_FALSE(hive->SetValue(kSection, "two\nlines", Value(kRegString, "1")));
+    EXPECT_FALSE(hive->Set(kSection, HiveValue{"two\nlines", Value(kRegString, "1")}));
+    EXPECT_EQ(hive->Keys().size(), 2u) << "a refused value lists no key";
 }
 
 TEST(HiveKeys, NamesWithoutASpellingInTheTextAreRefused)
@@ -443,16 +444,16 @@ TEST(HiveKeys, NamesWithoutASpellingInTheTextAreRefused)
     Hive hive;
     const std::string names[] = {"two\nlines", "carriage\rreturn", std::string("nul\0", 4), "", "back\\slash"};
     for (const std::string &name : names) {
-        EXPECT_FALSE(hive.AddKey({"HKEY_CURRENT_USER", "Software", name})) << name;
-        EXPECT_FALSE(hive.AddKey({"HKEY_CURRENT_USER", name, "Below"})) << name;
-        EXPECT_FALSE(hive.SetValue({"HKEY_CURRENT_USER", name}, "v", Value(kRegString, "1"))) << name;
+        EXPECT_FALSE(hive.Set({"HKEY_CURRENT_USER", "Software", name}, std::nullopt)) << name;
+        EXPECT_FALSE(hive.Set({"HKEY_CURRENT_USER", name, "Below"}, std::nullopt)) << name;
+        EXPECT_FALSE(hive.Set({"HKEY_CURRENT_USER", name}, HiveValue{"v", Value(kRegString, "1")})) << name;
     }
     // "[-Key]" would read as a deletion; a dash further in is an ordinary name.
-    EXPECT_FALSE(hive.AddKey({"-Key"}));
-    EXPECT_FALSE(hive.AddKey({"-", "Below"}));
+    EXPECT_FALSE(hive.Set({"-Key"}, std::nullopt));
+    EXPECT_FALSE(hive.Set({"-", "Below"}, std::nullopt));
     EXPECT_EQ(FormatHive(hive), "REGEDIT4\n");
-    EXPECT_TRUE(hive.AddKey({" -Key", "-"}));
-    EXPECT_TRUE(hive.AddKey({"HKEY_CURRENT_USER", "-Key"}));
+    EXPECT_TRUE(hive.Set({" -Key", "-"}, std::nullopt));
+    EXPECT_TRUE(hive.Set({"HKEY_CURRENT_USER", "-Key"}, std::nullopt));
     ExpectWritesBackAsItReads(hive);
 }
 
@@ -540,7 +541,7 @@ struct KeyLimitCase {
 class HiveKeyLimits : public ::testing::TestWithParam<KeyLimitCase> {};
 
 // A key within the registry's limits is read, listed and written back; one beyond them is refused alike by the
-// reader, as a line that cannot be read, and by AddKey.
+// reader, as a line that cannot be read, and by Hive::Set.
 TEST_P(HiveKeyLimits, AreTheRegistrysOwn)
 {
     const KeyLimitCase &c = GetParam();
@@ -557,7 +558,7 @@ TEST_P(HiveKeyLimits, AreTheRegistrysOwn)
     EXPECT_EQ(ParseHive("REGEDIT4\n[-" + KeyLineOf(c.below).substr(1)).hive.has_value(), c.within)
         << "a deletion is held to the same limits";
     Hive hive;
-    EXPECT_EQ(hive.AddKey(full), c.within);
+    EXPECT_EQ(hive.Set(full, std::nullopt), c.within);
     EXPECT_EQ(hive.KeyExists(full), c.within);
 }
 

@@ -184,6 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredForm{"DwordWithoutData", "\"Winter\"=hex(4):", ""}),
     testing::RowName());
 
+// Only a key that exists takes a value: setting one never creates its key.
+TEST_F(Registry, AValueOfAMissingKeyIsNotSet)
+{
+    WriteSection("\"Winter\"=\"80\"\n");
+    EXPECT_FALSE(backend::WriteValue(HKEY_CURRENT_USER, {"Software", "Brannick", "Missing"}, "Winter",
+                                     RegistryValue{REG_SZ, {'7', '0'}}));
+    EXPECT_FALSE(TRegistry().OpenKey("\\Software\\Brannick\\Missing", false));
+    EXPECT_EQ(TRegIniFile("\\Software\\Brannick", RegistryAccess::Read).ReadString("Rimefold", "Winter", ""), "80");
+}
+
 TEST_F(Registry, MissingValuesReadAsEmptyOrTheDefault)
 {
     WriteSection("\"Fall\"=\"12\"\n");
