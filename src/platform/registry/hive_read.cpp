@@ -58,8 +58,10 @@ public:
                 line = Trim(Physical());
                 return true;
             }
+            // A line joined to the bracket line before it may start with a bracket itself, as a blank one ending in a
+            // backslash does: that is the key line.
             while (text_.size() - rest_.size() <= found->start && Next(line, start))
-                if (start == found->start)
+                if (start == found->start || line.starts_with('['))
                     return true;
         }
         return false;

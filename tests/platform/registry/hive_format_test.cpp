@@ -283,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookUpCase{"BracketsStartingContinuedLines",
                    kKey + "\n\"T\"=\"a\\\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Not]\"\n"
                           "\"Winter\"=\"70\"\n; note \\\n[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Yes]\n"},
+        LookUpCase{"KeyLineJoinedToABlankLineBeforeIt", "\\\n" + kKey + "\n\"Winter\"=\"70\"\n"},
         LookUpCase{"ParentOnlyImplied", "[HKEY_CURRENT_USER\\Software\\Brannick\\Rimefold\\Below]\n\"v\"=\"1\"\n"},
         LookUpCase{"NoSuchKey", "[HKEY_CURRENT_USER\\Software\\Brannicks]\n[HKEY_CURRENT_USER\\Software\\Bran]\n"}),
     testing::RowName());
