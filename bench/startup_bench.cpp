@@ -152,6 +152,11 @@ int main(int argc, char *argv[])
     hoarvale::testing::WriteText(prefix / "system.reg", "WINE REGISTRY Version 2\n;; All keys relative to "
                                                         "\\\\Machine\n\n#arch=win64\n" +
                                                             LargeWineRegistry());
+    // Settings files as a user's machine has them, written long before the start: a file changed within the last second
+    // is read again for each look-up, as its time cannot yet tell a later change.
+    for (const fs::path &written :
+         {usual / "hoarvale" / "machine.reg", large / "hoarvale" / "machine.reg", prefix / "system.reg"})
+        fs::last_write_time(written, fs::last_write_time(written) - std::chrono::hours(1));
 
     const std::string environment = "QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ";
     constexpr int kRuns = 15;
