@@ -27,6 +27,20 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
 fi
 export SOURCE_DATE_EPOCH
 
+# Removes the work folder. A copy's build may have run a program under Wine in a prefix of its own, whose server
+# outlives it by a few seconds and writes the prefix as it goes: each such server is stopped and waited for first.
+remove_work() {
+  local wineserver prefix
+  wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+  if [[ -d $work && -x $wineserver ]]; then
+    while IFS= read -r -d '' prefix; do
+      WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+      WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
+    done < <(find "$work" -maxdepth 7 -type d -name wine-prefix -print0)
+  fi
+  rm -rf "$work"
+}
+
 # The checkout's files as they stand, with changes not yet committed, but without build folders or other files git
 # ignores.
 copy_checkout() {
@@ -91,7 +105,7 @@ digests() {
   done
 }
 
-rm -rf "$work"
+remove_work
 mkdir -p "$work"
 copy_checkout "$work/a/hoarvale"
 first=$work/a/hoarvale/build
@@ -115,7 +129,7 @@ if [[ ${HOARVALE_REPRODUCIBLE:-} != again && -f $verdict ]]; then
   echo "$script: the build gave the bytes of a pair that gave the same bytes on" \
     "$(date -u -r "$verdict" '+%Y-%m-%d %H:%M UTC') with the same sources and tools ($verdict);" \
     "HOARVALE_REPRODUCIBLE=again makes the pair again"
-  rm -rf "$work"
+  remove_work
   exit 0
 fi
 copy_checkout "$work/second/copy/of/the/checkout"
@@ -133,4 +147,4 @@ digests "$first" "${files[@]}" >"$verdict.new" && mv "$verdict.new" "$verdict"
 # A verdict a few hundred bytes long is kept for each change tried; the newest hundred are plenty.
 find "$verdicts" -maxdepth 1 -type f -printf '%T@ %p\n' | sort -rn | tail -n +101 | cut -d' ' -f2- |
   xargs -r -d '\n' rm -f
-rm -rf "$work"
+remove_work
