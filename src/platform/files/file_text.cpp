@@ -14,8 +14,13 @@ namespace {
 
 void *Room(std::size_t bytes)
 {
-    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    return memory == MAP_FAILED ? nullptr : memory;
+    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    // Large pages where the system has them, so a large file costs a few faults rather than one a page; a system
+    // without them answers no, and the pages are small.
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return memory;
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 
 namespace hoarvale::platform {
 
-// The whole of an opened file, for files that are only scanned, read into memory taken from the system at once, where a
-// vector's would be zeroed and then taken page by page, which costs more than the read. The file is read, never mapped:
+// The whole of an opened file, for files that are only scanned, read into memory taken from the system at once and in
+// large pages where it has them, where a vector's would be zeroed and then taken page by page, which costs more than
+// the read. The file is read, never mapped:
 // a mapped file that another program cuts short in place would end this one. Not on Windows.
 class FileText {
 public:
