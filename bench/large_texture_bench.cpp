@@ -93,19 +93,7 @@ void Selection(benchmark::State &state)
 
 void CommandLineConversion(benchmark::State &state)
 {
-    const std::string source = (Textures() / "010101s1.bmp").string();
-    const std::string winter = (folder / "010101w1.bmp").string();
-    const std::string fall = (folder / "010101f1.bmp").string();
-    hoarvale::season::SnowGenerator snow;
-    std::ostringstream out;
-    std::ostringstream err;
-    for (auto _ : state) {
-        const std::vector<std::string_view> toWinter{"convert", "winter", "70", source, winter};
-        const std::vector<std::string_view> toFall{"convert", "fall", "12", source, fall};
-        if (hoarvale::cli::RunCommandLine(toWinter, out, err, snow) != 0 ||
-            hoarvale::cli::RunCommandLine(toFall, out, err, snow) != 0)
-            state.SkipWithError("conversion failed");
-    }
+    hoarvale::bench::TimeConversions(state, (Textures() / "010101s1.bmp").string(), folder);
 }
 
 // Each run writes into an empty folder, as a first batch does; emptying it and the kept runs is not timed.

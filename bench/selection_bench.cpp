@@ -7,16 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "app/main_window.h"
 #include "bitmap8.h"
-#include "cli/command_line.h"
 #include "platform/base/beep.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/image.h"
@@ -58,19 +55,7 @@ void Selection(benchmark::State &state)
 
 void CommandLine(benchmark::State &state)
 {
-    const std::string source = (folder / "textures" / "010101s1.bmp").string();
-    const std::string winter = (folder / "010101w1.bmp").string();
-    const std::string fall = (folder / "010101f1.bmp").string();
-    hoarvale::season::SnowGenerator snow;
-    std::ostringstream out;
-    std::ostringstream err;
-    for (auto _ : state) {
-        const std::vector<std::string_view> toWinter{"convert", "winter", "70", source, winter};
-        const std::vector<std::string_view> toFall{"convert", "fall", "12", source, fall};
-        if (hoarvale::cli::RunCommandLine(toWinter, out, err, snow) != 0 ||
-            hoarvale::cli::RunCommandLine(toFall, out, err, snow) != 0)
-            state.SkipWithError("conversion failed");
-    }
+    hoarvale::bench::TimeConversions(state, (folder / "textures" / "010101s1.bmp").string(), folder);
 }
 
 BENCHMARK(Selection)->Name("selection")->Unit(benchmark::kMillisecond);
