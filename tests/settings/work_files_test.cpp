@@ -52,13 +52,10 @@ TEST(WorkFiles, TakeTheProfilesFolderOverARelativeVariable)
     EXPECT_EQ(BackupsFolder().parent_path(), work.parent_path());
 }
 
-TEST(WorkFiles, FollowTheBaseDirectoryConventionElsewhere)
-{
-    GTEST_SKIP() << "the runtime and cache folders, their private modes and planted links and pipes are the "
-                    "base-directory convention's; Windows keeps the work files in the user's own profile";
-}
-
 #else
+
+// The runtime and cache folders, their private modes and planted links and pipes are the base-directory
+// convention's; Windows keeps the work files in the user's own profile, as above.
 
 TEST(WorkFiles, LiveInThePrivateRuntimeFolder)
 {
